@@ -1,0 +1,44 @@
+#include "cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "cli/PresetCommands.h"
+#include "cli/ResponseCommand.h"
+
+namespace korvade {
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"korvade: command-line tool for the Belmarq DSP Korvade loudspeaker processor", "korvade"};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Show the help of every command");
+
+    CommandResult result;
+    AddPresetCommands(app, out, err, result);
+    AddResponseCommand(app, out, err, result);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        out << app.help();
+        return kExitOk;
+    } catch (const CLI::CallForAllHelp& e) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        // A subcommand's own --help arrives here too.
+        if (e.get_exit_code() == 0) {
+            app.exit(e, out, err);
+            return kExitOk;
+        }
+        err << "korvade: " << e.what() << "\n";
+        err << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+    return result.status;
+}
+
+int RunCli(int argc, char** argv) { return RunCli(argc, argv, std::cout, std::cerr); }
+
+}  // namespace korvade

@@ -1,0 +1,16 @@
+#pragma once
+#include <iosfwd>
+
+namespace korvade {
+
+// Exit statuses of the command-line tool.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;  // refused input or value
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoUnit = 3;  // no unit, or the link broke
+
+// Runs the command line; output and errors go to the given streams.
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int RunCli(int argc, char** argv);
+
+}  // namespace korvade

@@ -1,0 +1,18 @@
+#pragma once
+#include <iosfwd>
+
+namespace CLI {
+class App;
+}
+
+namespace korvade {
+
+// Filled in by a command's callback: the exit status.
+struct CommandResult {
+    int status = 0;
+};
+
+// korvade preset show | diff | from-json
+void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, CommandResult& result);
+
+}  // namespace korvade

@@ -1,0 +1,18 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "model/PresetRecord.h"
+
+namespace korvade {
+
+// The preset image of a record as JSON, with the record's field names and raw codes:
+// presetName, inputs[4], outputs[4] (bands[7], comp, gate ...), inputMuteMask, outputMuteMask,
+// peqBypassMask[4]. Names are text; bytes after the last non-NUL byte are NUL.
+nlohmann::ordered_json ImageToJson(const PresetRecord& record);
+
+// Writes the fields that `json` holds into `record` (the others keep their values). Refuses,
+// with std::invalid_argument naming the field, an unknown field, a value of the wrong type, a
+// code that does not fit its field, or a name longer than its field.
+void ImageFromJson(const nlohmann::json& json, PresetRecord& record);
+
+}  // namespace korvade

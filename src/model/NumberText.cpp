@@ -1,0 +1,79 @@
+#include "model/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace korvade {
+
+namespace {
+
+// Large enough for any fixed text the scales need (the exact expansion of a double below 1000 with
+// 60 decimals, or a shortest round-trip text).
+constexpr std::size_t kBufferSize = 400;
+
+template <typename... Args>
+std::string ToChars(double value, Args... args) {
+    char buffer[kBufferSize];
+    auto result = std::to_chars(buffer, buffer + kBufferSize, value, args...);
+    if (result.ec != std::errc{}) {
+        return {};
+    }
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string Fixed(double value, int decimals) {
+    return ToChars(value, std::chars_format::fixed, decimals);
+}
+
+std::string SignedFixed(double value, int decimals) {
+    if (value == 0.0) {
+        value = 0.0;  // drops the sign of negative zero
+    }
+    std::string text = Fixed(value, decimals);
+    return value < 0.0 ? text : "+" + text;
+}
+
+std::string PadLeft(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string PadRight(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string ShortestText(double value) {
+    if (value == 0.0) {
+        return "0";
+    }
+    return ToChars(value, std::chars_format::general, 15);
+}
+
+std::string RoundTripText(double value) {
+    return ToChars(value, std::chars_format::fixed);
+}
+
+int TruncToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    if (value <= lowest) {
+        return std::numeric_limits<int>::min();
+    }
+    if (value >= highest) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace korvade

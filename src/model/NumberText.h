@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+// Number-to-text helpers for the value texts. They never depend on the process locale: the
+// decimal point is always ".", whatever locale the GUI toolkit has installed.
+
+namespace korvade {
+
+// The value with a fixed number of decimals, as "%.<decimals>f" would write it.
+std::string Fixed(double value, int decimals);
+
+// The value with a fixed number of decimals and a leading "+" for values that are not negative,
+// as "%+.<decimals>f" would write it. Negative zero is written as "+0.0".
+std::string SignedFixed(double value, int decimals);
+
+// The text padded with blanks on the left to at least `width` characters ("%<width>s").
+std::string PadLeft(std::string text, std::size_t width);
+
+// The text padded with blanks on the right to at least `width` characters ("%-<width>s").
+std::string PadRight(std::string text, std::size_t width);
+
+// The shortest text of a value as the editor shows it: at most 15 significant digits, no trailing
+// zeros and no decimal point for whole numbers ("2.47", "-3.5", "12", "0.3" for 3 x 0.1). Zero is
+// always "0", never "-0".
+std::string ShortestText(double value);
+
+// The shortest fixed-point text that reads back as exactly the same double ("6.999999999999999",
+// "12"); never in exponent form.
+std::string RoundTripText(double value);
+
+// The value cut toward zero to an int. Values beyond the range of int end at its limits; NaN gives 0.
+int TruncToInt(double value);
+
+}  // namespace korvade

@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "model/CommandSink.h"
+#include "model/LUnitControl.h"
+
+namespace korvade {
+
+// Field kinds of SetCompField.
+enum class CompField { Threshold = 0, Attack = 1, Release = 2, Ratio = 3, Knee = 4 };
+// Field kinds of SetGateField.
+enum class GateField { Threshold = 0, Attack = 1, Release = 2, Hold = 3 };
+
+// Every change of a DSP parameter goes through one of these operations: the value is written into
+// the record for the whole link group of the edited channel, then one command for the edited
+// channel alone goes to the unit, unless ControlsUpdating is set (the panels are being filled from
+// the record) or no unit is connected (no sink).
+class ParameterOperations {
+public:
+    explicit ParameterOperations(LUnitControl& unit) : unit_(unit) {}
+
+    // The connected unit, or nullptr when off line.
+    void SetSink(CommandSink* sink) { sink_ = sink; }
+    CommandSink* Sink() const { return sink_; }
+
+    // Set while the editor writes controls itself: operations then write the record but send nothing.
+    bool ControlsUpdating = false;
+
+    // Called with the output channel whose curves must be redrawn (bands, high-pass, low-pass),
+    // whether or not a command is sent.
+    std::function<void(int channel)> onCurvesChanged;
+
+    void SetGain(int channel, std::uint16_t code);
+    void SetPolarity(int channel, std::uint16_t flag);
+    void SetMute(int channel, bool on);
+    void SetGate(int channel, const GateSettings& gate);
+    void SetComp(int channel, const CompSettings& comp);
+    // Writes gain, freq, q and type of the band into the group; the bypass bit is only sent.
+    void SetBand(int channel, int band, const PeqBand& value, bool bypass);
+    void SetHighPass(int channel, std::uint16_t freq, std::uint8_t type);
+    void SetLowPass(int channel, std::uint16_t freq, std::uint8_t type);
+    void SetDelay(int channel, std::uint16_t code);
+    void SetMatrix(int channel, std::uint16_t mask);
+    void SetSource(int channel, std::uint16_t value);
+    void SetLinkMask(int channel, std::uint16_t mask);
+    void SetChannelName(int channel, std::span<const std::uint8_t, rec::kNameSize> name);
+    void SetDelayUnit(std::uint16_t unit);
+    void SetMemoryMode(std::uint16_t mode);
+
+    // One field of a gate or compressor; a threshold is given as slider position (stored + 180).
+    // Nothing at all happens while ControlsUpdating is set.
+    void SetCompField(int channel, CompField kind, int value);
+    void SetGateField(int channel, GateField kind, int value);
+
+    // Writes a 418-byte preset image into the record and sends every parameter (125 commands,
+    // all appended, regardless of ControlsUpdating). Bytes 0..1 and 420..429 keep their values.
+    void ApplyPresetImage(std::span<const std::uint8_t, rec::kImageSize> image);
+
+    // Number of commands ApplyPresetImage sends.
+    static constexpr int kPresetImageCommands = 1 + 4 * 6 + 4 * 9 + 8 + 56;
+
+private:
+    void Send(const LCmd& command, bool append);
+    std::uint8_t Id() const;
+    template <typename Write>
+    void ForGroup(int channel, Write write);
+
+    LUnitControl& unit_;
+    CommandSink* sink_ = nullptr;
+};
+
+}  // namespace korvade

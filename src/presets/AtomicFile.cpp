@@ -1,0 +1,78 @@
+#include "presets/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "presets/FileError.h"
+
+namespace korvade {
+
+namespace {
+std::string SystemReason() { return std::strerror(errno); }
+
+mode_t NewFileMode(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) throw FileError("cannot write " + path + ": " + SystemReason());
+    auto fail = [&](const std::string& what) {
+        std::string reason = SystemReason();
+        ::close(fd);
+        ::unlink(name.data());
+        throw FileError("cannot write " + path + ": " + what + reason);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, NewFileMode(path)) != 0) fail("");
+    if (::fsync(fd) != 0) fail("");
+    if (::close(fd) != 0) {
+        std::string reason = SystemReason();
+        ::unlink(name.data());
+        throw FileError("cannot write " + path + ": " + reason);
+    }
+    if (::rename(name.data(), path.c_str()) != 0) {
+        std::string reason = SystemReason();
+        ::unlink(name.data());
+        throw FileError("cannot write " + path + ": " + reason);
+    }
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw FileError("cannot open " + path + ": it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError("cannot open " + path + ": " + SystemReason());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw FileError("cannot read " + path);
+    return bytes;
+}
+
+}  // namespace korvade

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvade {
+
+// Writes `bytes` to `path` so that the file is either replaced whole or left as it was: the data
+// go to a temporary file in the same folder, are flushed to disk, and the temporary file is then
+// renamed over the target. Throws FileError.
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Reads a whole file. Throws FileError when it cannot be opened or read.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+}  // namespace korvade

@@ -1,0 +1,60 @@
+#include "presets/UnitFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "presets/AtomicFile.h"
+#include "presets/FileError.h"
+#include "presets/PresetFile.h"
+
+namespace korvade {
+
+std::vector<std::uint8_t> UnitFileBytes(const LUnitControl& unit) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kUnitFileSize);
+    bytes.insert(bytes.end(), kFileSignature, kFileSignature + kSignatureSize);
+    bytes.insert(bytes.end(), unit.uploadHeader.begin(), unit.uploadHeader.begin() + kUnitHeaderSize);
+    for (std::size_t k = 0; k < kUserSlots; ++k) {
+        if (unit.slotFlags[k]) {
+            const auto& slot = unit.slotImages[k];
+            bytes.push_back(slot.slot);
+            bytes.insert(bytes.end(), slot.image.begin(), slot.image.begin() + (kSlotBlockSize - 3));
+        } else {
+            bytes.insert(bytes.end(), kSlotBlockSize - 2, kEmptySlotFill);
+        }
+        bytes.push_back(0x0D);
+        bytes.push_back(0x0A);
+    }
+    return bytes;
+}
+
+UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() <= kUnitFileRefusedUpTo)
+        throw FileError("not a unit backup file: it has " + std::to_string(bytes.size()) +
+                        " bytes, a backup has more than " + std::to_string(kUnitFileRefusedUpTo));
+    if (std::memcmp(bytes.data(), kFileSignature, kSignatureSize) != 0)
+        throw FileError("not a unit backup file: it does not begin with the signature " + std::string(kFileSignature));
+    UnitFileContent content;
+    std::copy_n(bytes.begin() + kSignatureSize, kUnitHeaderSize, content.header.begin());
+    auto rest = bytes.subspan(kSignatureSize + kUnitHeaderSize);
+    for (std::size_t k = 0; k < kUserSlots; ++k) {
+        std::size_t start = k * kSlotBlockSize;
+        if (start >= rest.size()) break;
+        std::size_t n = std::min(kSlotBlockSize, rest.size() - start);
+        std::copy_n(rest.begin() + static_cast<std::ptrdiff_t>(start), n, content.blocks[k].begin());
+    }
+    return content;
+}
+
+UnitFileContent ReadUnitFile(const std::string& path) {
+    auto bytes = ReadWholeFile(path);
+    try {
+        return ParseUnitFile(bytes);
+    } catch (const FileError& e) {
+        throw FileError(path + ": " + e.what());
+    }
+}
+
+void WriteUnitFile(const std::string& path, const LUnitControl& unit) { WriteFileAtomically(path, UnitFileBytes(unit)); }
+
+}  // namespace korvade

@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/LUnitControl.h"
+
+namespace korvade {
+
+// A whole-unit backup file (".unt"): the signature, the 34-byte unit header (unit memory bytes
+// 0..33) and one 432-byte block per user slot U01..U30: the slot number, the first 429 bytes of
+// the slot's image, CR LF. An empty slot is 430 bytes of value 100 and CR LF.
+inline constexpr std::size_t kUnitHeaderSize = 34;
+inline constexpr std::size_t kSlotBlockSize = 432;
+inline constexpr std::size_t kUnitFileSize = 16 + kUnitHeaderSize + kUserSlots * kSlotBlockSize;  // 13010
+// Files up to this size are refused; anything longer is read, short slot blocks zero-filled.
+inline constexpr std::size_t kUnitFileRefusedUpTo = 12949;
+inline constexpr std::uint8_t kEmptySlotFill = 100;
+
+struct UnitFileContent {
+    std::array<std::uint8_t, kUnitHeaderSize> header{};
+    std::array<std::array<std::uint8_t, kSlotBlockSize>, kUserSlots> blocks{};
+
+    // True when slot block k (0-based) holds a stored preset (its image byte 0 is 255).
+    bool SlotStored(std::size_t k) const { return blocks[k][1] == 255; }
+};
+
+// The bytes of a backup built from an upload: the header, and each slot whose flag is set from
+// its slot image, the others as empty blocks.
+std::vector<std::uint8_t> UnitFileBytes(const LUnitControl& unit);
+
+// Checks and splits the bytes of a backup file. Throws FileError (too short, wrong signature).
+UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes);
+
+// Reads and checks a backup file. Throws FileError.
+UnitFileContent ReadUnitFile(const std::string& path);
+
+// Writes a backup; an existing file is replaced whole or not at all.
+void WriteUnitFile(const std::string& path, const LUnitControl& unit);
+
+}  // namespace korvade

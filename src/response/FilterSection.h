@@ -1,0 +1,81 @@
+#pragma once
+
+#include "response/FrequencyGrid.h"
+#include "response/SectionKind.h"
+
+namespace korvade::response {
+
+class Plot;
+class FilterSection;
+
+// One designed biquad: H(z) = (b0 + b1·z⁻¹ + b2·z⁻²) / (1 + a1·z⁻¹ + a2·z⁻²). A transient result of
+// one design; a section keeps only its parameters and its evaluated curve.
+struct BiquadCoefficients {
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+};
+
+// Designs the section's biquad with the bilinear transform pre-warped at its frequency (96 kHz).
+// Reads kind, freq, gain, q, coefA and coefB. A value outside SectionKind designs as Flat.
+BiquadCoefficients DesignBiquad(const FilterSection& section);
+
+// Stores the parameters and evaluates the curve: the only way to change a section's parameters.
+void SetSection(FilterSection& section, double gain, double freq, double q, SectionKind kind, float coefA = 0.0f,
+                float coefB = 0.0f);
+
+// Stores the parameters with a curve computed elsewhere in the section's mode instead of evaluating
+// them: a crossover filter's cascade sum, or the curve of an identical stage evaluated just before.
+void SetSection(FilterSection& section, double gain, double freq, double q, SectionKind kind, float coefA, float coefB,
+                const Curve& curve);
+
+// Sets the mode the section's next evaluation uses; does not re-evaluate.
+void SetSectionPhaseMode(FilterSection& section, bool on);
+
+// Designs the section and fills its curve on all grid points in the section's mode.
+void EvaluateSection(FilterSection& section);
+
+// The section's value at any frequency, by the same design and the same per-point formula as the
+// curve: EvaluateAt(section, GridFrequency(i)) is bit for bit the curve's point i.
+double EvaluateAt(const FilterSection& section, double hz);
+
+// One biquad stage or one summed curve. A new section is a 0 dB high shelf at 1000 Hz with Q 0.4
+// (a flat curve), evaluated at once, in magnitude mode.
+class FilterSection {
+  public:
+    FilterSection();
+
+    float coefA() const { return coefA_; }
+    float coefB() const { return coefB_; }
+    bool phaseMode() const { return phaseMode_; }
+    SectionKind kind() const { return kind_; }
+    double freq() const { return freq_; }
+    double gain() const { return gain_; }
+    double q() const { return q_; }
+    // In dB (magnitude mode) or in phase units (radians × kPhaseUnitsPerRadian).
+    const Curve& response() const { return response_; }
+
+  private:
+    friend void SetSection(FilterSection&, double, double, double, SectionKind, float, float);
+    friend void SetSection(FilterSection&, double, double, double, SectionKind, float, float, const Curve&);
+    friend void SetSectionPhaseMode(FilterSection&, bool);
+    friend void EvaluateSection(FilterSection&);
+    // The curves that are sums or copies of other curves.
+    friend void SumOutputCurve(Plot&);
+    friend void CopyTotal(const Plot&, Plot&, int);
+
+    void StoreParameters(double gain, double freq, double q, SectionKind kind, float coefA, float coefB);
+
+    float coefA_ = 0.0f;  // first crossover prototype coefficient (pole, damping or Bessel a)
+    float coefB_ = 0.0f;  // second crossover prototype coefficient (Bessel b)
+    bool phaseMode_ = false;
+    SectionKind kind_ = SectionKind::HighShelf;
+    double freq_ = 1000.0;  // Hz
+    double gain_ = 0.0;     // dB
+    double q_ = 0.4;
+    Curve response_{};
+};
+
+}  // namespace korvade::response

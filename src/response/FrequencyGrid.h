@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <numbers>
+
+namespace korvade::response {
+
+// The fixed logarithmic grid every curve is evaluated on: point i stands for f(i) = 48000^(i/4096) Hz,
+// from 1 Hz (i = 0) to 47874 Hz (i = 4095), at a sampling rate of 96 kHz.
+inline constexpr int kGridSize = 4096;
+inline constexpr double kNyquistHz = 48000.0;
+inline constexpr double kSampleRateHz = 96000.0;
+
+// Phase values are radians times g, so that 18 units are half a turn and the graph's -18..+18 range
+// serves magnitude (dB) and phase alike. g = 18.0 / 180.0 × 180 / π, from the constants 18 and 180.
+inline constexpr double kPhaseHalfTurn = 18.0;
+inline constexpr double kPhaseUnitsPerRadian = 18.0 / 180.0 * 180.0 / std::numbers::pi;
+
+using Curve = std::array<double, kGridSize>;
+
+// The sine and cosine of −ω and −2ω at one grid point, side by side (one stream for the evaluation
+// loops, whose speed then does not depend on where the curve being written lies in memory).
+struct UnitCirclePoint {
+    double cosOmega;   // cos(−ω)
+    double sinOmega;   // sin(−ω)
+    double cos2Omega;  // cos(−2ω)
+    double sin2Omega;  // sin(−2ω)
+};
+
+// Per-point constants of the evaluation, computed once for the whole run. For every point:
+// hz = f(i), omega = π·f(i)/48000, the sines and cosines, and hzFromOmega = ω/π × 48000 (the frequency
+// computed back from ω, which the second-order all-pass phase rule compares).
+struct FrequencyGrid {
+    Curve hz;
+    Curve omega;
+    std::array<UnitCirclePoint, kGridSize> unitCircle;
+    Curve hzFromOmega;
+};
+
+// The grid, built on first use and shared by every evaluation.
+const FrequencyGrid& Grid();
+
+// f(i) = 10^(log10(48000) × i / 4096) Hz, for any i (not only 0..4095).
+double GridFrequency(int index);
+
+// ω for a frequency in Hz: π × hz / 48000.
+double AngularFrequency(double hz);
+
+// The horizontal graph position of a frequency: x(f) = 4096 × log10(f) / log10(48000); point i is at x = i.
+double GridPosition(double hz);
+
+}  // namespace korvade::response

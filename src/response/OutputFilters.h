@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+
+#include "response/Plot.h"
+
+namespace korvade::response {
+
+// One EQ band in physical values.
+struct EqBand {
+    int type = 0;  // EQ type 0..6 (Peak, Low Shelf, High Shelf, Low Pass, High Pass, Allpass1, Allpass2)
+    double gainDb = 0.0;
+    double freqHz = 1000.0;
+    double q = 1.7;
+    bool bypassed = false;
+};
+
+// One crossover filter: slope code 0..20 (0 = off) at a frequency.
+struct CrossoverFilter {
+    int slopeCode = 0;
+    double freqHz = 1000.0;
+};
+
+// Everything that shapes one output's response, in physical values.
+struct OutputFilters {
+    std::array<EqBand, Plot::kBandCount> bands{};
+    CrossoverFilter highPass{};
+    CrossoverFilter lowPass{};
+};
+
+// The full recompute of an output, in the Plot's current mode: the seven bands (sections 0..6), the
+// high-pass (10), the low-pass (11) and the total (12).
+void RecomputeOutput(Plot& plot, const OutputFilters& filters);
+
+}  // namespace korvade::response

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "model/PresetRecord.h"
+#include "presets/PresetFile.h"
+
+namespace korvade {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PresetCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korvade-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "korvade");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        out.str("");
+        err.str("");
+        return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    }
+
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+// A full JSON with every field changed from the default and some bytes only JSON can carry.
+nlohmann::json EditedJson() {
+    nlohmann::json j;
+    j["presetName"] = "Live \xC3\xA9t\xC3\xA9 2026";  // 14 Latin-1 characters
+    for (int k = 0; k < 4; ++k) {
+        auto& in = j["inputs"][k];
+        in["name"] = std::string("Mic\0X", 5);  // a NUL inside a name survives
+        in["source"] = k % 2;
+        in["gate"] = {{"attack", 10 + k}, {"release", 2999}, {"hold", 9}, {"threshold", 180}};
+        in["gain"] = 79;
+        in["polarity"] = 2;
+        in["linkMask"] = k == 0 ? 3 : (k == 1 ? 0 : 1 << k);
+        auto& o = j["outputs"][k];
+        o["name"] = "Sub" + std::to_string(k);
+        o["matrixMask"] = 15;
+        o["highPassFreq"] = 31;
+        o["lowPassFreq"] = 270;
+        o["highPassType"] = 10;
+        o["lowPassType"] = 19;
+        for (int m = 0; m < 7; ++m) o["bands"][m] = {{"gain", 240 - m}, {"freq", 170 + m}, {"q", 35}, {"type", m}};
+        o["comp"] = {{"ratio", 15}, {"knee", 12}, {"attack", 0}, {"release", 9}, {"threshold", 0}};
+        o["gain"] = 400;
+        o["polarity"] = 0;
+        o["delay"] = 29988;
+        o["linkMask"] = 1 << k;
+    }
+    j["inputMuteMask"] = 5;
+    j["outputMuteMask"] = 10;
+    j["peqBypassMask"] = {1, 2, 64, 127};
+    return j;
+}
+
+TEST_F(PresetCommandsTest, FromJsonThenShowJsonGivesBackWhatTheJsonHeld) {
+    nlohmann::json j = EditedJson();
+    Write("live.json", j.dump());
+    ASSERT_EQ(Run({"preset", "from-json", Path("live.json"), "-o", Path("live.prs")}), 0) << err.str();
+    ASSERT_EQ(Run({"preset", "show", "--json", Path("live.prs")}), 0) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str()), j);
+
+    // The same file in user units.
+    ASSERT_EQ(Run({"preset", "show", Path("live.prs")}), 0);
+    for (const char* line : {"InA.gain: -20.5dB\n", "InB.link: follows InA\n", "InA.link: leads InA InB\n",
+                             "Out1.hpf: 40.3Hz LK -24\n", "Out1.lpf: 10.08KHz BESSEL-48dB\n",
+                             "Out2.peq7: Allpass2 1.15KHz Q 3.00 +11.4dB\n", "Out1.peq1: Peak 1.00KHz Q 3.00 +12.0dB bypassed\n",
+                             "Out4.delay: 680.000 ms\n", "Out3.comp.ratio: Limit\n", "InC.mute: on\n", "InA.polarity: inverse\n"})
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+}
+
+TEST_F(PresetCommandsTest, DiffListsOnlyTheChangedParameters) {
+    PresetRecord a = DefaultRecord(), b = DefaultRecord();
+    b.SetGain(5, 79);
+    b.SetBand(7, 2, PeqBand{150, 118, 25, 0});
+    WritePresetFile(Path("a.prs"), a);
+    WritePresetFile(Path("b.prs"), b);
+    ASSERT_EQ(Run({"preset", "diff", Path("a.prs"), Path("b.prs")}), 0);
+    EXPECT_EQ(out.str(),
+              "Out2.gain: +0.0dB -> -20.5dB\n"
+              "Out4.peq3: Peak 300.8Hz Q 1.70 +0.0dB -> Peak 300.8Hz Q 1.70 +3.0dB\n");
+    ASSERT_EQ(Run({"preset", "diff", Path("a.prs"), Path("a.prs")}), 0);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
+    Write("bad.prs", "short");
+    Write("unknown.json", R"({"inputs":[{"gian":3}]})");
+    Write("wide.json", R"({"outputs":[{"highPassType":256}]})");
+    Write("negative.json", R"({"inputMuteMask":-1})");
+    Write("longname.json", R"({"presetName":"fifteen chars!!"})");
+    Write("text.json", R"({"inputs":[{"gain":"loud"}]})");
+    Write("broken.json", R"({"inputs":)");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"preset", "show", Path("bad.prs")}, 1, "5 bytes"},
+        {{"preset", "show", Path("none.prs")}, 1, "cannot open"},
+        {{"preset", "diff", Path("bad.prs"), Path("bad.prs")}, 1, "5 bytes"},
+        {{"preset", "from-json", Path("unknown.json"), "-o", Path("out.prs")}, 1, "/inputs/0/gian"},
+        {{"preset", "from-json", Path("wide.json"), "-o", Path("out.prs")}, 1, "highPassType"},
+        {{"preset", "from-json", Path("negative.json"), "-o", Path("out.prs")}, 1, "inputMuteMask"},
+        {{"preset", "from-json", Path("longname.json"), "-o", Path("out.prs")}, 1, "longer than 14"},
+        {{"preset", "from-json", Path("text.json"), "-o", Path("out.prs")}, 1, "whole number"},
+        {{"preset", "from-json", Path("broken.json"), "-o", Path("out.prs")}, 1, "not valid JSON"},
+        {{"preset", "show"}, 2, "FILE"},
+        {{"preset", "frobnicate"}, 2, "subcommand"},
+        {{}, 2, "subcommand"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), c.status) << err.str();
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(Path("out.prs")));
+}
+
+TEST_F(PresetCommandsTest, HelpOnEveryCommand) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"preset", "--help"},
+                                          {"preset", "show", "--help"}, {"preset", "diff", "--help"},
+                                          {"preset", "from-json", "--help"}}) {
+        EXPECT_EQ(Run(args), 0);
+        EXPECT_NE(out.str().find("Usage"), std::string::npos) << out.str();
+    }
+}
+
+}  // namespace
+}  // namespace korvade

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "model/LUnitControl.h"
+#include "presets/AtomicFile.h"
+#include "presets/FileError.h"
+#include "presets/PresetFile.h"
+#include "presets/UnitFile.h"
+
+namespace korvade {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korvade-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    void WriteRaw(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    }
+    std::size_t FilesInDir() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    fs::path dir;
+};
+
+using PresetFileTest = TempDir;
+
+PresetRecord Edited() {
+    PresetRecord r = DefaultRecord();
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    return r;
+}
+
+TEST_F(PresetFileTest, SaveThenLoadKeepsTheImageAndLeavesTheUnitWideWordsAlone) {
+    PresetRecord saved = Edited();
+    WritePresetFile(Path("show.prs"), saved);
+    EXPECT_EQ(fs::file_size(Path("show.prs")), 436u);
+
+    auto bytes = ReadWholeFile(Path("show.prs"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), "***KORVADEV010**");
+    EXPECT_EQ(bytes[434], 0x0D);
+    EXPECT_EQ(bytes[435], 0x0A);
+
+    PresetRecord loaded = DefaultRecord();
+    loaded.bytes[0] = 0x55;
+    loaded.SetWord(rec::MemoryMode, 2);
+    const PresetRecord before = loaded;
+    loaded.SetImage(ReadPresetFile(Path("show.prs")));
+    for (std::size_t i = 0; i < 430; ++i) {
+        bool inImage = i >= 2 && i < 420;
+        ASSERT_EQ(loaded.bytes[i], inImage ? saved.bytes[i] : before.bytes[i]) << "byte " << i;
+    }
+}
+
+TEST_F(PresetFileTest, RefusedFilesSayWhy) {
+    auto good = PresetFileBytes(DefaultRecord());
+    std::vector<std::uint8_t> wrongSignature(good.begin(), good.end());
+    wrongSignature[5] = 'k';
+    std::vector<std::uint8_t> tooLong(good.begin(), good.end());
+    tooLong.push_back(0);
+    std::vector<std::uint8_t> tooShort(good.begin(), good.end() - 1);
+    WriteRaw("sig.prs", wrongSignature);
+    WriteRaw("long.prs", tooLong);
+    WriteRaw("short.prs", tooShort);
+    WriteRaw("empty.prs", {});
+    fs::create_directory(Path("folder.prs"));
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"sig.prs", "signature"},  {"long.prs", "437 bytes"},   {"short.prs", "435 bytes"},
+        {"empty.prs", "0 bytes"}, {"missing.prs", "cannot open"}, {"folder.prs", "folder"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadPresetFile(Path(c.name));
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PresetFileName, ExtensionRules) {
+    struct Case {
+        const char* chosen;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"live.prs", "live.prs"},         {"live", "live.prs"},           {"live.PRS", "live.prs"},
+        {"live.Prs", "live.Prs.prs"},     {"live.txt", "live.txt.prs"},   {"a.prs.old", "a.prs"},
+        {"dir.x/live.prsx", "dir.x/live.prs"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PresetFileName(c.chosen), c.saved) << c.chosen;
+    EXPECT_EQ(UnitFileName("rack.UNT"), "rack.unt");
+    EXPECT_EQ(UnitFileName("rack.prs"), "rack.prs.unt");
+}
+
+TEST_F(PresetFileTest, AtomicWriteReplacesWholeOrLeavesNoTrace) {
+    const std::vector<std::uint8_t> first(100, 1), second(50, 2);
+    WriteFileAtomically(Path("f.bin"), first);
+    WriteFileAtomically(Path("f.bin"), second);
+    EXPECT_EQ(ReadWholeFile(Path("f.bin")), second);
+    EXPECT_EQ(FilesInDir(), 1u);
+
+    fs::create_directory(Path("taken"));  // renaming a file over a folder fails
+    EXPECT_THROW(WriteFileAtomically(Path("taken"), first), FileError);
+    EXPECT_THROW(WriteFileAtomically(Path("no/such/folder/f.bin"), first), FileError);
+    EXPECT_EQ(FilesInDir(), 2u);  // no temporary file left behind
+    EXPECT_EQ(ReadWholeFile(Path("f.bin")), second);
+}
+
+using UnitFileTest = TempDir;
+
+TEST_F(UnitFileTest, BackupHoldsHeaderStoredSlotsAndEmptyBlocks) {
+    LUnitControl unit;
+    for (std::size_t i = 0; i < 34; ++i) unit.uploadHeader[i] = static_cast<std::uint8_t>(i + 1);
+    for (int slot : {3, 17}) {
+        unit.slotFlags[static_cast<std::size_t>(slot - 1)] = 1;
+        auto& image = unit.slotImages[static_cast<std::size_t>(slot - 1)];
+        image.slot = static_cast<std::uint8_t>(slot);
+        image.image.fill(static_cast<std::uint8_t>(slot));
+        image.image[0] = 255;
+    }
+    WriteUnitFile(Path("rack.unt"), unit);
+    auto bytes = ReadWholeFile(Path("rack.unt"));
+    ASSERT_EQ(bytes.size(), 13010u);
+    EXPECT_EQ(bytes[16], 1);
+    EXPECT_EQ(bytes[49], 34);
+    for (std::size_t k = 1; k <= 30; ++k) {
+        std::size_t b = 50 + 432 * (k - 1);
+        bool stored = k == 3 || k == 17;
+        EXPECT_EQ(bytes[b], stored ? k : 100) << "slot " << k;
+        EXPECT_EQ(bytes[b + 1], stored ? 255 : 100) << "slot " << k;
+        EXPECT_EQ(bytes[b + 429], stored ? k : 100) << "slot " << k;
+        EXPECT_EQ(bytes[b + 430], 0x0D);
+        EXPECT_EQ(bytes[b + 431], 0x0A);
+    }
+
+    UnitFileContent content = ReadUnitFile(Path("rack.unt"));
+    EXPECT_EQ(content.header[33], 34);
+    EXPECT_TRUE(content.SlotStored(2));
+    EXPECT_TRUE(content.SlotStored(16));
+    EXPECT_FALSE(content.SlotStored(0));
+    EXPECT_EQ(UnitFileBytes(unit), bytes);
+}
+
+TEST_F(UnitFileTest, ShortFilesAreZeroFilledAndTooShortOrForeignOnesRefused) {
+    auto full = UnitFileBytes(LUnitControl());
+    std::vector<std::uint8_t> shortest(full.begin(), full.begin() + 12950);
+    UnitFileContent content = ParseUnitFile(shortest);
+    EXPECT_EQ(content.blocks[29][371], 100);  // the last byte the file holds
+    EXPECT_EQ(content.blocks[29][372], 0);    // beyond the end of the file: zero
+    EXPECT_EQ(content.blocks[29][0], 100);
+    EXPECT_THROW(ParseUnitFile(std::span(full).first(12949)), FileError);
+    auto foreign = full;
+    foreign[0] = 'x';
+    EXPECT_THROW(ParseUnitFile(foreign), FileError);
+    auto longer = full;
+    longer.resize(14000, 0xEE);  // bytes after the thirtieth block are ignored
+    EXPECT_EQ(ParseUnitFile(longer).blocks, ParseUnitFile(full).blocks);
+}
+
+}  // namespace
+}  // namespace korvade
