@@ -40,7 +40,9 @@ protected:
         payload.push_back(static_cast<std::uint8_t>(w & 0xFF));
         payload.push_back(static_cast<std::uint8_t>(w >> 8));
     }
-    void AppendBytes(std::span<const std::uint8_t> bytes) { payload.insert(payload.end(), bytes.begin(), bytes.end()); }
+    void AppendBytes(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) payload.push_back(b);
+    }
 };
 
 // True when `bytes` has the frame markers at both ends (the decoder's frame test).
