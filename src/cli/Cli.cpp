@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/DeviceCommands.h"
 #include "cli/PresetCommands.h"
 #include "cli/ResponseCommand.h"
 
@@ -15,8 +16,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.set_help_all_flag("--help-all", "Show the help of every command");
 
     CommandResult result;
+    auto unit = AddUnitOptions(app);
     AddPresetCommands(app, out, err, result);
-    AddResponseCommand(app, out, err, result);
+    AddResponseCommand(app, unit, out, err, result);
+    AddDeviceCommands(app, unit, out, err, result);
 
     try {
         app.parse(argc, argv);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/Cli.h"
+#include "cli/DeviceConnection.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "response/FrequencyGrid.h"
@@ -71,7 +72,8 @@ void PrintCurves(std::ostream& out, const response::Plot& plot, bool sections, b
 
 }  // namespace
 
-void AddResponseCommand(CLI::App& app, std::ostream& out, std::ostream& err, CommandResult& result) {
+void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
+                        CommandResult& result) {
     auto o = std::make_shared<ResponseOptions>();
     CLI::App* cmd = app.add_subcommand(
         "response", "Print an output's EQ and crossover response on the 4096-point grid (magnitude in dB)");
@@ -82,25 +84,30 @@ void AddResponseCommand(CLI::App& app, std::ostream& out, std::ostream& err, Com
     cmd->add_flag("--phase", o->phase, "Phase instead of magnitude (18 units = 180 degrees)");
     cmd->add_flag("--sections", o->sections, "Also print each band and both crossovers");
     cmd->add_flag("--csv", o->csv, "Comma-separated values with a header line");
-    cmd->callback([o, &out, &err, &result] {
+    cmd->callback([o, unit, &out, &err, &result] {
         std::size_t wanted = o->unit ? 1 : 2;
         if (o->positionals.size() != wanted)
             throw CLI::ValidationError(o->unit ? "with --unit give only OUTPUT" : "give FILE and OUTPUT, or --unit and OUTPUT");
         o->output = o->positionals.back();
         if (!o->unit) o->file = o->positionals.front();
         int channel = OutputChannel(o->output);
+        auto print = [&](const PresetRecord& record) {
+            response::Plot plot;
+            response::SetPlotPhaseMode(plot, o->phase);
+            response::RecomputeOutput(plot, OutputFiltersOf(record, channel));
+            PrintCurves(out, plot, o->sections, o->csv);
+        };
         if (o->unit) {
-            err << "korvade: --unit: reading from a unit is not available in this build\n";
-            result.status = kExitNoUnit;
+            result.status = WithUnit(*unit, err, [&](DeviceConnection& connection) {
+                print(connection.unit().record);
+                return kExitOk;
+            });
             return;
         }
         try {
             PresetRecord record = DefaultRecord();
             record.SetImage(ReadPresetFile(o->file));
-            response::Plot plot;
-            response::SetPlotPhaseMode(plot, o->phase);
-            response::RecomputeOutput(plot, OutputFiltersOf(record, channel));
-            PrintCurves(out, plot, o->sections, o->csv);
+            print(record);
             result.status = kExitOk;
         } catch (const FileError& e) {
             err << "korvade: " << e.what() << "\n";

@@ -1,11 +1,14 @@
 #pragma once
 #include <iosfwd>
+#include <memory>
 
 #include "cli/PresetCommands.h"
 
 namespace korvade {
 
 // korvade response (FILE.prs | --unit) OUTPUT [--phase] [--sections] [--csv]
-void AddResponseCommand(CLI::App& app, std::ostream& out, std::ostream& err, CommandResult& result);
+struct DeviceOptions;
+void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
+                        CommandResult& result);
 
 }  // namespace korvade

@@ -92,7 +92,6 @@ TEST_F(ResponseCommandTest, RefusesBadArguments) {
         {{"response", file, "5"}, 2, "Out1..Out4"},
         {{"response", file}, 2, "FILE and OUTPUT"},
         {{"response", "/nonexistent.prs", "1"}, 1, "cannot open"},
-        {{"response", "--unit", "1"}, 3, "unit"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), c.status);

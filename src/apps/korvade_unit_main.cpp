@@ -1,0 +1,200 @@
+// korvade-unit: the virtual Korvade unit. It answers the editor's frames over a pseudo-terminal,
+// TCP and UDP on 127.0.0.1, until SIGTERM or SIGINT. The first line on stdout is the
+// pseudo-terminal's path (with --serial) or "ready"; faults can be changed while it runs by lines
+// on stdin (see ControlCommands.h).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "presets/FileError.h"
+#include "presets/UnitFile.h"
+#include "sim/ControlCommands.h"
+#include "sim/PtyServer.h"
+#include "sim/TwinFilter.h"
+#include "sim/UnitTcpServer.h"
+#include "sim/UnitUdpServer.h"
+#include "sim/VirtualUnit.h"
+
+namespace korvade {
+namespace {
+
+constexpr int kExitRefused = 1;
+constexpr int kExitUsage = 2;
+
+struct Options {
+    bool serial = false;
+    int tcpPort = 9761;
+    int udpPort = 39030;
+    int discoveryPort = 30303;
+    std::string model = UnitOptions{}.model;
+    int id = 1;
+    std::string lockCode;
+    bool sourceSwitch = false;
+    std::string statePath;
+    std::string journalPath;
+    int dropEvery = 0;
+    int delayMs = 0;
+    bool garbage = false;
+    std::optional<int> answerId;
+};
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+bool InstallSignalHandlers() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return false;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "korvade-unit: %s\n", message.c_str());
+}
+
+// Reads control lines from stdin while it is open.
+void WatchStdin(VirtualUnit& unit, QObject* parent) {
+    if (::fcntl(STDIN_FILENO, F_GETFD) < 0) return;
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, parent);
+    auto pending = std::make_shared<std::string>();
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&unit, notifier, pending] {
+        char buffer[256];
+        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            notifier->setEnabled(false);  // end of input: the unit runs on as it is
+            return;
+        }
+        pending->append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending->find('\n')) != std::string::npos;) {
+            std::string line = pending->substr(0, end);
+            pending->erase(0, end + 1);
+            ControlResult result = ApplyControlCommand(unit, line);
+            if (!result.message.empty()) std::printf("%s %s\n", result.ok ? "ok" : "error", result.message.c_str());
+            std::fflush(stdout);
+        }
+    });
+}
+
+int Run(const Options& options, int argc, char** argv) {
+    UnitOptions unitOptions;
+    unitOptions.model = options.model;
+    unitOptions.deviceId = static_cast<std::uint8_t>(options.id);
+    unitOptions.sourceSwitch = options.sourceSwitch;
+    if (!options.lockCode.empty()) {
+        std::array<std::uint8_t, 4> code{};
+        for (std::size_t i = 0; i < options.lockCode.size(); ++i)
+            code[i] = static_cast<std::uint8_t>(options.lockCode[i]);
+        unitOptions.lockCode = code;
+    }
+    VirtualUnit unit(unitOptions);
+    try {
+        if (!options.statePath.empty()) unit.LoadState(ReadUnitFile(options.statePath));
+        if (!options.journalPath.empty()) unit.GetJournal().AttachFile(options.journalPath);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return kExitRefused;
+    }
+    UnitFaults faults;
+    faults.dropEvery = options.dropEvery;
+    faults.delayMs = options.delayMs;
+    faults.garbage = options.garbage;
+    if (options.answerId) faults.answerId = static_cast<std::uint8_t>(*options.answerId);
+    unit.SetFaults(faults);
+
+    QCoreApplication app(argc, argv);
+    ::signal(SIGPIPE, SIG_IGN);  // a reader that went away is no reason to end
+    if (!InstallSignalHandlers()) {
+        Fail("cannot install the signal handlers");
+        return kExitRefused;
+    }
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+
+    // Serves on every transport asked for; a transport that cannot be set up ends the program.
+    std::string error;
+    std::unique_ptr<PtyServer> pty;
+    std::unique_ptr<UnitTcpServer> tcp;
+    std::unique_ptr<UnitUdpServer> udp;
+    TwinFilter twins;  // only when frames come on both network paths
+    TwinFilter* twinFilter = options.tcpPort != 0 && options.udpPort != 0 ? &twins : nullptr;
+    auto serve = [&]() -> bool {
+        if (options.serial) {
+            pty = std::make_unique<PtyServer>(unit);
+            if (!pty->Open(error)) return false;
+        }
+        if (options.tcpPort != 0) {
+            tcp = std::make_unique<UnitTcpServer>(unit, twinFilter);
+            if (!tcp->Listen(static_cast<quint16>(options.tcpPort), error)) return false;
+        }
+        udp = std::make_unique<UnitUdpServer>(unit, twinFilter);
+        if (options.udpPort != 0) {
+            if (!udp->Bind(static_cast<quint16>(options.udpPort), error)) return false;
+            if (!udp->MulticastJoined()) Fail("not listening for multicast discovery: " + udp->MulticastError());
+        }
+        return options.discoveryPort == 0 || udp->BindDiscovery(static_cast<quint16>(options.discoveryPort), error);
+    };
+    if (!serve()) {
+        Fail(error);
+        return kExitRefused;
+    }
+
+    std::printf("%s\n", pty ? pty->SlavePath().c_str() : "ready");
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvade-unit: id %d, model \"%s\"%s%s%s\n", options.id, options.model.c_str(),
+                 tcp ? (", TCP 127.0.0.1:" + std::to_string(tcp->Port())).c_str() : "",
+                 udp && options.udpPort ? (", UDP 127.0.0.1:" + std::to_string(udp->Port())).c_str() : "",
+                 unit.Locked() ? ", locked" : "");
+    WatchStdin(unit, &app);
+    app.exec();
+    return 0;
+}
+
+}  // namespace
+}  // namespace korvade
+
+int main(int argc, char** argv) {
+    korvade::Options options;
+    CLI::App cli{"korvade-unit: a virtual Korvade unit on a pseudo-terminal and on 127.0.0.1"};
+    cli.add_flag("--serial", options.serial, "serve on a pseudo-terminal; its path is the first line of output");
+    cli.add_option("--tcp-port", options.tcpPort, "TCP port on 127.0.0.1 (0: none)")->check(CLI::Range(0, 65535));
+    cli.add_option("--udp-port", options.udpPort, "UDP port on 127.0.0.1 (0: none)")->check(CLI::Range(0, 65535));
+    cli.add_option("--discovery-port", options.discoveryPort, "UDP port for the discovery text (0: none)")
+        ->check(CLI::Range(0, 65535));
+    cli.add_option("--model", options.model, "model string the unit reports");
+    cli.add_option("--id", options.id, "device id (1..250)")->check(CLI::Range(1, 250));
+    cli.add_option("--locked", options.lockCode,
+                   "start locked with this code (1 to 4 characters, compared byte for byte; the editor sends letters "
+                   "as capitals)");
+    cli.add_flag("--source-switch", options.sourceSwitch, "report selectable input sources");
+    cli.add_option("--state", options.statePath, "stored content from a unit backup file (.unt)");
+    cli.add_option("--journal", options.journalPath, "append every received frame to this file");
+    cli.add_option("--drop-every", options.dropEvery, "lose every Nth answer")->check(CLI::Range(0, 1000000));
+    cli.add_option("--delay", options.delayMs, "answer this many milliseconds late")->check(CLI::Range(0, 600000));
+    cli.add_flag("--garbage", options.garbage, "send bytes that are no frame before every answer");
+    cli.add_option("--answer-id", options.answerId, "answer with this source id (0..255)")->check(CLI::Range(0, 255));
+    try {
+        cli.parse(argc, argv);
+        if (options.lockCode.size() > 4) throw CLI::ValidationError("--locked", "the code has at most 4 characters");
+        if (options.model.size() > korvade::LCmd::kMaxPayload)
+            throw CLI::ValidationError("--model", "the model string has at most 254 characters");
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : korvade::kExitUsage;
+    }
+    return korvade::Run(options, argc, argv);
+}

@@ -1,0 +1,205 @@
+#include "cli/DeviceCommands.h"
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <csignal>
+#include <memory>
+#include <ostream>
+
+#include "cli/Cli.h"
+#include "cli/DeviceConnection.h"
+#include "cli/PresetText.h"
+#include "cli/RecordJson.h"
+#include "cli/SettingCommand.h"
+#include "link/Discovery.h"
+#include "model/FrequencyScales.h"
+#include "presets/FileError.h"
+#include "presets/PresetFile.h"
+
+namespace korvade {
+
+namespace {
+
+struct DeviceArgs {
+    std::shared_ptr<DeviceOptions> unit;
+    std::string output;
+    bool json = false;
+    bool watch = false;
+    std::string channel;
+    std::string param;
+    std::vector<std::string> values;
+    std::string code;
+    int seconds = 2;
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+
+std::string PresetLabel(int number) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, number == 0 ? "F%02d" : "U%02d", number);
+    return buffer;
+}
+
+void PrintLevels(std::ostream& out, const LevelState& levels) {
+    for (int k = 0; k < 4; ++k) out << ChannelLabel(k) << " " << levels.inputs[static_cast<std::size_t>(k)] << "/9  ";
+    for (int k = 0; k < 4; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        out << ChannelLabel(4 + k) << " " << levels.outputs[i] << "/8" << (levels.limit[i] ? " LIMIT" : "") << "  ";
+    }
+    out << "\n" << std::flush;
+}
+
+class LevelWatcher : public SessionObserver {
+public:
+    void LevelsChanged(const LevelState& state) override {
+        levels = state;
+        ++replies;
+    }
+    LevelState levels;
+    int replies = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
+    auto unit = std::make_shared<DeviceOptions>();
+    app.add_option("--port", unit->port, "Serial port of the unit (for example /dev/ttyUSB0)")->group("Unit");
+    app.add_option("--host", unit->host, "IPv4 address of a network unit")->group("Unit");
+    app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit")
+        ->check(CLI::Range(1, 65535))
+        ->group("Unit");
+    app.add_option("--tcp-port", unit->tcpPort, "TCP port of the network unit")
+        ->check(CLI::Range(1, 65535))
+        ->group("Unit");
+    app.add_flag("--usb", unit->usb, "Use the unit on USB")->group("Unit");
+    app.add_option("--id", unit->id, "Device id of the unit (1..250)")->check(CLI::Range(1, 250))->group("Unit");
+    app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")->group("Unit");
+    return unit;
+}
+
+void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
+                       CommandResult& result) {
+    auto args = std::make_shared<DeviceArgs>();
+    args->unit = unit;
+
+    CLI::App* info = app.add_subcommand("info", "Connect, read the unit and show its identity and presets");
+    info->callback([args, &out, &err, &result] {
+        result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
+            Session& s = c.session();
+            out << "model: " << s.ModelString() << "\n";
+            out << "device id: " << int(s.CurrentDeviceId()) << "\n";
+            out << "preset: " << PresetLabel(s.CurrentPresetNumber()) << " \""
+                << NameText(c.unit().record.PresetName()) << "\"\n";
+            out << "source switches: " << (s.SourceSwitchAvailable() ? "yes" : "no") << "\n";
+            out << "stored presets:";
+            bool any = false;
+            for (std::size_t k = 0; k < kUserSlots; ++k)
+                if (c.unit().slotFlags[k]) {
+                    out << " " << PresetLabel(static_cast<int>(k + 1));
+                    any = true;
+                }
+            out << (any ? "" : " none") << "\n";
+            return kExitOk;
+        });
+    });
+
+    CLI::App* read = app.add_subcommand("read", "Read the unit's current preset and print it in user units");
+    read->add_flag("--json", args->json, "Print the record's fields and raw codes as JSON");
+    read->add_option("-o,--output", args->output, "Also save it as a preset file (.prs)");
+    read->callback([args, &out, &err, &result] {
+        result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
+            const PresetRecord& record = c.unit().record;
+            if (!args->output.empty()) WritePresetFile(args->output, record);
+            if (args->json) {
+                out << ImageToJson(record).dump(2) << "\n";
+            } else if (args->output.empty()) {
+                for (const ParamLine& line : DescribeImage(record)) out << line.label << ": " << line.text << "\n";
+            }
+            return kExitOk;
+        });
+    });
+
+    CLI::App* set = app.add_subcommand("set", "Change one parameter of the unit: set CHANNEL PARAM VALUE...");
+    set->add_option("CHANNEL", args->channel, "InA..InD or Out1..Out4")->required();
+    set->add_option("PARAM", args->param,
+                    "gain, mute, polarity, delay, gate.threshold|attack|hold|release, "
+                    "comp.threshold|ratio|knee|attack|release, hpf, lpf, peq, matrix, source, name")
+        ->required();
+    set->add_option("VALUE", args->values, "The value(s); see the examples in the README")->required();
+    set->callback([args, &out, &err, &result] {
+        result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
+            SettingResult r = ApplySetting(c.session().Operations(), c.unit().record, args->channel, args->param,
+                                           args->values);
+            c.WaitIdle();
+            out << args->channel << "." << args->param << ": " << r.shown << (r.changed ? "" : " (unchanged)") << "\n";
+            return kExitOk;
+        });
+    });
+
+    CLI::App* levels = app.add_subcommand("levels", "Show the unit's input and output levels (meter segments)");
+    levels->add_flag("--watch", args->watch, "Keep showing them until interrupted");
+    levels->callback([args, &out, &err, &result] {
+        result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
+            LevelWatcher watcher;
+            c.session().AddObserver(&watcher);
+            interrupted = 0;
+            auto previous = std::signal(SIGINT, [](int) { interrupted = 1; });
+            int shown = 0;
+            try {
+                do {
+                    c.RunUntil([&] { return watcher.replies > shown || interrupted; }, args->unit->timeoutMs,
+                               "a level reading");
+                    if (interrupted) break;
+                    shown = watcher.replies;
+                    PrintLevels(out, watcher.levels);
+                } while (args->watch);
+            } catch (...) {
+                std::signal(SIGINT, previous);
+                c.session().RemoveObserver(&watcher);
+                throw;
+            }
+            std::signal(SIGINT, previous);
+            c.session().RemoveObserver(&watcher);
+            return kExitOk;
+        });
+    });
+
+    CLI::App* unlock = app.add_subcommand("unlock", "Unlock a locked unit with its four-character code and read it");
+    unlock->add_option("CODE", args->code, "The unit's code (letters are sent as capitals)")->required();
+    unlock->callback([args, &out, &err, &result] {
+        if (args->code.size() > 4) {
+            err << "korvade: the code has at most 4 characters\n";
+            result.status = kExitUsage;
+            return;
+        }
+        result.status = WithUnit(
+            *args->unit, err,
+            [&](DeviceConnection&) {
+                out << "unlocked\n";
+                return kExitOk;
+            },
+            args->code);
+    });
+
+    CLI::App* discover = app.add_subcommand("discover", "Find network units by their discovery answers");
+    discover->add_option("--seconds", args->seconds, "How long to listen for answers")->check(CLI::Range(1, 60));
+    discover->callback([args, &out, &err, &result] {
+        EnsureApplication();
+        Discovery discovery;
+        if (!discovery.Discover()) {
+            err << "korvade: discovery could not be sent\n";
+            result.status = kExitNoUnit;
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < args->seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        for (std::uint32_t a : discovery.Addresses())
+            out << ((a >> 24) & 255) << "." << ((a >> 16) & 255) << "." << ((a >> 8) & 255) << "." << (a & 255) << "\n";
+        result.status = discovery.Addresses().empty() ? kExitNoUnit : kExitOk;
+        if (discovery.Addresses().empty()) err << "korvade: no unit answered\n";
+    });
+}
+
+}  // namespace korvade

@@ -1,0 +1,95 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "link/Session.h"
+#include "link/SessionObserver.h"
+#include "model/LUnitControl.h"
+
+namespace korvade {
+
+class ConnectionManager;
+class HidApiBackend;
+
+// How the command-line tool reaches a unit. Without --port, --host or --usb it scans like the
+// editor: the USB unit, then the network unit, then every serial port.
+struct DeviceOptions {
+    std::string port;
+    std::string host;
+    int udpPort = 39030;
+    int tcpPort = 9761;
+    bool usb = false;
+    int id = 1;
+    std::string logFile;
+    int timeoutMs = 30000;  // the longest wait for one step of a procedure
+};
+
+// A failure of a device command: its exit status and a one-line reason.
+class DeviceError : public std::runtime_error {
+public:
+    DeviceError(int exitStatus, const std::string& reason) : std::runtime_error(reason), status(exitStatus) {}
+    int status;
+};
+
+// One connection of the command-line tool: connects, identifies the unit, unlocks it when given
+// a code, reads its whole state, and then lets a command work through the session while the
+// Qt event loop runs.
+class DeviceConnection : public SessionObserver {
+public:
+    DeviceConnection(DeviceOptions options, std::ostream& err);
+    ~DeviceConnection() override;
+
+    // Connects and reads the unit's state. Throws DeviceError.
+    void Open(const std::optional<std::string>& unlockCode = std::nullopt);
+
+    Session& session() { return *session_; }
+    LUnitControl& unit() { return unit_; }
+
+    // Runs the event loop until `done` holds; throws DeviceError when the link breaks, the unit
+    // reports a failure, or `timeoutMs` passes first.
+    void RunUntil(const std::function<bool()>& done, int timeoutMs, const std::string& waitingFor);
+    // Until every queued command has been answered.
+    void WaitIdle();
+
+    // SessionObserver
+    void LinkStateChanged(LinkState state) override;
+    void ReadFinished() override { readDone_ = true; }
+    void ProgressChanged(const Progress& progress) override;
+    void Information(std::string_view keyOrText) override;
+    void UnlockNeeded() override;
+    void UnlockRefused() override;
+    void LinkBroken() override;
+    void TrafficLine(const std::string& line) override;
+
+private:
+    std::unique_ptr<Transport> MakeSerial(const std::string& port);
+    std::unique_ptr<Transport> MakeNetwork(const std::string& host);
+    std::unique_ptr<Transport> MakeUsb();
+    void Fail(int status, const std::string& reason);
+
+    DeviceOptions options_;
+    std::ostream& err_;
+    LUnitControl unit_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<HidApiBackend> hid_;
+    std::unique_ptr<ConnectionManager> scan_;
+    std::unique_ptr<std::ostream> log_;
+    std::optional<std::string> unlockCode_;
+    std::optional<DeviceError> failure_;
+    bool readDone_ = false;
+    bool progressShown_ = false;
+};
+
+// Makes the Qt application object the event loop needs, when there is none yet.
+void EnsureApplication();
+
+// Connects, reads the unit and runs `body` on the connection; returns body's exit status, or the
+// status of the failure, whose reason goes to `err` in one line.
+int WithUnit(const DeviceOptions& options, std::ostream& err, const std::function<int(DeviceConnection&)>& body,
+             const std::optional<std::string>& unlockCode = std::nullopt);
+
+}  // namespace korvade

@@ -1,0 +1,208 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/LinkProcessor.h"
+#include "link/LinkTimer.h"
+#include "link/SessionObserver.h"
+#include "link/Transport.h"
+#include "model/CommandSink.h"
+#include "model/LUnitControl.h"
+#include "model/ParameterOperations.h"
+
+namespace korvade {
+
+// Which multi-step procedure waits for the unit's acknowledgement.
+enum class PendingOperation : int {
+    None = 0,
+    Recall = 1,           // 0x20 sent
+    StoreName = 2,        // 0x26 sent
+    FactoryReset = 3,     // 0x23 sent
+    UploadSelect = 4,     // 0x24 sent
+    DownloadHeader = 5,   // 0x1A sent
+    CopyOrLink = 6,       // 0x2A or the closing 0x12 of a link change sent
+    Unlock = 8,           // a locked unit waits for its code
+    Store = 9,            // 0x21 sent
+    DownloadPrepare = 10, // 0x23 of a whole-unit download sent
+};
+
+// Named time-outs of the session.
+namespace sessiontiming {
+inline constexpr int kOpeningTimeoutMs = 100;
+inline constexpr int kIdentityTimeoutMs = 5000;
+inline constexpr int kUsbOnlineTimeoutMs = 5000;
+inline constexpr int kOnlineTimeoutMs = 1000;  // serial and network
+inline constexpr int kNetworkOpeningTimeoutMs = 4000;
+inline constexpr int kSerialOpeningRetries = 0;
+inline constexpr int kUsbOpeningRetries = 3;
+inline constexpr int kNetworkOpeningRetries = 0;
+inline constexpr int kReadTimeoutMs = 5000;
+inline constexpr int kProcedureTimeoutMs = 10000;
+inline constexpr int kLevelPollMs = 300;
+inline constexpr int kUnlockDelayMs = 1000;
+inline constexpr int kUnlockCheckMs = 100;
+inline constexpr int kUnlockChecks = 30;  // a verdict is awaited for 31 checks
+inline constexpr int kDisconnectDelayMs = 300;
+inline constexpr int kCompletionMarker = 12;
+}  // namespace sessiontiming
+
+// The model string every accepted unit begins with.
+inline constexpr char kModelFamily[] = "KORVADE";
+inline constexpr char kModelVersion[] = "KORVADE V010";
+
+// Fixed texts of the unlock exchange (shown as they are, in every language).
+inline constexpr char kPasswordErrorText[] = "Password Error!!";
+inline constexpr char kCheckTimeOutText[] = "Check Time Out!";
+
+// Hooks a whole-unit transfer (backup or restore) plugs into the reply handling.
+class TransferHandler {
+public:
+    virtual ~TransferHandler() = default;
+    virtual void MemoryRead(std::span<const std::uint8_t> payload) = 0;    // reply 0x19
+    virtual void SlotBlock(std::span<const std::uint8_t> payload) = 0;     // reply 0x28
+    virtual void DownloadBlock(std::span<const std::uint8_t> payload) = 0; // reply 0x25
+    virtual void DownloadPrepared() = 0;  // acknowledgement with DownloadPrepare
+    virtual void HeaderWritten() = 0;     // acknowledgement with DownloadHeader
+};
+
+// The editor's side of a connection: the one outgoing path, the dispatch of every reply, the
+// pending-operation machine, the connection sequence, the read-all chain, the unlock exchange and
+// the level poll. It holds at most one open link. It reports everything through SessionObserver and
+// never touches a window.
+class Session : public CommandSink {
+public:
+    Session(LUnitControl& unit, TimerSource& timers);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void AddObserver(SessionObserver* observer);
+    void RemoveObserver(SessionObserver* observer);
+
+    LUnitControl& Unit() { return unit_; }
+    ParameterOperations& Operations() { return operations_; }
+
+    // Opens a link over the transport and sends 0x10 (the first frame of every connection).
+    // False when the transport cannot be opened (the link is then dropped).
+    bool Connect(std::unique_ptr<Transport> transport);
+    // Closes and drops the open link, if any, without going off line (a scan attempt abandoned).
+    void CloseLink();
+    // Closes the link and returns the editor to the off-line state.
+    void Disconnect();
+    // After the unit was rejected or asked to restart: drops the link 300 ms later.
+    void ScheduleDisconnect();
+
+    // CommandSink: the only outgoing path. Without a link the command is dropped.
+    void SendCommand(const LCmd& command, bool append) override;
+    std::uint8_t CurrentDeviceId() const override { return deviceId_; }
+    // Ignored when equal to the current id or outside 1..250.
+    void SetDeviceId(int id);
+
+    // The open link's settings (no effect without a link).
+    void SetTimeout(int ms);
+    void SetGraceCount(int count);
+
+    bool HasLink() const { return link_ != nullptr; }
+    // A link is open and every frame given to it has been answered.
+    bool Idle() const { return link_ && !link_->Busy() && link_->Queued() == 0; }
+    // Frames waiting behind the one in flight.
+    std::size_t QueuedFrames() const { return link_ ? link_->Queued() : 0; }
+    std::optional<LinkKind> Kind() const;
+    bool LinkConnecting() const { return connecting_; }
+    bool LinkConnected() const { return connected_; }
+    bool LinkOnline() const { return online_; }
+    std::string ModelString() const { return model_; }
+    // The id of the last reply that came from another device id than the current one, if any.
+    std::optional<int> ForeignDeviceId() const { return foreignId_; }
+
+    PendingOperation Pending() const { return pending_; }
+    void SetPending(PendingOperation op) { pending_ = op; }
+    int CurrentPresetNumber() const { return currentPreset_; }
+    void SetCurrentPresetNumber(int number);
+    int SourceSwitchAvailable() const { return sourceSwitch_; }
+    void SetCompletionMarker(int value) { completionMarker_ = value; }
+    void SetTransferHandler(TransferHandler* handler) { transfer_ = handler; }
+
+    void StartLevelPolling();
+    void StopLevelPolling();
+    bool LevelPolling() const;
+    void ResetMeters();
+    const LevelState& Levels() const { return levels_; }
+
+    // The unlock exchange: submits a code (letters upper-cased, shorter codes completed with zero
+    // bytes) and waits up to 31 checks of 100 ms for the unit's verdict.
+    void SubmitUnlockCode(const std::string& code);
+    // Gives up on a locked unit: disconnects.
+    void CancelUnlock();
+
+    // Shows the progress window state to observers.
+    void ShowProgress(const std::string& statusKey, int position, int maximum);
+    void SetProgressPosition(int position);
+    void HideProgress();
+
+    // Reply handling and link errors (called by the link; public for tests).
+    void HandleFrame(const Bytes& frame);
+    void HandleLinkError(int code);
+
+    // Set by the connection manager.
+    std::function<void(bool found)> onScanResult;    // the unit identified itself, or the attempt failed
+    std::function<void()> onShowLinkBroken;          // the scan dialog shows "Link Broken"
+    std::function<bool()> isScanning;                // the scan dialog is showing
+
+private:
+    template <typename F>
+    void Notify(F f) {
+        for (SessionObserver* o : std::vector<SessionObserver*>(observers_)) f(*o);
+    }
+    void SetState(LinkState state);
+    void Send(std::uint8_t command, bool append);
+    void Send(std::uint8_t command, std::uint8_t data, bool append);
+    void HandleAck();
+    void HandleIdentity(const LCmd& reply);
+    void HandleStatus(const LCmd& reply);
+    void HandleSlotStatus(const LCmd& reply);
+    void HandleActivePreset(const LCmd& reply);
+    void HandleSlotName(const LCmd& reply);
+    void HandleBlock(const LCmd& reply);
+    void ShowLevels(std::span<const std::uint8_t> payload);
+    void RejectUnit(const char* infoKey);
+    void UnlockCheck();
+    void DropLinksWhileScanning();
+
+    LUnitControl& unit_;
+    TimerSource& timers_;
+    ParameterOperations operations_;
+    std::vector<SessionObserver*> observers_;
+
+    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<LinkProcessor> link_;
+    std::unique_ptr<LinkTimer> levelTimer_;
+    std::unique_ptr<LinkTimer> unlockTimer_;
+    std::unique_ptr<LinkTimer> checkTimer_;
+    std::unique_ptr<LinkTimer> cmdTimer_;
+    std::unique_ptr<LinkTimer> disconnectTimer_;
+    std::unique_ptr<LinkTimer> comScanTimer_;
+
+    std::uint8_t deviceId_ = 1;
+    bool connecting_ = false;
+    bool connected_ = false;
+    bool online_ = false;
+    std::string model_;
+    std::optional<int> foreignId_;
+    PendingOperation pending_ = PendingOperation::None;
+    int currentPreset_ = 0;
+    int sourceSwitch_ = 0;
+    int completionMarker_ = 0;
+    bool firstLevelMark_ = true;
+    LevelState levels_;
+    Progress progress_;
+    int unlockTicks_ = 0;
+    int unlockVerdict_ = 255;
+    TransferHandler* transfer_ = nullptr;
+};
+
+}  // namespace korvade

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+
+#include "E2eSupport.h"
+
+namespace korvade::e2e {
+namespace {
+
+std::vector<std::string> ReadAllCodes() {
+    std::vector<std::string> codes = {"10", "13", "2C", "22", "14"};
+    for (int n = 0; n < 30; ++n) codes.push_back("29");
+    for (int b = 0; b < 9; ++b) codes.push_back("27");
+    codes.push_back("12");
+    return codes;
+}
+
+struct LinkCase {
+    const char* name;
+    bool network;
+};
+
+class ConnectionTest : public ::testing::TestWithParam<LinkCase> {
+protected:
+    std::vector<std::string> Link(UnitFixture& f) const { return GetParam().network ? f.NetArgs() : f.SerialArgs(); }
+};
+
+TEST_P(ConnectionTest, IdentifiesAndReadsTheWholeUnitInOrder) {
+    UnitFixture f;
+    f.unit.Record().SetGain(6, 123);
+    ASSERT_EQ(f.Run(Link(f), {"info"}), 0) << f.err.str();
+    EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos);
+    Spin([&] { return f.Journal().size() >= ReadAllCodes().size(); });
+    EXPECT_EQ(Codes(f.Journal()), ReadAllCodes());
+    // Slot names 0..29 and blocks 0..8, each asked for once, in order.
+    for (int n = 0; n < 30; ++n) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(5 + n)].substr(18, 2), Hex(Bytes{static_cast<std::uint8_t>(n)}));
+    for (int b = 0; b < 9; ++b) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(35 + b)].substr(18, 2), Hex(Bytes{static_cast<std::uint8_t>(b)}));
+
+    ASSERT_EQ(f.Run(Link(f), {"read", "--json"}), 0) << f.err.str();
+    EXPECT_NE(f.out.str().find("\"gain\": 123"), std::string::npos);
+}
+
+TEST_P(ConnectionTest, SetOnAFollowerSendsOneCommandForTheEditedChannel) {
+    UnitFixture f;
+    f.unit.Record().SetLinkMask(0, 0b0011);  // InA leads InB
+    f.unit.Record().SetLinkMask(1, 0);
+    ASSERT_EQ(f.Run(Link(f), {"set", "InB", "gain", "-20.5"}), 0) << f.err.str();
+    EXPECT_EQ(f.out.str(), "InB.gain: -20.5dB\n");
+    Spin([&] { return f.unit.Record().Gain(1) == 79; });
+    std::vector<std::string> gains;
+    for (const std::string& line : f.Journal())
+        if (line.substr(15, 2) == "34") gains.push_back(line);
+    EXPECT_EQ(gains, std::vector<std::string>{"10 02 00 01 04 34 01 4F 00 10 03 7E"});
+}
+
+TEST_P(ConnectionTest, WrongModelOrVersionIsRefusedAndTold) {
+    struct Case {
+        const char* model;
+        const char* message;
+    };
+    for (const Case& c : {Case{"KORVADE V020 1.00", "Wrong device version !!"}, Case{"OTHERBOX V010", "Wrong device !!"}}) {
+        UnitOptions options;
+        options.model = c.model;
+        UnitFixture f(options);
+        EXPECT_EQ(f.Run(Link(f), {"info"}), kExitNoUnit);
+        EXPECT_EQ(f.err.str(), std::string("korvade: ") + c.message + "\n");
+        Spin([&] { return f.Journal().size() >= 3; });
+        EXPECT_EQ(Codes(f.Journal()), (std::vector<std::string>{"10", "13", "11"}));
+        EXPECT_EQ(f.Journal().back().substr(9, 2), "FF");  // the rejection goes to id 255
+    }
+}
+
+TEST_P(ConnectionTest, LockedUnitIsUnlockedBeforeAnythingIsRead) {
+    UnitFixture f(LockedWith({'A', 'B', '1', '2'}));
+    EXPECT_EQ(f.Run(Link(f), {"info"}), kExitRefused);
+    EXPECT_NE(f.err.str().find("locked"), std::string::npos) << f.err.str();
+    EXPECT_EQ(f.Run(Link(f), {"unlock", "zz99"}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: Password Error!!\n");
+
+    f.unit.GetJournal().Clear();
+    ASSERT_EQ(f.Run(Link(f), {"unlock", "ab12"}), 0) << f.err.str();
+    auto codes = Codes(f.Journal());
+    std::vector<std::string> head(codes.begin(), codes.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"10", "13", "2C", "2D", "22"}));
+    EXPECT_EQ(f.Journal()[3], Hex(LCmd(1, 0x2D, Bytes{0, 'A', 'B', '1', '2'}).BuildFrame()));
+    EXPECT_FALSE(f.unit.Locked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ConnectionTest, ::testing::Values(LinkCase{"serial", false}, LinkCase{"network", true}),
+                         [](const ::testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
+
+// Faults on the unit's side end in a completed read or a clear failure, never a hang.
+TEST(Faults, ReadCompletesOrFailsClearly) {
+    struct Case {
+        const char* name;
+        UnitFaults faults;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"every tenth answer lost", FaultsWith([](UnitFaults& x) { x.dropEvery = 10; }), 0, ""},
+        {"garbage before answers", FaultsWith([](UnitFaults& x) { x.garbage = true; }), 0, ""},
+        {"answers from another id", FaultsWith([](UnitFaults& x) { x.answerId = 9; }), kExitNoUnit, "no unit answered"},
+        {"a unit that is gone", FaultsWith([](UnitFaults& x) { x.vanished = true; }), kExitNoUnit, "no unit answered"},
+    };
+    for (const Case& c : cases) {
+        UnitFixture f;
+        f.unit.SetFaults(c.faults);
+        EXPECT_EQ(f.Run(f.SerialArgs(), {"info"}), c.status) << c.name << ": " << f.err.str();
+        EXPECT_NE(f.err.str().find(c.reason), std::string::npos) << c.name << ": " << f.err.str();
+    }
+}
+
+TEST(Faults, UnitVanishingHalfWayEndsInLinkBroken) {
+    UnitFixture f;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (f.Journal().size() >= 20) f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanished = true; }));
+    });
+    watch.start(1);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"read"}), kExitNoUnit);
+    EXPECT_EQ(f.err.str(), "korvade: link broken\n");
+    EXPECT_EQ(f.out.str(), "");
+}
+
+}  // namespace
+}  // namespace korvade::e2e
+
+namespace korvade::e2e {
+namespace {
+
+// The response of the unit's current preset equals the response of the same preset in a file.
+TEST(ResponseFromUnit, MatchesTheFileOfTheSamePreset) {
+    UnitFixture f;
+    f.unit.Record().SetBand(5, 2, PeqBand{150, 190, 30, 0});
+    f.unit.Record().SetLowPass(5, 250, 8);
+    std::string file = ::testing::TempDir() + "/unit-response.prs";
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"read", "-o", file}), 0) << f.err.str();
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"response", "--unit", "Out2", "--csv"}), 0) << f.err.str();
+    std::string fromUnit = f.out.str();
+    ASSERT_EQ(f.Run({}, {"response", file, "Out2", "--csv"}), 0) << f.err.str();
+    EXPECT_EQ(fromUnit, f.out.str());
+    EXPECT_GT(fromUnit.size(), 4096u * 10);
+}
+
+// Lock and unlock codes never appear in the traffic log.
+TEST(TrafficLog, CodesAreMasked) {
+    UnitFixture f(LockedWith({'S', 'E', 'C', 'R'}));
+    std::string log = ::testing::TempDir() + "/traffic.log";
+    std::remove(log.c_str());
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"--log", log, "unlock", "secr"}), 0) << f.err.str();
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03"), std::string::npos) << text;
+    EXPECT_EQ(text.find("53 45 43 52"), std::string::npos);  // "SECR"
+}
+
+}  // namespace
+}  // namespace korvade::e2e

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "LinkTestSupport.h"
+#include "link/TrafficLog.h"
+#include "protocol/CommandCodes.h"
+
+namespace korvade {
+namespace {
+
+using testing::Hex;
+
+struct LineCase {
+    const char* name;
+    std::string_view prefix;
+    Bytes bytes;
+    std::size_t frameOffset;
+    std::string line;
+};
+
+TEST(TrafficLine, FormatsAndHidesLockCodes) {
+    const Bytes lock = LCmd(1, cmd::SetLock, {'A', 'B', 'C', 'D'}).BuildFrame();
+    const Bytes unlock = LCmd(1, cmd::PassSubmit, {0, 'W', 'X', 'Y', 'Z'}).BuildFrame();
+    const std::vector<LineCase> cases = {
+        {"poll", trafficprefix::SerialWrite, Hex("10 02 00 01 01 12 10 03 13 "), 0,
+         "COM W 10 02 00 01 01 12 10 03 13 "},
+        {"nothing after the prefix", trafficprefix::NetRead, {}, 0, "NET R "},
+        {"lock code", trafficprefix::SerialWrite, lock, 0,
+         "COM W 10 02 00 01 05 2F ** ** ** ** 10 03 " + TrafficLine("", std::span(lock).last(1))},
+        {"unlock code keeps the lock kind", trafficprefix::UsbWrite, unlock, 0,
+         "USB W 00  10 02 00 01 06 2D 00 ** ** ** ** 10 03 " + TrafficLine("", std::span(unlock).last(1))},
+        {"lock code shown from byte 1", trafficprefix::NetWrite, Bytes(lock.begin() + 1, lock.end() - 1), 1,
+         "NET W 02 00 01 05 2F ** ** ** ** 10 03 "},
+        {"cut inside the code", trafficprefix::NetRead, Bytes(unlock.begin(), unlock.begin() + 9), 0,
+         "NET R 10 02 00 01 06 2D 00 ** ** "},
+        {"other commands show every byte", trafficprefix::SerialRead, Hex("10 02 01 00 03 34 2F 2D 10 03 0C "), 0,
+         "COM R 10 02 01 00 03 34 2F 2D 10 03 0C "},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrafficLine(c.prefix, c.bytes, c.frameOffset), c.line);
+    }
+}
+
+TEST(TrafficLine, NoLineEverCarriesTheCodeBytes) {
+    const Bytes unlock = LCmd(1, cmd::PassSubmit, {0, 0xA1, 0xB2, 0xC3, 0xD4}).BuildFrame();
+    for (std::size_t offset = 0; offset <= 5; ++offset) {
+        const std::string line = TrafficLine("X ", std::span(unlock).subspan(offset), offset);
+        for (const char* secret : {"A1", "B2", "C3", "D4"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
+TEST(TrafficLine, UsbReadPrefixCarriesTheReportId) {
+    EXPECT_EQ(UsbReadPrefix(0), "USB R 00  ");
+    EXPECT_EQ(UsbReadPrefix(0xAB), "USB R AB  ");
+}
+
+TEST(TrafficLine, ShowsAtMostOneFrame) {
+    EXPECT_EQ(FrameLengthShown(Hex("10 02 01 00 03 34 01 02 10 03 00 FF FF ")), 11u);
+    EXPECT_EQ(FrameLengthShown(Hex("10 02 01 00 03 34 ")), 6u);
+    EXPECT_EQ(FrameLengthShown(Hex("06 ")), 1u);
+}
+
+TEST(TrafficLog, HandsLinesToEverySinkUntilUnsubscribed) {
+    TrafficLog log;
+    std::vector<std::string> window;
+    std::vector<std::string> file;
+    const int w = log.Subscribe([&](const std::string& line) { window.push_back(line); });
+    log.Subscribe([&](const std::string& line) { file.push_back(line); });
+    auto write = log.Writer();
+    write("COM W 10 ");
+    log.Unsubscribe(w);
+    write("COM R 10 ");
+    EXPECT_EQ(window, std::vector<std::string>{"COM W 10 "});
+    EXPECT_EQ(file, (std::vector<std::string>{"COM W 10 ", "COM R 10 "}));
+}
+
+TEST(TrafficLog, SinkMayUnsubscribeItselfWhileLinesAreHandedOut) {
+    TrafficLog log;
+    int handle = 0;
+    int calls = 0;
+    handle = log.Subscribe([&](const std::string&) {
+        ++calls;
+        log.Unsubscribe(handle);
+    });
+    log.Add("a");
+    log.Add("b");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(log.HasSinks());
+}
+
+}  // namespace
+}  // namespace korvade

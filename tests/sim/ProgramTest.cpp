@@ -1,0 +1,159 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "SimTestSupport.h"
+#include "protocol/CommandCodes.h"
+
+namespace korvade {
+namespace {
+
+using simtest::EditorFrame;
+using simtest::WaitFor;
+
+// The korvade-unit program of the same build.
+QString ProgramPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/apps/korvade-unit");
+}
+
+class Program : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        simtest::EnsureApp();
+        if (!QFileInfo(ProgramPath()).isExecutable()) GTEST_SKIP() << "korvade-unit is not built";
+    }
+
+    // Runs the program to its end with the given arguments; returns its exit code.
+    int RunToEnd(const QStringList& args, QString* stderrText = nullptr) {
+        QProcess process;
+        process.start(ProgramPath(), args);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        if (stderrText) *stderrText = QString::fromLocal8Bit(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // Starts the program and waits for its first line of output.
+    QString Start(QProcess& process, const QStringList& args) {
+        process.start(ProgramPath(), args);
+        EXPECT_TRUE(WaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 20000));
+        return QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+
+    int Stop(QProcess& process) {
+        process.terminate();  // SIGTERM
+        EXPECT_TRUE(process.waitForFinished(20000));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+TEST_F(Program, BadOptionsAreAUsageError) {
+    const QStringList cases[] = {
+        {"--id", "0"},        {"--id", "251"},        {"--locked", "ABCDE"}, {"--tcp-port", "70000"},
+        {"--no-such-option"}, {"--answer-id", "256"}, {"--delay", "x"},      {"--drop-every", "-1"},
+    };
+    for (const auto& args : cases) EXPECT_EQ(RunToEnd(args), 2) << args.join(' ').toStdString();
+}
+
+TEST_F(Program, UnreadableStateFileIsRefused) {
+    QTemporaryDir dir;
+    QString missing = dir.filePath("missing.unt");
+    QString stderrText;
+    EXPECT_EQ(
+        RunToEnd({"--state", missing, "--tcp-port", "0", "--udp-port", "0", "--discovery-port", "0"}, &stderrText), 1);
+    EXPECT_TRUE(stderrText.contains(missing)) << stderrText.toStdString();
+
+    QString tooShort = dir.filePath("short.unt");
+    QFile file(tooShort);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("***KORVADEV010**");
+    file.close();
+    EXPECT_EQ(RunToEnd({"--state", tooShort, "--tcp-port", "0", "--udp-port", "0", "--discovery-port", "0"}), 1);
+}
+
+TEST_F(Program, PortInUseIsRefused) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    QString stderrText;
+    EXPECT_EQ(RunToEnd({"--tcp-port", QString::number(holder.serverPort()), "--udp-port", "0", "--discovery-port", "0"},
+                       &stderrText),
+              1);
+    EXPECT_TRUE(stderrText.contains("cannot listen")) << stderrText.toStdString();
+}
+
+// Over its pseudo-terminal the program answers, journals what it received, takes fault changes on
+// stdin and ends cleanly on SIGTERM.
+TEST_F(Program, ServesThePseudoTerminalUntilTerminated) {
+    QTemporaryDir dir;
+    QString journal = dir.filePath("journal.txt");
+    QProcess process;
+    QString path = Start(process, {"--serial", "--tcp-port", "0", "--udp-port", "0", "--discovery-port", "0", "--id",
+                                   "12", "--model", "KORVADE V010 9.99", "--journal", journal});
+    ASSERT_TRUE(path.startsWith("/dev/")) << path.toStdString();
+    int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    auto exchange = [&](const Bytes& frame, std::size_t expected) {
+        EXPECT_EQ(::write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+        Bytes received;
+        EXPECT_TRUE(WaitFor([&] {
+            std::uint8_t buffer[256];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                received.insert(received.end(), buffer, buffer + n);
+            return received.size() >= expected;
+        }));
+        return received;
+    };
+    Bytes identity = EditorFrame(12, cmd::Identity);
+    Bytes reply = exchange(identity, 9 + 17);
+    LCmd decoded = LCmd::Decode(reply);
+    EXPECT_EQ(decoded.deviceId, 12);
+    EXPECT_EQ(std::string(decoded.payload.begin(), decoded.payload.end()), "KORVADE V010 9.99");
+
+    process.write("answer-id 33\n");
+    ASSERT_TRUE(WaitFor([&] { return process.canReadLine(); }));
+    EXPECT_EQ(QString::fromLocal8Bit(process.readLine()).trimmed().toStdString(),
+              "ok drop-every 0 delay 0 garbage off answer-id 33 vanish off");
+    Bytes open = EditorFrame(12, cmd::OpenLink);
+    EXPECT_EQ(LCmd::Decode(exchange(open, 9)).deviceId, 33);
+    ::close(fd);
+
+    EXPECT_EQ(Stop(process), 0);
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), HexLine(identity) + "\n" + HexLine(open) + "\n");
+}
+
+TEST_F(Program, ServesTcpAndSaysReady) {
+    quint16 port = 0;
+    {
+        QTcpServer probe;  // a port that is free now
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QProcess process;
+    EXPECT_EQ(Start(process, {"--tcp-port", QString::number(port), "--udp-port", "0", "--discovery-port", "0",
+                              "--locked", "AB12"}),
+              "ready");
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    Bytes status = EditorFrame(1, cmd::Status);
+    client.write(reinterpret_cast<const char*>(status.data()), static_cast<qint64>(status.size()));
+    QByteArray received;
+    ASSERT_TRUE(WaitFor([&] {
+        received += client.readAll();
+        return received.size() >= 16;
+    }));
+    EXPECT_EQ(received.at(5), char(cmd::Status));
+    EXPECT_EQ(received.at(6 + 5), 1);  // locked
+    EXPECT_EQ(Stop(process), 0);
+}
+
+}  // namespace
+}  // namespace korvade
