@@ -6,6 +6,7 @@
 
 #include "cli/DeviceCommands.h"
 #include "cli/PresetCommands.h"
+#include "cli/ProcedureCommands.h"
 #include "cli/ResponseCommand.h"
 
 namespace korvade {
@@ -20,6 +21,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddPresetCommands(app, out, err, result);
     AddResponseCommand(app, unit, out, err, result);
     AddDeviceCommands(app, unit, out, err, result);
+    AddProcedureCommands(app, unit, out, err, result);
 
     try {
         app.parse(argc, argv);

@@ -160,7 +160,7 @@ void DeviceConnection::WaitIdle() {
 }
 
 void DeviceConnection::LinkStateChanged(LinkState state) {
-    if (state == LinkState::Offline && readDone_) Fail(kExitNoUnit, "link broken");
+    if (state == LinkState::Offline && readDone_ && !disconnectExpected_) Fail(kExitNoUnit, "link broken");
 }
 
 void DeviceConnection::ProgressChanged(const Progress& progress) {
@@ -195,7 +195,9 @@ void DeviceConnection::UnlockRefused() {
     Fail(kExitRefused, "the unit refused the code");
 }
 
-void DeviceConnection::LinkBroken() { Fail(kExitNoUnit, "link broken"); }
+void DeviceConnection::LinkBroken() {
+    if (!disconnectExpected_) Fail(kExitNoUnit, "link broken");
+}
 
 void DeviceConnection::TrafficLine(const std::string& line) {
     if (log_) *log_ << line << "\n" << std::flush;

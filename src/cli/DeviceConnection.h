@@ -54,10 +54,17 @@ public:
     void RunUntil(const std::function<bool()>& done, int timeoutMs, const std::string& waitingFor);
     // Until every queued command has been answered.
     void WaitIdle();
+    // How many reads (or stores) of the unit have finished so far.
+    int ReadsFinished() const { return readsFinished_; }
+    // The procedure under way ends with the link dropped on purpose (restore, lock).
+    void ExpectDisconnect() { disconnectExpected_ = true; }
 
     // SessionObserver
     void LinkStateChanged(LinkState state) override;
-    void ReadFinished() override { readDone_ = true; }
+    void ReadFinished() override {
+        readDone_ = true;
+        ++readsFinished_;
+    }
     void ProgressChanged(const Progress& progress) override;
     void Information(std::string_view keyOrText) override;
     void UnlockNeeded() override;
@@ -81,6 +88,8 @@ private:
     std::optional<std::string> unlockCode_;
     std::optional<DeviceError> failure_;
     bool readDone_ = false;
+    int readsFinished_ = 0;
+    bool disconnectExpected_ = false;
     bool progressShown_ = false;
 };
 

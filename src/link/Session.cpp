@@ -26,6 +26,7 @@ Session::Session(LUnitControl& unit, TimerSource& timers)
       checkTimer_(timers.CreateTimer()),
       cmdTimer_(timers.CreateTimer()),
       disconnectTimer_(timers.CreateTimer()),
+      closeTimer_(timers.CreateTimer()),
       comScanTimer_(timers.CreateTimer()) {
     operations_.SetSink(this);
     levelTimer_->onTimeout = [this] {
@@ -46,6 +47,7 @@ Session::Session(LUnitControl& unit, TimerSource& timers)
         if (onShowLinkBroken) onShowLinkBroken();
     };
     comScanTimer_->onTimeout = [this] { DropLinksWhileScanning(); };
+    closeTimer_->onTimeout = [this] { Disconnect(); };
 }
 
 Session::~Session() {
@@ -113,6 +115,7 @@ void Session::Disconnect() {
     connected_ = false;
     online_ = false;
     disconnectTimer_->Stop();
+    closeTimer_->Stop();
     unlockTimer_->Stop();
     checkTimer_->Stop();
     cmdTimer_->Stop();
@@ -123,6 +126,15 @@ void Session::Disconnect() {
 }
 
 void Session::ScheduleDisconnect() { disconnectTimer_->Start(kDisconnectDelayMs); }
+
+void Session::DisconnectAfter(int ms) { closeTimer_->Start(ms); }
+
+std::array<std::uint8_t, 4> LockCodeBytes(const std::string& code) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t i = 0; i < bytes.size() && i < code.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(code[i])));
+    return bytes;
+}
 
 void Session::SendCommand(const LCmd& command, bool append) {
     if (!link_) return;
@@ -178,6 +190,18 @@ void Session::HideProgress() {
     if (!progress_.visible) return;
     progress_.visible = false;
     Notify([this](SessionObserver& o) { o.ProgressChanged(progress_); });
+}
+
+void Session::NotifySlotName(int presetNumber, const std::string& name14) {
+    Notify([&](SessionObserver& o) { o.SlotNameChanged(presetNumber, name14); });
+}
+
+void Session::NotifyRecordReplaced() {
+    Notify([](SessionObserver& o) { o.RecordReplaced(); });
+}
+
+void Session::NotifyInformation(std::string_view keyOrText) {
+    Notify([keyOrText](SessionObserver& o) { o.Information(keyOrText); });
 }
 
 void Session::HandleLinkError(int code) {
@@ -392,10 +416,7 @@ void Session::ShowLevels(std::span<const std::uint8_t> payload) {
 }
 
 void Session::SubmitUnlockCode(const std::string& code) {
-    std::array<std::uint8_t, 4> bytes{};
-    for (std::size_t i = 0; i < bytes.size() && i < code.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(code[i])));
-    SendCommand(CM_MCS_PASS_SUBMIT(deviceId_, bytes), kAppend);
+    SendCommand(CM_MCS_PASS_SUBMIT(deviceId_, LockCodeBytes(code)), kAppend);
     unlockTicks_ = 0;
     unlockVerdict_ = 255;
     checkTimer_->Start(kUnlockCheckMs);

@@ -58,6 +58,10 @@ inline constexpr char kModelVersion[] = "KORVADE V010";
 inline constexpr char kPasswordErrorText[] = "Password Error!!";
 inline constexpr char kCheckTimeOutText[] = "Check Time Out!";
 
+// A four-character lock or unlock code as it travels: letters in capitals, a shorter code completed
+// with zero bytes, a longer one cut to four.
+std::array<std::uint8_t, 4> LockCodeBytes(const std::string& code);
+
 // Hooks a whole-unit transfer (backup or restore) plugs into the reply handling.
 class TransferHandler {
 public:
@@ -84,6 +88,7 @@ public:
     void RemoveObserver(SessionObserver* observer);
 
     LUnitControl& Unit() { return unit_; }
+    TimerSource& Timers() { return timers_; }
     ParameterOperations& Operations() { return operations_; }
 
     // Opens a link over the transport and sends 0x10 (the first frame of every connection).
@@ -95,6 +100,8 @@ public:
     void Disconnect();
     // After the unit was rejected or asked to restart: drops the link 300 ms later.
     void ScheduleDisconnect();
+    // Goes off line `ms` later (after a lock), without reporting a broken link.
+    void DisconnectAfter(int ms);
 
     // CommandSink: the only outgoing path. Without a link the command is dropped.
     void SendCommand(const LCmd& command, bool append) override;
@@ -143,6 +150,13 @@ public:
     void ShowProgress(const std::string& statusKey, int position, int maximum);
     void SetProgressPosition(int position);
     void HideProgress();
+    const Progress& CurrentProgress() const { return progress_; }
+    int CompletionMarker() const { return completionMarker_; }
+
+    // Reports made on behalf of the procedures.
+    void NotifySlotName(int presetNumber, const std::string& name14);
+    void NotifyRecordReplaced();
+    void NotifyInformation(std::string_view keyOrText);
 
     // Reply handling and link errors (called by the link; public for tests).
     void HandleFrame(const Bytes& frame);
@@ -185,6 +199,7 @@ private:
     std::unique_ptr<LinkTimer> checkTimer_;
     std::unique_ptr<LinkTimer> cmdTimer_;
     std::unique_ptr<LinkTimer> disconnectTimer_;
+    std::unique_ptr<LinkTimer> closeTimer_;
     std::unique_ptr<LinkTimer> comScanTimer_;
 
     std::uint8_t deviceId_ = 1;

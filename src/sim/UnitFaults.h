@@ -17,6 +17,9 @@ struct UnitFaults {
     std::optional<std::uint8_t> answerId;
     // The unit neither answers nor acts on anything it receives.
     bool vanished = false;
+    // The unit vanishes when it receives this command (it does not answer it): a unit unplugged in
+    // the middle of a procedure.
+    std::optional<std::uint8_t> vanishOn;
 };
 
 // The bytes sent before an answer when UnitFaults::garbage is on. They hold no 10 02 pair, so a

@@ -62,6 +62,10 @@ std::vector<Bytes> VirtualUnit::HandleFrame(std::span<const std::uint8_t> frame,
     journal_.Record(frame);
     if (faults_.vanished) return {};
     auto parsed = ParseEditorFrame(frame);
+    if (parsed && faults_.vanishOn && parsed->command == *faults_.vanishOn) {
+        faults_.vanished = true;
+        return {};
+    }
     if (!parsed || (origin != FrameOrigin::Usb && !Addressed(parsed->destination, parsed->command))) return {};
     auto reply = Execute(parsed->command, parsed->payload, origin);
     if (!reply) return {};

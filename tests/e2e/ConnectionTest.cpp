@@ -115,11 +115,7 @@ TEST(Faults, ReadCompletesOrFailsClearly) {
 
 TEST(Faults, UnitVanishingHalfWayEndsInLinkBroken) {
     UnitFixture f;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (f.Journal().size() >= 20) f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanished = true; }));
-    });
-    watch.start(1);
+    f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanishOn = cmd::ReadBlock; }));  // after the slot names
     EXPECT_EQ(f.Run(f.SerialArgs(), {"read"}), kExitNoUnit);
     EXPECT_EQ(f.err.str(), "korvade: link broken\n");
     EXPECT_EQ(f.out.str(), "");

@@ -1,0 +1,82 @@
+#include "procedures/PresetMemory.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "protocol/Commands.h"
+
+namespace korvade {
+
+using namespace sessiontiming;
+
+namespace {
+constexpr int kStoreProgressMax = 2;
+constexpr int kRecallProgressMax = 9;
+}  // namespace
+
+std::array<std::uint8_t, rec::kPresetNameSize> PaddedPresetName(const std::string& text) {
+    std::array<std::uint8_t, rec::kPresetNameSize> name;
+    name.fill(' ');
+    std::copy_n(text.begin(), std::min(text.size(), name.size()), name.begin());
+    return name;
+}
+
+std::string PresetSlotLabel(int number) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, number == 0 ? "F%02d" : "U%02d", number);
+    return buffer;
+}
+
+int ParsePresetSlot(const std::string& text) {
+    for (int n = 0; n <= static_cast<int>(kUserSlots); ++n) {
+        std::string label = PresetSlotLabel(n);
+        std::string lower = label;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        if (text == label || text == lower || text == std::to_string(n)) return n;
+    }
+    return -1;
+}
+
+bool StorePreset(Session& session, int slotIndex, const std::array<std::uint8_t, rec::kPresetNameSize>& name) {
+    session.SetPending(PendingOperation::StoreName);
+    std::string text(name.begin(), name.end());
+    session.NotifySlotName(slotIndex + 1, text);
+    if (!session.LinkConnected()) return false;
+    session.StopLevelPolling();
+    session.ResetMeters();
+    LUnitControl& unit = session.Unit();
+    session.SetCurrentPresetNumber(slotIndex + 1);
+    unit.slotFlags[static_cast<std::size_t>(slotIndex)] = 1;
+    std::copy(name.begin(), name.end(), unit.record.PresetName().begin());
+    session.SetTimeout(kProcedureTimeoutMs);
+    session.SendCommand(CM_MCS_PRESETNAME(session.CurrentDeviceId(), unit.record.PresetName()), true);
+    session.ShowProgress("SID_STORE_PRESET", 0, kStoreProgressMax);
+    return true;
+}
+
+bool RecallPreset(Session& session, int number) {
+    session.SetPending(PendingOperation::Recall);
+    if (!session.LinkConnected()) return false;
+    session.StopLevelPolling();
+    session.ResetMeters();
+    session.SetTimeout(kProcedureTimeoutMs);
+    session.SetCurrentPresetNumber(number);
+    session.SendCommand(CM_MCS_CMD(session.CurrentDeviceId(), cmd::Recall, static_cast<std::uint8_t>(number)), true);
+    session.ShowProgress("SID_LOAD_PRESET", 0, kRecallProgressMax);
+    return true;
+}
+
+bool LoadPresetImage(Session& session, const PresetImage& image) {
+    ParameterOperations& ops = session.Operations();
+    bool updating = ops.ControlsUpdating;
+    ops.ControlsUpdating = true;
+    ops.ApplyPresetImage(image);
+    ops.ControlsUpdating = updating;
+    session.NotifyRecordReplaced();
+    session.SetCompletionMarker(kCompletionMarker);
+    if (!session.LinkConnected()) return false;
+    session.ShowProgress(session.CurrentProgress().statusKey, 0, session.CurrentProgress().maximum);
+    return true;
+}
+
+}  // namespace korvade

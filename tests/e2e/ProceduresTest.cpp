@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "E2eSupport.h"
+#include "link/ManualTimerSource.h"
+#include "presets/AtomicFile.h"
+#include "presets/PresetFile.h"
+#include "presets/UnitFile.h"
+#include "procedures/PresetMemory.h"
+#include "procedures/UnitProcedures.h"
+
+namespace korvade::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TempPath(const std::string& name) {
+    return (fs::path(::testing::TempDir()) / ("korvade-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+// The journal lines after the connection's read-all (10, 13, 2C, 22, 14, 29 x30, 27 x9, 12).
+std::vector<std::string> AfterRead(const std::vector<std::string>& journal) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < journal.size(); ++i)
+        if (journal[i].substr(15, 2) == "27" && journal[i].substr(18, 2) == "08") {
+            start = i + 1;
+            break;
+        }
+    while (start < journal.size() && (journal[start].substr(15, 2) == "12" || journal[start].substr(15, 2) == "40")) ++start;
+    return {journal.begin() + static_cast<std::ptrdiff_t>(start), journal.end()};
+}
+
+std::vector<std::string> Without(const std::vector<std::string>& lines, std::initializer_list<const char*> codes) {
+    std::vector<std::string> kept;
+    for (const auto& line : lines)
+        if (std::none_of(codes.begin(), codes.end(), [&](const char* c) { return line.substr(15, 2) == c; }))
+            kept.push_back(line);
+    return kept;
+}
+
+std::string Frame(std::uint8_t code, Bytes payload = {}) { return Hex(LCmd(1, code, std::move(payload)).BuildFrame()); }
+
+TEST(Procedures, LoadingAPresetFileSendsEveryParameterInOrder) {
+    UnitFixture f;
+    PresetRecord preset = DefaultRecord();
+    preset.SetGain(2, 150);
+    preset.SetBand(7, 6, PeqBand{200, 250, 40, 2});
+    preset.SetPeqBypassMask(7, 0b1000000);
+    std::string file = TempPath("load.prs");
+    WritePresetFile(file, preset);
+
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"load", file}), 0) << f.err.str();
+    auto sent = Without(AfterRead(f.Journal()), {"40"});
+    ASSERT_GE(sent.size(), 126u);
+    EXPECT_EQ(sent[0], Frame(cmd::PresetName, Bytes(preset.PresetName().begin(), preset.PresetName().end())));
+    EXPECT_EQ(sent[16], Frame(cmd::Gain, {2, 150, 0}));
+    // The last band of Out4 with its bypass bit, then the poll that follows every band.
+    EXPECT_EQ(sent[123], Frame(cmd::Peq, {7, 6, 200, 0, 250, 0, 40, 2, 1}));
+    EXPECT_EQ(sent[124], Frame(cmd::Poll));
+    EXPECT_EQ(sent[125], Frame(cmd::Poll));  // closes the load after the next level reply
+    EXPECT_TRUE(std::equal(preset.Image().begin(), preset.Image().end(), f.unit.Record().Image().begin()));
+}
+
+TEST(Procedures, RefusedFilesSendNothing) {
+    UnitFixture f;
+    std::string shortFile = TempPath("short.prs"), foreign = TempPath("foreign.unt"), tiny = TempPath("tiny.unt");
+    WriteFileAtomically(shortFile, Bytes(435, 0));
+    Bytes unt = UnitFileBytes(LUnitControl());
+    unt[3] = 'x';
+    WriteFileAtomically(foreign, unt);
+    WriteFileAtomically(tiny, Bytes(12949, 0));
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"load", shortFile}), kExitRefused);
+    EXPECT_NE(f.err.str().find("435 bytes"), std::string::npos) << f.err.str();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", foreign}), kExitRefused);
+    EXPECT_NE(f.err.str().find("signature"), std::string::npos) << f.err.str();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", tiny}), kExitRefused);
+    EXPECT_TRUE(f.Journal().empty());
+}
+
+TEST(Procedures, StoreLiveIntoU05AndRecallIt) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Live"}), 0) << f.err.str();
+    EXPECT_EQ(f.out.str(), "stored U05 \"Live\"\n");
+    auto sent = Without(AfterRead(f.Journal()), {"40", "12"});
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Frame(cmd::PresetName, {'L', 'i', 'v', 'e', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
+    EXPECT_EQ(sent[1], Frame(cmd::Store, {5}));
+
+    f.unit.GetJournal().Clear();
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "5"}), 0) << f.err.str();
+    EXPECT_EQ(f.out.str(), "recalled U05 \"Live          \"\n");
+    sent = Without(AfterRead(f.Journal()), {"40", "12"});
+    std::vector<std::string> want = {Frame(cmd::Recall, {5})};
+    for (std::uint8_t b = 0; b < 9; ++b) want.push_back(Frame(cmd::ReadBlock, {b}));
+    EXPECT_EQ(sent, want);
+}
+
+// A unit with presets in U03 and U17, its backup, a restore into a fresh unit, and the backup of
+// that unit, which must give the same file.
+TEST(Procedures, BackupRestoreRoundTrip) {
+    std::string first = TempPath("first.unt"), second = TempPath("second.unt");
+    Bytes firstBytes;
+    {
+        UnitFixture f;
+        f.unit.Record().SetGain(0, 111);
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U03", "Three"}), 0) << f.err.str();
+        f.unit.Record().SetGain(0, 222);
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U17", "Seventeen"}), 0) << f.err.str();
+        f.unit.GetJournal().Clear();
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"backup", first}), 0) << f.err.str();
+
+        auto sent = Without(AfterRead(f.Journal()), {"40"});
+        std::vector<std::string> want = {Frame(cmd::ReadEeprom, {0, 0, 34}), Frame(cmd::SelectSlot, {3})};
+        for (std::uint8_t b = 0; b < 9; ++b) want.push_back(Frame(cmd::ReadSlotBlock, {b}));
+        want.push_back(Frame(cmd::SelectSlot, {17}));
+        for (std::uint8_t b = 0; b < 9; ++b) want.push_back(Frame(cmd::ReadSlotBlock, {b}));
+        want.push_back(Frame(cmd::Poll));
+        sent.resize(std::min(sent.size(), want.size()));
+        EXPECT_EQ(sent, want);
+
+        firstBytes = ReadWholeFile(first);
+        ASSERT_EQ(firstBytes.size(), 13010u);
+        UnitFileContent content = ParseUnitFile(firstBytes);
+        for (std::size_t k = 0; k < 30; ++k) {
+            bool stored = k == 2 || k == 16;
+            EXPECT_EQ(content.SlotStored(k), stored) << k;
+            if (!stored) {
+                EXPECT_EQ(content.blocks[k][0], 100) << k;
+            }
+        }
+        EXPECT_EQ(content.blocks[2][0], 3);
+        PresetRecord three;
+        std::copy_n(content.blocks[2].begin() + 1, 429, three.bytes.begin());
+        EXPECT_EQ(three.Gain(0), 111);
+        EXPECT_EQ(NameText(three.PresetName()), "Three         ");
+    }
+    {
+        UnitFixture fresh;
+        ASSERT_EQ(fresh.Run(fresh.SerialArgs(), {"restore", first}), 0) << fresh.err.str();
+        auto sent = AfterRead(fresh.Journal());
+        ASSERT_GE(sent.size(), 2u + 18u + 1u);
+        EXPECT_EQ(sent[0], Frame(cmd::FactoryDefault));
+        EXPECT_EQ(sent[1].substr(15, 2), "1A");
+        EXPECT_EQ(Codes(std::vector<std::string>(sent.begin() + 2, sent.begin() + 20)), std::vector<std::string>(18, "25"));
+        EXPECT_EQ(sent[20], Frame(cmd::McuReset));
+        EXPECT_EQ(fresh.unit.Restarts(), 1);
+        ASSERT_EQ(fresh.Run(fresh.SerialArgs(), {"backup", second}), 0) << fresh.err.str();
+    }
+    EXPECT_EQ(ReadWholeFile(second), firstBytes);
+}
+
+TEST(Procedures, BackupBrokenOffLeavesTheExistingFileAlone) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U01", "One"}), 0) << f.err.str();
+    std::string target = TempPath("keep.unt");
+    WriteFileAtomically(target, Bytes{'o', 'l', 'd'});
+    f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanishOn = cmd::ReadSlotBlock; }));
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"backup", target}), kExitNoUnit);
+    EXPECT_EQ(f.err.str(), "korvade: link broken\n");
+    EXPECT_EQ(ReadWholeFile(target), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST(Procedures, FactoryDefaultIsFollowedByAFullReRead) {
+    UnitFixture f;
+    f.unit.Record().SetGain(4, 10);
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"factory-reset"}), 0) << f.err.str();
+    auto codes = Codes(Without(AfterRead(f.Journal()), {"40"}));
+    ASSERT_GE(codes.size(), 2u + 1 + 30 + 9);
+    EXPECT_EQ(codes[0], "23");
+    EXPECT_EQ(codes[1], "22");
+    EXPECT_EQ(codes[2], "14");
+    EXPECT_EQ(f.unit.Record().Gain(4), 280);
+}
+
+TEST(Procedures, LinkingInBToInAWithAUnit) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"link", "InA,InB"}), 0) << f.err.str();
+    auto sent = Without(AfterRead(f.Journal()), {"40"});
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 5),
+              (std::vector<std::string>{Frame(cmd::CopyChannel, {0, 1}), Frame(cmd::LinkMask, {0, 3}),
+                                        Frame(cmd::LinkMask, {1, 0}), Frame(cmd::Poll), Frame(cmd::SlotStatus)}));
+    EXPECT_EQ(f.unit.Record().LinkMask(0), 3);
+    EXPECT_EQ(f.unit.Record().LinkMask(1), 0);
+
+    f.unit.GetJournal().Clear();
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"link", "InA,InB"}), 0);
+    EXPECT_EQ(f.out.str(), "no change\n");
+    EXPECT_TRUE(Without(AfterRead(f.Journal()), {"40", "12"}).empty());
+}
+
+TEST(Procedures, CopyLockAndSignalCommands) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"copy", "Out1", "Out3"}), 0) << f.err.str();
+    EXPECT_EQ(Without(AfterRead(f.Journal()), {"40"}).front(), Frame(cmd::CopyChannel, {4, 6}));
+
+    struct Case {
+        std::vector<std::string> command;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {{"test-signal", "sine", "1KHz"}, Frame(cmd::WorkMode, {3, 17})},
+        {{"test-signal", "white"}, Frame(cmd::WorkMode, {2, 0})},
+        {{"memory-mode", "forget"}, Frame(cmd::MemoryMode, {1})},
+        {{"lock", "ab"}, Frame(cmd::SetLock, {'A', 'B', 0, 0})},
+    };
+    for (const Case& c : cases) {
+        f.unit.GetJournal().Clear();
+        ASSERT_EQ(f.Run(f.SerialArgs(), c.command), 0) << f.err.str();
+        auto sent = Without(AfterRead(f.Journal()), {"40", "12"});
+        ASSERT_FALSE(sent.empty()) << c.command[0];
+        EXPECT_EQ(sent.front(), c.frame) << c.command[0];
+    }
+    EXPECT_TRUE(f.unit.Locked());
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"info"}), kExitRefused);
+}
+
+TEST(Procedures, IdAndAddressAreNotChangedOverASerialLink) {
+    UnitFixture f;
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"set-id", "7"}), kExitRefused);
+    EXPECT_NE(f.err.str().find("only over USB"), std::string::npos);
+    EXPECT_EQ(f.unit.DeviceId(), 1);
+}
+
+// Without a unit the procedures change the record only.
+TEST(ProceduresOffLine, CopyAndLinkChangeTheRecordOnly) {
+    ManualTimerSource timers;
+    LUnitControl control;
+    Session session(control, timers);
+    PresetRecord& r = control.record;
+    r.SetLinkMask(6, 0b1100);  // Out3 leads Out4
+    r.SetLinkMask(7, 0);
+    r.SetBand(4, 1, PeqBand{200, 100, 30, 2});
+    r.SetDelay(4, 500);
+    r.SetMute(4, true);
+    r.SetMatrixMask(4, 0b1111);
+    CopyChannel(session, 4, 6, true);
+    for (int c : {6, 7}) {
+        EXPECT_EQ(r.Band(c, 1), (PeqBand{200, 100, 30, 2})) << c;
+        EXPECT_EQ(r.Delay(c), 500) << c;
+        EXPECT_TRUE(r.Mute(c)) << c;
+        EXPECT_EQ(r.MatrixMask(c), c == 6 ? 4 : 8) << c;  // routing is not copied
+        EXPECT_EQ(NameText(r.Name(c)), c == 6 ? "Out3" : "Out4");
+    }
+    EXPECT_EQ(r.LinkMask(6), 0b1100);
+
+    FollowGrid follow = FollowGridOf(r);
+    follow[1] = 0;  // InB follows InA
+    r.SetGain(0, 300);
+    EXPECT_TRUE(SetLinkGroups(session, follow));
+    EXPECT_EQ(r.LinkMask(0), 3);
+    EXPECT_EQ(r.LinkMask(1), 0);
+    EXPECT_EQ(r.Gain(1), 300);  // InB took InA's settings
+    EXPECT_FALSE(SetLinkGroups(session, follow));
+    follow[2] = 1;  // InC may not follow a follower
+    EXPECT_FALSE(SetLinkGroups(session, follow));
+}
+
+}  // namespace
+}  // namespace korvade::e2e
+
+namespace korvade::e2e {
+namespace {
+
+class ProcedureUnitTest : public ::testing::Test {
+protected:
+    ProcedureUnitTest() : session(control, timers) {}
+    ManualTimerSource timers;
+    LUnitControl control;
+    Session session;
+};
+
+TEST_F(ProcedureUnitTest, OffLineStoreNamesTheSlotAndSendsNothing) {
+    struct Names : SessionObserver {
+        void SlotNameChanged(int n, const std::string& name) override { named.emplace_back(n, name); }
+        std::vector<std::pair<int, std::string>> named;
+    } names;
+    session.AddObserver(&names);
+    EXPECT_FALSE(StorePreset(session, 4, PaddedPresetName("")));
+    EXPECT_EQ(names.named, (std::vector<std::pair<int, std::string>>{{5, "              "}}));
+    EXPECT_EQ(session.Pending(), PendingOperation::StoreName);
+    EXPECT_EQ(control.slotFlags[4], 0);
+    EXPECT_FALSE(RecallPreset(session, 0));
+    EXPECT_FALSE(FactoryDefault(session));
+    session.RemoveObserver(&names);
+}
+
+TEST_F(ProcedureUnitTest, SlotLabels) {
+    EXPECT_EQ(ParsePresetSlot("F00"), 0);
+    EXPECT_EQ(ParsePresetSlot("u30"), 30);
+    EXPECT_EQ(ParsePresetSlot("17"), 17);
+    EXPECT_EQ(ParsePresetSlot("U31"), -1);
+    EXPECT_EQ(ParsePresetSlot("x"), -1);
+    EXPECT_EQ(PresetSlotLabel(5), "U05");
+    auto name = PaddedPresetName("Fourteen chars!");
+    EXPECT_EQ(std::string(name.begin(), name.end()), "Fourteen chars");
+}
+
+// A backup whose slot block names another slot than its place would mix two presets: refused
+// before anything is sent.
+TEST(ProceduresRestore, MismatchedSlotNumberIsRefused) {
+    UnitFixture f;
+    LUnitControl source;
+    source.slotFlags[4] = 1;
+    source.slotImages[4].slot = 9;  // the block of U05 says U09
+    source.slotImages[4].image[0] = 255;
+    std::string file = TempPath("mismatch.unt");
+    WriteUnitFile(file, source);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", file}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: Download Error !!\n");
+    EXPECT_TRUE(AfterRead(f.Journal()).empty() || Without(AfterRead(f.Journal()), {"40", "12"}).empty());
+}
+
+}  // namespace
+}  // namespace korvade::e2e
