@@ -46,4 +46,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
 int RunCli(int argc, char** argv) { return RunCli(argc, argv, std::cout, std::cerr); }
 
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<const char*> argv{"korvade"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
 }  // namespace korvade

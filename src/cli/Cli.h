@@ -1,5 +1,7 @@
 #pragma once
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace korvade {
 
@@ -12,5 +14,7 @@ inline constexpr int kExitNoUnit = 3;  // no unit, or the link broke
 // Runs the command line; output and errors go to the given streams.
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 int RunCli(int argc, char** argv);
+// The same with the arguments after the program name.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace korvade

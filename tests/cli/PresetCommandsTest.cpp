@@ -26,13 +26,10 @@ protected:
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
 
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "korvade");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
+    int Run(const std::vector<std::string>& args) {
         out.str("");
         err.str("");
-        return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        return RunCli(args, out, err);
     }
 
     fs::path dir;

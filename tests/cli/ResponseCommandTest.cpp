@@ -24,13 +24,10 @@ protected:
     }
     void TearDown() override { fs::remove(file); }
 
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "korvade");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
+    int Run(const std::vector<std::string>& args) {
         out.str("");
         err.str("");
-        return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        return RunCli(args, out, err);
     }
 
     // Rows of the printed table, split into numbers.

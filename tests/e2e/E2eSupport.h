@@ -83,12 +83,9 @@ public:
 
     int Run(std::vector<std::string> link, const std::vector<std::string>& command) {
         link.insert(link.end(), command.begin(), command.end());
-        link.insert(link.begin(), "korvade");
-        std::vector<const char*> argv;
-        for (const auto& a : link) argv.push_back(a.c_str());
         out.str("");
         err.str("");
-        int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        int status = RunCli(link, out, err);
         // Let the unit take what the tool wrote last (the closing poll).
         Spin([] { return false; }, 50);
         return status;
