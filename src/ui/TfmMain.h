@@ -1,0 +1,103 @@
+#pragma once
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+
+#include "link/Session.h"
+#include "link/SessionObserver.h"
+#include "model/LUnitControl.h"
+#include "ui/EditorOptions.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+namespace korvade {
+
+class EditorLink;
+class MainMenu;
+class TfmAbout;
+class TfmExit;
+class TfmInformation;
+class TfmProcess;
+
+// The editor's main window: the function bar with the view buttons and the link button, the main
+// area with one page per view, the preset bar and the menu. It owns the record holder and the
+// session, and shows what the session reports.
+class TfmMain : public QMainWindow, public SessionObserver {
+  public:
+    explicit TfmMain(const EditorOptions& options, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    Session& GetSession() { return *session_; }
+    LUnitControl& Unit() { return unit_; }
+    EditorLink& Link() { return *link_; }
+    MainMenu& Menu() { return *menu_; }
+    TfmInformation& Information() { return *fmInformation_; }
+    TfmProcess& Process() { return *fmProcess_; }
+    TfmExit& ExitConfirmation() { return *fmExit_; }
+
+    // Sets every text of the window and its menu from the current language.
+    void ApplyLanguage();
+    // The Language menu: "English" or "German". Choosing the language in use changes nothing.
+    void SelectLanguage(std::string_view language);
+    // Shows the panel pair of a view code (the handler of all nine view buttons).
+    void ShowView(int code);
+    int CurrentView() const { return currentView_; }
+    // How many times the texts were applied (start-up counts once).
+    int LanguageApplications() const { return languageApplications_; }
+
+    // SessionObserver
+    void LinkStateChanged(LinkState state) override;
+    void RecordReplaced() override;
+    void ProgressChanged(const Progress& progress) override;
+    void Information(std::string_view keyOrText) override;
+    void DeviceIdChanged(int id) override;
+    void PresetNumberChanged(int number) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QWidget* BuildFunctionBar();
+    QWidget* BuildMainArea();
+    QWidget* BuildPresetBar();
+    void ConnectMenu();
+    void LinkButtonClick();
+    void ShowPresetNumber(int number);
+    void ShowPresetName();
+
+    LUnitControl unit_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<EditorLink> link_;
+    std::unique_ptr<MainMenu> menu_;
+    TfmInformation* fmInformation_;
+    TfmProcess* fmProcess_;
+    TfmExit* fmExit_;
+    TfmAbout* fmAbout_;
+
+    QButtonGroup* viewButtons_ = nullptr;
+    QStackedWidget* rzgMain_ = nullptr;
+    QHash<int, int> pageOfView_;  // view code -> page index of rzgMain
+    QLabel* lbConInterface_ = nullptr;
+    QPushButton* rzbMenuLink_ = nullptr;
+    QLabel* lAddress_ = nullptr;
+    QLabel* lbShowIdNumber_ = nullptr;
+    QLabel* lbShowIp_ = nullptr;
+    QLabel* lPreset_ = nullptr;
+    QLabel* lbPstNum_ = nullptr;
+    QLabel* lbPstName_ = nullptr;
+    QPushButton* bStore_ = nullptr;
+    QPushButton* bRecall_ = nullptr;
+    QTimer* tmStartConnect_ = nullptr;
+
+    int currentView_;
+    int compViewOutput_;
+    std::string currentLanguage_;
+    int languageApplications_ = 0;
+};
+
+}  // namespace korvade

@@ -1,0 +1,40 @@
+#pragma once
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+
+#include "text/TextTables.h"
+
+namespace korvade::test {
+
+// The one application object of the GUI tests, on the offscreen platform.
+inline void EnsureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing the application down among the program's static objects at exit
+    // would outlive the platform plugin it uses.
+    new QApplication(argc, argv);
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; true when `done` held.
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Leaves the interface language as every start has it.
+struct EnglishAfterTest {
+    ~EnglishAfterTest() { SetCurrentLanguage(language::English); }
+};
+
+}  // namespace korvade::test

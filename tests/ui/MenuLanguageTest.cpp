@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <memory>
+
+#include "GuiTestSupport.h"
+#include "ui/MainMenu.h"
+#include "ui/TfmMain.h"
+
+namespace korvade {
+namespace {
+
+class MenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureGuiApplication();
+        EditorOptions options;
+        options.port = QStringLiteral("/nonexistent/ttyKorvade");
+        window = std::make_unique<TfmMain>(options);
+    }
+    QAction* Item(const char* name) { return window->Menu().Action(QLatin1String(name)); }
+    QString Text(const char* name) {
+        if (auto* label = window->findChild<QLabel*>(QLatin1String(name))) return label->text();
+        if (auto* button = window->findChild<QAbstractButton*>(QLatin1String(name))) return button->text();
+        return QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    }
+
+    test::EnglishAfterTest english;
+    std::unique_ptr<TfmMain> window;
+};
+
+QString German(std::string_view key) {
+    std::string_view text = LookupText(language::German, key);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct MenuItemCase {
+    const char* name;
+    const char* english;
+    bool shown;
+};
+
+// Every item of the menu bar with its English caption and whether it is ever shown.
+const MenuItemCase kMenuItems[] = {
+    {"File", "File", true},
+    {"Open", "Open", true},
+    {"Save", "Save", true},
+    {"Upload", "Upload", true},
+    {"Download", "Download", true},
+    {"FactoryDefault", "Factory Default", true},
+    {"Exit", "Exit", true},
+    {"Link", "Link", true},
+    {"Copy", "Copy", true},
+    {"Lock", "Lock", true},
+    {"WorkingStatus", "Working Status", false},
+    {"Memorize", "Memorize", true},
+    {"Forget", "Forget", true},
+    {"U01", "U01", true},
+    {"SettingID", "Setting ID", false},
+    {"NetworkSetup", "Setting ID", false},
+    {"TestTone", "Test Tone", true},
+    {"ChNameList", "Channel Name", false},
+    {"LanguageSel", "Language", true},
+    {"ChineseSimplified", "Chinese", false},
+    {"ChineseTraditional", "Troditional Chinese", false},
+    {"English", "English", true},
+    {"German", "German", true},
+    {"Help", "Help", false},
+    {"Rs232Code", "RS232 Code Table", true},
+    {"MemoShow", "Message List", false},
+    {"HidData", "Hid Data", false},
+    {"LockSetup", "Lock", false},
+    {"BlockDiagram", "Diagram", false},
+    {"Connect", "Connect", false},
+    {"Connected", "Connect", true},
+    {"ConnectHelp", "Connect Help", false},
+    {"About", "About", true},
+};
+
+TEST_F(MenuTest, EveryItemHasItsCaptionAndVisibility) {
+    for (const MenuItemCase& c : kMenuItems) {
+        QAction* item = Item(c.name);
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_EQ(item->objectName(), QLatin1String(c.name));
+        EXPECT_EQ(item->text(), QString::fromUtf8(c.english)) << c.name;
+        EXPECT_EQ(item->isVisible(), c.shown) << c.name;
+    }
+}
+
+TEST_F(MenuTest, SeparatorsOfTheFileMenu) {
+    QStringList layout;
+    for (QAction* a : window->Menu().Menu("File")->actions())
+        layout << (a->isSeparator() ? QString::fromLatin1(a->isVisible() ? "-" : "(-)") : a->objectName());
+    EXPECT_EQ(layout.join(' '), "Open Save - Upload Download (-) FactoryDefault - Exit");
+}
+
+TEST_F(MenuTest, EnglishIsCheckedAtStartAndTheLanguagesAreExclusive) {
+    EXPECT_TRUE(Item("English")->isChecked());
+    EXPECT_FALSE(Item("German")->isChecked());
+    EXPECT_FALSE(Item("ChineseSimplified")->isChecked());
+    EXPECT_FALSE(Item("ChineseTraditional")->isChecked());
+    Item("German")->trigger();
+    EXPECT_TRUE(Item("German")->isChecked());
+    EXPECT_FALSE(Item("English")->isChecked());
+}
+
+TEST_F(MenuTest, ItemsWithoutTheirWindowsYetAreDisabled) {
+    for (const char* name : {"Open", "Save", "Upload", "Download", "FactoryDefault", "Link", "Copy", "Lock", "TestTone"})
+        EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    for (const char* name : {"Exit", "English", "German", "About"}) EXPECT_TRUE(Item(name)->isEnabled()) << name;
+}
+
+TEST_F(MenuTest, GermanRelabelsMenuLinkButtonAndPresetBar) {
+    Item("German")->trigger();
+    EXPECT_EQ(CurrentLanguage(), language::German);
+    EXPECT_EQ(Item("File")->text(), "Datei");
+    EXPECT_EQ(Item("About")->text(), QString::fromUtf8("Über"));
+    EXPECT_EQ(Item("LanguageSel")->text(), German("SID_LANGUAGE"));
+    EXPECT_EQ(Text("rzbMenuLink"), "Offline");
+    EXPECT_EQ(Text("lAddress"), "Adresse");
+    EXPECT_EQ(Text("lPreset"), German("SID_PRESET"));
+    EXPECT_EQ(Text("bStore"), German("SID_BT_STORE"));
+    EXPECT_EQ(Text("bRecall"), German("SID_BT_RECALL"));
+    EXPECT_NE(Text("bStore"), "Store");
+
+    Item("English")->trigger();
+    EXPECT_EQ(Item("File")->text(), "File");
+    EXPECT_EQ(Text("rzbMenuLink"), "OffLine");
+    EXPECT_EQ(Text("lAddress"), "Address");
+}
+
+TEST_F(MenuTest, ChoosingTheLanguageInUseAppliesNothing) {
+    int before = window->LanguageApplications();
+    Item("German")->trigger();
+    Item("German")->trigger();
+    EXPECT_EQ(window->LanguageApplications(), before + 1);
+    Item("English")->trigger();
+    EXPECT_EQ(window->LanguageApplications(), before + 2);
+}
+
+TEST_F(MenuTest, LanguageOptionStartsInGerman) {
+    EditorOptions options;
+    options.port = QStringLiteral("/nonexistent/ttyKorvade");
+    options.language = QStringLiteral("de");
+    TfmMain german(options);
+    EXPECT_TRUE(german.Menu().Action("German")->isChecked());
+    EXPECT_FALSE(german.Menu().Action("English")->isChecked());
+    EXPECT_EQ(german.Menu().Action("File")->text(), "Datei");
+}
+
+}  // namespace
+}  // namespace korvade
