@@ -214,9 +214,10 @@ TEST(ConnectionManagerScan, CandidateOrderAndCounter) {
         candidates.usbPresent = [&] { return c.usb; };
         candidates.networkKnown = [] { return false; };
         candidates.serialPorts = [&] { return c.ports; };
+        VirtualUnit nobody;
         auto failing = [&](const std::string& what) {
             tried.push_back(what);
-            auto transport = std::make_unique<UnitTransport>(*new VirtualUnit, timers);  // never opens
+            auto transport = std::make_unique<UnitTransport>(nobody, timers);  // never opens
             transport->opens = false;
             return std::unique_ptr<Transport>(std::move(transport));
         };
