@@ -15,6 +15,7 @@
 
 #include "link/LinkTimer.h"
 #include "ui/EditorLink.h"
+#include "ui/GainView.h"
 #include "ui/MainMenu.h"
 #include "ui/ProductInfo.h"
 #include "ui/TfmAbout.h"
@@ -108,6 +109,7 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
     lbShowIp_->setText(QStringLiteral("Disconnected"));
     lbPstNum_->setText(QLatin1String(kStartPresetNumber));
     ShowPresetName();
+    gainView_->FillFromRecord();
     if (options.language == QLatin1String("de")) {
         SelectLanguage(language::German);
     } else {
@@ -176,6 +178,12 @@ QWidget* TfmMain::BuildMainArea() {
         auto* param = new QGroupBox(page);
         param->setObjectName(QLatin1String(info.paramGroup));
         param->setFixedHeight(kParamGroupHeight);
+        if (info.code == view::Gain) {
+            auto* paramLayout = new QVBoxLayout(param);
+            paramLayout->setContentsMargins(0, 0, 0, 0);
+            gainView_ = new GainView(unit_, session_->Operations(), param);
+            paramLayout->addWidget(gainView_);
+        }
         layout->addWidget(graph, 1);
         layout->addWidget(param);
         pageOfView_.insert(info.code, rzgMain_->addWidget(page));
@@ -248,6 +256,7 @@ void TfmMain::ApplyLanguage() {
     lAddress_->setText(Text("SID_ADDRESS"));
     bStore_->setText(Text("SID_BT_STORE"));
     bRecall_->setText(Text("SID_BT_RECALL"));
+    gainView_->ApplyLanguage();
 }
 
 void TfmMain::SelectLanguage(std::string_view name) {
@@ -327,6 +336,7 @@ void TfmMain::LinkStateChanged(LinkState state) {
 void TfmMain::RecordReplaced() {
     ShowPresetNumber(session_->CurrentPresetNumber());
     ShowPresetName();
+    gainView_->FillFromRecord();
 }
 
 void TfmMain::ProgressChanged(const Progress& progress) { fmProcess_->ShowProgress(progress); }
@@ -336,6 +346,12 @@ void TfmMain::Information(std::string_view keyOrText) { fmInformation_->ShowMess
 void TfmMain::DeviceIdChanged(int id) { lbShowIdNumber_->setText(QStringLiteral("ID : %1").arg(id)); }
 
 void TfmMain::PresetNumberChanged(int number) { ShowPresetNumber(number); }
+
+void TfmMain::LevelsChanged(const LevelState& levels) { gainView_->ShowLevels(levels); }
+
+void TfmMain::MetersReset() { gainView_->ResetMeters(); }
+
+void TfmMain::SourceSwitchesShown(bool shown) { gainView_->ShowSourceSwitches(shown); }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (fmExit_->ExitConfirmed()) {

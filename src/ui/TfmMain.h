@@ -18,6 +18,7 @@ class QTimer;
 namespace korvade {
 
 class EditorLink;
+class GainView;
 class MainMenu;
 class TfmAbout;
 class TfmExit;
@@ -39,6 +40,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
     TfmInformation& Information() { return *fmInformation_; }
     TfmProcess& Process() { return *fmProcess_; }
     TfmExit& ExitConfirmation() { return *fmExit_; }
+    GainView& Gain() { return *gainView_; }
 
     // Sets every text of the window and its menu from the current language.
     void ApplyLanguage();
@@ -57,6 +59,9 @@ class TfmMain : public QMainWindow, public SessionObserver {
     void Information(std::string_view keyOrText) override;
     void DeviceIdChanged(int id) override;
     void PresetNumberChanged(int number) override;
+    void LevelsChanged(const LevelState& levels) override;
+    void MetersReset() override;
+    void SourceSwitchesShown(bool shown) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -81,6 +86,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
 
     QButtonGroup* viewButtons_ = nullptr;
     QStackedWidget* rzgMain_ = nullptr;
+    GainView* gainView_ = nullptr;
     QHash<int, int> pageOfView_;  // view code -> page index of rzgMain
     QLabel* lbConInterface_ = nullptr;
     QPushButton* rzbMenuLink_ = nullptr;

@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, LinkedOutputShowsItsLeadersPanelPair) {
 
 TEST_F(MainWindowTest, OutputThatNoPanelClaimsKeepsTheView) {
     PresetRecord& record = window->Unit().record;
-    for (int c = 4; c < 8; ++c) record.SetLinkMask(c, c == 5 ? 0 : static_cast<std::uint16_t>(1 << (c - 4)));
+    for (int c = 4; c < 8; ++c) record.SetLinkMask(c, static_cast<std::uint16_t>(c == 5 ? 0 : 1 << (c - 4)));
     Find<QPushButton>("rzbMenuGate")->click();
     Find<QPushButton>("rzbMenuOut2")->click();
     EXPECT_EQ(window->CurrentView(), 12);

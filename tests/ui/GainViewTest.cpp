@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+
+#include "GuiTestSupport.h"
+#include "procedures/UnitProcedures.h"
+#include "sim/VirtualUnit.h"
+#include "ui/EditorLink.h"
+#include "ui/GainView.h"
+#include "ui/LProgressBar.h"
+#include "ui/TfmMain.h"
+#include "ui/UiText.h"
+
+namespace korvade {
+namespace {
+
+constexpr char kLevelRequest[] = "40";
+
+// The command byte of a journal line ("10 02 00 01 04 34 ...").
+QString CommandOf(const std::string& line) {
+    QStringList bytes = QString::fromStdString(line).split(QLatin1Char(' '));
+    return bytes.size() > 5 ? bytes[5] : QString();
+}
+
+// Journal lines other than the level poll.
+std::vector<std::string> Edits(const Journal& journal) {
+    std::vector<std::string> lines;
+    for (const std::string& line : journal.Lines())
+        if (CommandOf(line) != QLatin1String(kLevelRequest)) lines.push_back(line);
+    return lines;
+}
+
+long CountCommand(const Journal& journal, const char* code) {
+    return std::count_if(journal.Lines().begin(), journal.Lines().end(),
+                         [code](const std::string& line) { return CommandOf(line) == QLatin1String(code); });
+}
+
+struct ReadWatch : SessionObserver {
+    bool readFinished = false;
+    int levelReplies = 0;
+    void ReadFinished() override { readFinished = true; }
+    void LevelsChanged(const LevelState&) override { ++levelReplies; }
+};
+
+// A main window on the in-process virtual unit, on line and done reading.
+class GainViewTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureGuiApplication();
+        EditorOptions options;
+        options.virtualUnit = true;
+        window_ = std::make_unique<TfmMain>(options);
+        unit_ = window_->Link().Unit();
+        ASSERT_NE(unit_, nullptr);
+        window_->GetSession().AddObserver(&watch_);
+    }
+    void TearDown() override {
+        if (window_) window_->GetSession().RemoveObserver(&watch_);
+    }
+    void WaitForReadAll() {
+        ASSERT_TRUE(test::RunUntil([this] { return watch_.readFinished; }));
+    }
+    // Waits until the unit has answered two more level polls: whatever was queued before is out.
+    void Drain() {
+        int seen = watch_.levelReplies;
+        ASSERT_TRUE(test::RunUntil([&] { return watch_.levelReplies >= seen + 2; }));
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        auto* widget = window_->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    std::unique_ptr<TfmMain> window_;
+    VirtualUnit* unit_ = nullptr;
+    ReadWatch watch_;
+};
+
+TEST_F(GainViewTest, GainSliderShowsTheTextAndSendsTheCode) {
+    WaitForReadAll();
+    auto* slider = Find<QSlider>("isGainBackupInB");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->property("tag").toInt(), 1);
+    EXPECT_EQ(slider->minimum(), -280);
+    EXPECT_EQ(slider->maximum(), 120);
+    EXPECT_EQ(slider->pageStep(), 6);
+    slider->setValue(-201);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInB")->text(), "-20.5dB");
+    EXPECT_EQ(window_->Unit().record.Gain(1), 79);
+    const std::string frame = "10 02 00 01 04 34 01 4F 00 10 03 7E";
+    auto& lines = unit_->GetJournal().Lines();
+    ASSERT_TRUE(test::RunUntil([&] { return std::find(lines.begin(), lines.end(), frame) != lines.end(); }));
+    // Input A is not linked and keeps its own gain.
+    EXPECT_EQ(Find<QSlider>("isGainBackupInA")->value(), 0);
+}
+
+TEST_F(GainViewTest, LinkedInputsFollowTheLeadersPolarityWithOneCommand) {
+    unit_->Record().SetLinkMask(0, 3);
+    unit_->Record().SetLinkMask(1, 0);
+    WaitForReadAll();
+    Drain();
+    auto* phaseA = Find<QPushButton>("rzbPhaseBackupInA");
+    auto* phaseB = Find<QPushButton>("rzbPhaseBackupInB");
+    auto* phaseC = Find<QPushButton>("rzbPhaseBackupInC");
+    ASSERT_TRUE(phaseA && phaseB && phaseC);
+    EXPECT_EQ(phaseA->text(), "Normal");
+    long before = CountCommand(unit_->GetJournal(), "36");
+    phaseA->click();
+    EXPECT_TRUE(phaseA->isChecked());
+    EXPECT_TRUE(phaseB->isChecked());
+    EXPECT_EQ(phaseA->text(), "Inverse");
+    EXPECT_EQ(phaseB->text(), "Inverse");
+    EXPECT_FALSE(phaseC->isChecked());
+    EXPECT_EQ(window_->Unit().record.Polarity(1), 1);
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "36") - before, 1);
+    EXPECT_EQ(unit_->Record().Polarity(0), 1);
+
+    // The gain and the mute follow the same way.
+    Find<QSlider>("isGainBackupInA")->setValue(40);
+    EXPECT_EQ(Find<QSlider>("isGainBackupInB")->value(), 40);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInB")->text(), Find<QLineEdit>("cvdGainBackupInA")->text());
+    Find<QPushButton>("rzbMuteBackupInB")->click();
+    EXPECT_TRUE(Find<QPushButton>("rzbMuteBackupInA")->isChecked());
+    EXPECT_FALSE(window_->GetSession().Operations().ControlsUpdating);
+}
+
+TEST_F(GainViewTest, FillingFromTheRecordSendsNothing) {
+    WaitForReadAll();
+    Drain();
+    PresetRecord& record = window_->Unit().record;
+    record.SetGain(2, 300);
+    record.SetPolarity(5, 1);
+    record.SetMute(7, true);
+    record.SetSource(3, 1);
+    std::size_t before = Edits(unit_->GetJournal()).size();
+    window_->Gain().FillFromRecord();
+    EXPECT_EQ(Find<QSlider>("isGainBackupInC")->value(), 20);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInC")->text(), "+2.0dB");
+    EXPECT_TRUE(Find<QPushButton>("rzbPhaseBackupOut2")->isChecked());
+    EXPECT_EQ(Find<QPushButton>("rzbPhaseBackupOut2")->text(), "Inverse");
+    EXPECT_TRUE(Find<QPushButton>("rzbMuteBackupOut4")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>("rzrSwitchBInD")->isChecked());
+    EXPECT_FALSE(window_->GetSession().Operations().ControlsUpdating);
+    Drain();
+    EXPECT_EQ(Edits(unit_->GetJournal()).size(), before);
+}
+
+TEST_F(GainViewTest, SourceSwitchesReplaceTheTitles) {
+    auto* title = Find<QLabel>("lbGainBackupInA");
+    auto* sourceB = Find<QRadioButton>("rzrSwitchBInA");
+    ASSERT_TRUE(title && sourceB);
+    window_->show();
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(sourceB->isVisible());
+    window_->SourceSwitchesShown(true);
+    EXPECT_FALSE(title->isVisible());
+    EXPECT_TRUE(sourceB->isVisible());
+    EXPECT_EQ(sourceB->text(), "DInA");
+}
+
+TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
+    WaitForReadAll();
+    auto* inA = Find<LProgressBar>("pbLevelBackupInA");
+    auto* out1 = Find<LProgressBar>("pbLevelBackupOut1");
+    ASSERT_TRUE(inA && out1);
+    EXPECT_EQ(inA->SegmentCount(), 9);
+    EXPECT_EQ(inA->height(), 176);
+    EXPECT_EQ(out1->SegmentCount(), 8);
+    EXPECT_EQ(Find<LProgressBar>("pbLimitBackupOut1")->SegmentCount(), 1);
+    EXPECT_EQ(inA->Position(), 0);
+    SelectTestSignal(window_->GetSession(), 1, 0);
+    ASSERT_TRUE(test::RunUntil([&] { return inA->Position() > 0; }));
+    EXPECT_GT(inA->Lit(), 0);
+
+    LevelState levels;
+    levels.inputs = {9, 0, 0, 2};
+    levels.outputs = {0, 0, 8, 0};
+    levels.limit = {false, false, true, false};
+    window_->LevelsChanged(levels);
+    EXPECT_EQ(inA->Lit(), 9);
+    EXPECT_EQ(Find<LProgressBar>("pbLevelBackupInD")->Lit(), 2);
+    EXPECT_EQ(Find<LProgressBar>("pbLevelBackupOut3")->Lit(), 8);
+    EXPECT_EQ(Find<LProgressBar>("pbLimitBackupOut3")->Lit(), 1);
+    EXPECT_EQ(Find<LProgressBar>("pbLimitBackupOut1")->Lit(), 0);
+
+    window_->MetersReset();
+    for (const char* name : {"pbLevelBackupInA", "pbLevelBackupInD", "pbLevelBackupOut3", "pbLimitBackupOut3"})
+        EXPECT_EQ(Find<LProgressBar>(name)->Position(), 0) << name;
+}
+
+TEST_F(GainViewTest, ButtonsFollowTheLanguage) {
+    test::EnglishAfterTest english;
+    auto* phase = Find<QPushButton>("rzbPhaseBackupOut3");
+    ASSERT_NE(phase, nullptr);
+    phase->click();
+    window_->SelectLanguage(language::German);
+    EXPECT_EQ(phase->text(), "Invertiert");
+    EXPECT_EQ(Find<QPushButton>("rzbMuteBackupOut3")->text(), "Stumm");
+    EXPECT_EQ(Find<QPushButton>("rzbPhaseBackupOut4")->text(), "Normal");
+}
+
+}  // namespace
+}  // namespace korvade
