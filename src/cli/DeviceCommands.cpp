@@ -16,6 +16,7 @@
 #include "model/FrequencyScales.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
+#include "procedures/PresetMemory.h"
 
 namespace korvade {
 
@@ -35,11 +36,6 @@ struct DeviceArgs {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-std::string PresetLabel(int number) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, number == 0 ? "F%02d" : "U%02d", number);
-    return buffer;
-}
 
 void PrintLevels(std::ostream& out, const LevelState& levels) {
     for (int k = 0; k < 4; ++k) out << ChannelLabel(k) << " " << levels.inputs[static_cast<std::size_t>(k)] << "/9  ";
@@ -89,14 +85,14 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
             Session& s = c.session();
             out << "model: " << s.ModelString() << "\n";
             out << "device id: " << int(s.CurrentDeviceId()) << "\n";
-            out << "preset: " << PresetLabel(s.CurrentPresetNumber()) << " \""
+            out << "preset: " << PresetSlotLabel(s.CurrentPresetNumber()) << " \""
                 << NameText(c.unit().record.PresetName()) << "\"\n";
             out << "source switches: " << (s.SourceSwitchAvailable() ? "yes" : "no") << "\n";
             out << "stored presets:";
             bool any = false;
             for (std::size_t k = 0; k < kUserSlots; ++k)
                 if (c.unit().slotFlags[k]) {
-                    out << " " << PresetLabel(static_cast<int>(k + 1));
+                    out << " " << PresetSlotLabel(static_cast<int>(k + 1));
                     any = true;
                 }
             out << (any ? "" : " none") << "\n";

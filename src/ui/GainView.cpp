@@ -23,7 +23,6 @@ namespace {
 constexpr int kGainMinimum = -280;
 constexpr int kGainMaximum = 120;
 constexpr int kGainPageStep = 6;
-constexpr int kGainOffset = 280;  // record code = position + 280
 constexpr int kSliderHeight = 176;
 constexpr int kMeterWidth = 14;
 constexpr int kInputMeterHeight = 176;
@@ -34,10 +33,7 @@ constexpr int kStripWidth = 110;
 constexpr const char* kInputScale[] = {"Clip", "+12", "+5", "+0", "-5", "-10", "-20", "-30", "-50"};
 constexpr const char* kOutputScale[] = {"Clip", "+12", "+5", "+0", "-5", "-10", "-30", "-50"};
 
-QString Suffix(int channel) {
-    if (channel < 4) return QStringLiteral("In%1").arg(QChar(u'A' + channel));
-    return QStringLiteral("Out%1").arg(channel - 3);
-}
+QString Suffix(int channel) { return QString::fromStdString(ChannelLabel(channel)); }
 
 template <typename T>
 T* Tagged(T* widget, const char* role, int channel) {
@@ -204,7 +200,7 @@ void GainView::ForFollowers(int channel, const std::function<void(int member)>& 
 void GainView::GainMoved(int channel, int position) {
     if (operations_.ControlsUpdating) return;
     ShowGain(channel, position);
-    operations_.SetGain(channel, static_cast<std::uint16_t>(position + kGainOffset));
+    operations_.SetGain(channel, static_cast<std::uint16_t>(CodeFromPosition(Param::Gain, position)));
     ForFollowers(channel, [this, position](int member) {
         strips_[static_cast<std::size_t>(member)].gain->setValue(position);
         ShowGain(member, position);
@@ -233,7 +229,7 @@ void GainView::FillFromRecord() {
             // Kept in step even while hidden, so the switches are right once they are shown.
             (record.Source(channel) != 0 ? strip.sourceB : strip.sourceA)->setChecked(true);
         }
-        strip.gain->setValue(record.Gain(channel) - kGainOffset);
+        strip.gain->setValue(PositionFromCode(Param::Gain, record.Gain(channel)));
         ShowGain(channel, strip.gain->value());
         ShowPhase(channel, record.Polarity(channel) != 0);
         strip.mute->setChecked(record.Mute(channel));
