@@ -9,6 +9,7 @@
 namespace korvade {
 
 class ConnectionManager;
+class TfmNetwork;
 class Discovery;
 class HidApiBackend;
 class PtyServer;
@@ -33,6 +34,9 @@ class EditorLink {
     // The virtual unit, when the editor serves one.
     VirtualUnit* Unit() const { return unit_.get(); }
 
+    // The dialog that shows the search for a unit; owned by the main window.
+    void SetScanDialog(TfmNetwork* dialog) { fmNetwork_ = dialog; }
+
     // A line about the search for a unit (scan status, failures).
     std::function<void(const QString&)> onStatusText;
 
@@ -53,6 +57,7 @@ class EditorLink {
     std::unique_ptr<HidApiBackend> hid_;
     std::unique_ptr<Discovery> discovery_;
     std::unique_ptr<ConnectionManager> scan_;
+    TfmNetwork* fmNetwork_ = nullptr;
 };
 
 }  // namespace korvade

@@ -15,12 +15,21 @@
 
 #include "link/LinkTimer.h"
 #include "ui/EditorLink.h"
+#include "ui/CompView.h"
+#include "ui/DelayView.h"
+#include "ui/GainControls.h"
 #include "ui/GainView.h"
+#include "ui/GateView.h"
+#include "ui/MatrixView.h"
+#include "ui/OutputPage.h"
+#include "ui/PanelSupport.h"
 #include "ui/MainMenu.h"
 #include "ui/ProductInfo.h"
 #include "ui/TfmAbout.h"
 #include "ui/TfmExit.h"
 #include "ui/TfmInformation.h"
+#include "ui/TfmLockPassWord.h"
+#include "ui/TfmNetwork.h"
 #include "ui/TfmProcess.h"
 #include "ui/UiText.h"
 #include "ui/ViewTable.h"
@@ -67,13 +76,19 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
     : QMainWindow(parent),
       session_(std::make_unique<Session>(unit_, QtTimerSource())),
       currentView_(view::Gain),
-      compViewOutput_(view::Out1),
       currentLanguage_(language::English) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QLatin1String(kProductTitle));
     SetCurrentLanguage(language::English);
 
     menu_ = std::make_unique<MainMenu>(menuBar());
+    gains_ = std::make_unique<GainControls>(unit_, session_->Operations());
+    context_ = std::make_unique<PanelContext>(PanelContext{
+        unit_, session_->Operations(), *gains_,
+        [this](int code) {
+            if (QAbstractButton* button = viewButtons_->button(code)) button->click();
+        },
+        [this] { return extraHeight_; }});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("plContent"));
     auto* layout = new QVBoxLayout(content);
@@ -101,15 +116,17 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
     fmExit_->onConfirmed = [this] { close(); };
 
     session_->AddObserver(this);
+    fmNetwork_ = new TfmNetwork(this);
+    fmLockPassWord_ = new TfmLockPassWord(*session_, this);
     link_ = std::make_unique<EditorLink>(*session_, options);
+    link_->SetScanDialog(fmNetwork_);
     link_->onStatusText = [this](const QString& text) { lbConInterface_->setText(text); };
     ConnectMenu();
 
     lbShowIdNumber_->setText(QStringLiteral("ID : %1").arg(session_->CurrentDeviceId()));
     lbShowIp_->setText(QStringLiteral("Disconnected"));
+    FillPanelsFromRecord();
     lbPstNum_->setText(QLatin1String(kStartPresetNumber));
-    ShowPresetName();
-    gainView_->FillFromRecord();
     if (options.language == QLatin1String("de")) {
         SelectLanguage(language::German);
     } else {
@@ -125,6 +142,8 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
 }
 
 TfmMain::~TfmMain() {
+    // Windows that watch the session go before it.
+    delete fmLockPassWord_;
     session_->RemoveObserver(this);
     link_.reset();
     session_->Disconnect();
@@ -178,12 +197,16 @@ QWidget* TfmMain::BuildMainArea() {
         auto* param = new QGroupBox(page);
         param->setObjectName(QLatin1String(info.paramGroup));
         param->setFixedHeight(kParamGroupHeight);
-        if (info.code == view::Gain) {
-            auto* paramLayout = new QVBoxLayout(param);
-            paramLayout->setContentsMargins(0, 0, 0, 0);
-            gainView_ = new GainView(unit_, session_->Operations(), param);
-            paramLayout->addWidget(gainView_);
+        ViewPanel* panels = nullptr;
+        switch (info.code) {
+            case view::Gain: panels = gainView_ = new GainView(*context_, graph, param, this); break;
+            case view::Gate: panels = new GateView(*context_, graph, param, this); break;
+            case view::Comp: panels = new CompView(*context_, graph, param, this); break;
+            case view::Delay: panels = new DelayView(*context_, graph, param, this); break;
+            case view::Matrix: panels = new MatrixView(*context_, graph, param, this); break;
+            default: panels = new OutputPage(*context_, info.code - view::Out1 + 1, graph, param, this); break;
         }
+        views_.insert(info.code, panels);
         layout->addWidget(graph, 1);
         layout->addWidget(param);
         pageOfView_.insert(info.code, rzgMain_->addWidget(page));
@@ -234,7 +257,7 @@ void TfmMain::ConnectMenu() {
     // Items whose windows are not part of the editor yet stay disabled.
     static constexpr const char* kWaiting[] = {
         "Open",     "Save",        "Upload",   "Download",          "FactoryDefault",     "Link",
-        "Copy",     "Lock",        "Memorize", "Forget",            "U01",                "SettingID",
+        "Copy",     "Lock",        "SettingID",
         "NetworkSetup", "TestTone", "ChNameList", "ChineseSimplified", "ChineseTraditional", "Rs232Code",
         "MemoShow", "HidData",     "LockSetup", "BlockDiagram",     "ConnectHelp"};
     for (const char* name : kWaiting) menu_->Action(QLatin1String(name))->setEnabled(false);
@@ -244,6 +267,11 @@ void TfmMain::ConnectMenu() {
             [this] { SelectLanguage(language::English); });
     connect(menu_->Action(QStringLiteral("German")), &QAction::triggered, this,
             [this] { SelectLanguage(language::German); });
+    static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
+    for (int mode = 0; mode < 3; ++mode) {
+        connect(menu_->Action(QLatin1String(kMemoryModes[mode])), &QAction::triggered, this,
+                [this, mode] { session_->Operations().SetMemoryMode(static_cast<std::uint16_t>(mode)); });
+    }
     connect(menu_->Action(QStringLiteral("Connected")), &QAction::triggered, this, [this] { LinkButtonClick(); });
 }
 
@@ -256,7 +284,8 @@ void TfmMain::ApplyLanguage() {
     lAddress_->setText(Text("SID_ADDRESS"));
     bStore_->setText(Text("SID_BT_STORE"));
     bRecall_->setText(Text("SID_BT_RECALL"));
-    gainView_->ApplyLanguage();
+    gains_->ApplyLanguage();
+    for (ViewPanel* panels : views_) panels->ApplyLanguage();
 }
 
 void TfmMain::SelectLanguage(std::string_view name) {
@@ -296,9 +325,11 @@ void TfmMain::ShowView(int code) {
         viewButtons_->button(currentView_)->setChecked(true);
         return;
     }
+    if (pageCode != code) static_cast<OutputPage*>(views_.value(pageCode))->ShowOutput(code - view::Out1 + 1);
     rzgMain_->setCurrentIndex(*page);
     viewButtons_->button(code)->setChecked(true);
     currentView_ = code;
+    views_.value(pageCode)->Shown();
 }
 
 void TfmMain::LinkButtonClick() {
@@ -333,11 +364,18 @@ void TfmMain::LinkStateChanged(LinkState state) {
     }
 }
 
-void TfmMain::RecordReplaced() {
+void TfmMain::FillPanelsFromRecord() {
+    UpdatingScope updating(session_->Operations());
     ShowPresetNumber(session_->CurrentPresetNumber());
     ShowPresetName();
-    gainView_->FillFromRecord();
+    gains_->FillFromRecord();
+    for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();
+    static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
+    for (int mode = 0; mode < 3; ++mode)
+        menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
 }
+
+void TfmMain::RecordReplaced() { FillPanelsFromRecord(); }
 
 void TfmMain::ProgressChanged(const Progress& progress) { fmProcess_->ShowProgress(progress); }
 
@@ -347,11 +385,20 @@ void TfmMain::DeviceIdChanged(int id) { lbShowIdNumber_->setText(QStringLiteral(
 
 void TfmMain::PresetNumberChanged(int number) { ShowPresetNumber(number); }
 
-void TfmMain::LevelsChanged(const LevelState& levels) { gainView_->ShowLevels(levels); }
+void TfmMain::LevelsChanged(const LevelState& levels) {
+    for (ViewPanel* panels : views_) panels->ShowLevels(levels);
+}
 
-void TfmMain::MetersReset() { gainView_->ResetMeters(); }
+void TfmMain::MetersReset() {
+    for (ViewPanel* panels : views_) panels->ResetMeters();
+}
 
 void TfmMain::SourceSwitchesShown(bool shown) { gainView_->ShowSourceSwitches(shown); }
+
+void TfmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    extraHeight_ = std::max(0, height() - kDesignHeight);
+}
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     if (fmExit_->ExitConfirmed()) {

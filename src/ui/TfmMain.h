@@ -18,11 +18,16 @@ class QTimer;
 namespace korvade {
 
 class EditorLink;
+class GainControls;
 class GainView;
+class ViewPanel;
+struct PanelContext;
 class MainMenu;
 class TfmAbout;
 class TfmExit;
 class TfmInformation;
+class TfmLockPassWord;
+class TfmNetwork;
 class TfmProcess;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
@@ -41,6 +46,13 @@ class TfmMain : public QMainWindow, public SessionObserver {
     TfmProcess& Process() { return *fmProcess_; }
     TfmExit& ExitConfirmation() { return *fmExit_; }
     GainView& Gain() { return *gainView_; }
+    // The panels of a view code (Out1..Out4 are 4..7).
+    ViewPanel* View(int code) const { return views_.value(code, nullptr); }
+
+    // Shows the whole record in every control; nothing is sent while doing so.
+    void FillPanelsFromRecord();
+    // How much taller than its design height the window is.
+    int ExtraHeight() const { return extraHeight_; }
 
     // Sets every text of the window and its menu from the current language.
     void ApplyLanguage();
@@ -65,6 +77,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QWidget* BuildFunctionBar();
@@ -83,11 +96,16 @@ class TfmMain : public QMainWindow, public SessionObserver {
     TfmProcess* fmProcess_;
     TfmExit* fmExit_;
     TfmAbout* fmAbout_;
+    TfmNetwork* fmNetwork_;
+    TfmLockPassWord* fmLockPassWord_;
 
     QButtonGroup* viewButtons_ = nullptr;
     QStackedWidget* rzgMain_ = nullptr;
     GainView* gainView_ = nullptr;
     QHash<int, int> pageOfView_;  // view code -> page index of rzgMain
+    std::unique_ptr<GainControls> gains_;
+    std::unique_ptr<PanelContext> context_;
+    QHash<int, ViewPanel*> views_;  // view code -> its panels
     QLabel* lbConInterface_ = nullptr;
     QPushButton* rzbMenuLink_ = nullptr;
     QLabel* lAddress_ = nullptr;
@@ -101,9 +119,9 @@ class TfmMain : public QMainWindow, public SessionObserver {
     QTimer* tmStartConnect_ = nullptr;
 
     int currentView_;
-    int compViewOutput_;
     std::string currentLanguage_;
     int languageApplications_ = 0;
+    int extraHeight_ = 0;
 };
 
 }  // namespace korvade

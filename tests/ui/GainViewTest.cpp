@@ -140,7 +140,7 @@ TEST_F(GainViewTest, FillingFromTheRecordSendsNothing) {
     record.SetMute(7, true);
     record.SetSource(3, 1);
     std::size_t before = Edits(unit_->GetJournal()).size();
-    window_->Gain().FillFromRecord();
+    window_->FillPanelsFromRecord();
     EXPECT_EQ(Find<QSlider>("isGainBackupInC")->value(), 20);
     EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInC")->text(), "+2.0dB");
     EXPECT_TRUE(Find<QPushButton>("rzbPhaseBackupOut2")->isChecked());

@@ -1,0 +1,46 @@
+#include "ui/ValueField.h"
+
+#include <QKeyEvent>
+
+namespace korvade {
+
+ValueField::ValueField(Param param, QWidget* parent) : QLineEdit(parent), param_(param) {
+    setAlignment(Qt::AlignCenter);
+    if (FamilyOf(param) == EntryFamily::None) {
+        setReadOnly(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void ValueField::Commit() {
+    if (isReadOnly() || !currentPosition || !setPosition) return;
+    DelayUnit unit = delayUnit ? delayUnit() : DelayUnit::Milliseconds;
+    // The rules read 8-bit text; characters outside Latin-1 become "?" and are refused.
+    QByteArray typed = text().toLatin1();
+    EntryResult result = CommitEntry(param_, std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())),
+                                     currentPosition(), unit);
+    if (result.outcome == EntryOutcome::Accepted) setPosition(result.position);
+    // What was typed is never kept: the text comes from where the control now stands.
+    setText(QString::fromStdString(EntryTextFromPosition(param_, currentPosition(), unit)));
+    setCursorPosition(result.caretToEnd ? static_cast<int>(text().size()) : 0);
+}
+
+void ValueField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Commit();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void ValueField::focusOutEvent(QFocusEvent* event) {
+    Commit();
+    QLineEdit::focusOutEvent(event);
+}
+
+void ValueField::mousePressEvent(QMouseEvent* event) {
+    if (onPressed) onPressed();
+    QLineEdit::mousePressEvent(event);
+}
+
+}  // namespace korvade

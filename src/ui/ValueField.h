@@ -1,0 +1,38 @@
+#pragma once
+#include <QLineEdit>
+#include <functional>
+
+#include "model/EntryParsers.h"
+#include "model/ValueScales.h"
+
+namespace korvade {
+
+// The text field beside a slider or step-button pair. Enter or leaving the field commits what was
+// typed by the rules of the parameter's family: an accepted value moves the control (which runs
+// its change path), and in every outcome the text is rebuilt from the control's position.
+class ValueField : public QLineEdit {
+  public:
+    explicit ValueField(Param param, QWidget* parent = nullptr);
+
+    Param Parameter() const { return param_; }
+
+    // The control's position now, and how to move it (the control's own change path follows).
+    std::function<int()> currentPosition;
+    std::function<void(int position)> setPosition;
+    // The unit delays are typed and shown in.
+    std::function<DelayUnit()> delayUnit;
+    // A mouse press on the field (the dynamics views follow the pressed channel).
+    std::function<void()> onPressed;
+
+    void Commit();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    Param param_;
+};
+
+}  // namespace korvade

@@ -1,0 +1,45 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+#include "link/SessionObserver.h"
+
+class QWidget;
+
+namespace korvade {
+
+class GainControls;
+class LUnitControl;
+class ParameterOperations;
+
+// What every view of the main window reaches: the record, the parameter operations, the shared
+// gain/mute/polarity controls and a few services of the main window.
+struct PanelContext {
+    LUnitControl& unit;
+    ParameterOperations& operations;
+    GainControls& gains;
+    // Opens a view as its button would (the block diagram's shortcuts).
+    std::function<void(int viewCode)> openView;
+    // How much taller than its design height the window is (0 at or below it).
+    std::function<int()> extraHeight;
+};
+
+// One view of the main window: the content of its graph group and parameter group. The main window
+// forwards the record, the language, the levels and its own showing to every view.
+class ViewPanel : public QObject {
+  public:
+    explicit ViewPanel(PanelContext& context, QObject* parent = nullptr) : QObject(parent), context_(context) {}
+
+    // Shows the record; the caller holds ControlsUpdating, so nothing is sent.
+    virtual void FillFromRecord() {}
+    virtual void ApplyLanguage() {}
+    virtual void ShowLevels(const LevelState& /*levels*/) {}
+    virtual void ResetMeters() {}
+    // The view has just been brought to the front.
+    virtual void Shown() {}
+
+  protected:
+    PanelContext& context_;
+};
+
+}  // namespace korvade
