@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "GuiTestSupport.h"
+#include "EditorFixture.h"
 #include "procedures/UnitProcedures.h"
 #include "sim/VirtualUnit.h"
 #include "ui/EditorLink.h"
@@ -19,67 +19,15 @@
 namespace korvade {
 namespace {
 
-constexpr char kLevelRequest[] = "40";
+using test::CountCommand;
+using test::Edits;
 
-// The command byte of a journal line ("10 02 00 01 04 34 ...").
-QString CommandOf(const std::string& line) {
-    QStringList bytes = QString::fromStdString(line).split(QLatin1Char(' '));
-    return bytes.size() > 5 ? bytes[5] : QString();
-}
-
-// Journal lines other than the level poll.
-std::vector<std::string> Edits(const Journal& journal) {
-    std::vector<std::string> lines;
-    for (const std::string& line : journal.Lines())
-        if (CommandOf(line) != QLatin1String(kLevelRequest)) lines.push_back(line);
-    return lines;
-}
-
-long CountCommand(const Journal& journal, const char* code) {
-    return std::count_if(journal.Lines().begin(), journal.Lines().end(),
-                         [code](const std::string& line) { return CommandOf(line) == QLatin1String(code); });
-}
-
-struct ReadWatch : SessionObserver {
-    bool readFinished = false;
-    int levelReplies = 0;
-    void ReadFinished() override { readFinished = true; }
-    void LevelsChanged(const LevelState&) override { ++levelReplies; }
-};
-
-// A main window on the in-process virtual unit, on line and done reading.
-class GainViewTest : public testing::Test {
+class GainViewTest : public test::EditorFixture {
   protected:
-    void SetUp() override {
-        test::EnsureGuiApplication();
-        EditorOptions options;
-        options.virtualUnit = true;
-        window_ = std::make_unique<TfmMain>(options);
-        unit_ = window_->Link().Unit();
-        ASSERT_NE(unit_, nullptr);
-        window_->GetSession().AddObserver(&watch_);
-    }
-    void TearDown() override {
-        if (window_) window_->GetSession().RemoveObserver(&watch_);
-    }
-    void WaitForReadAll() {
-        ASSERT_TRUE(test::RunUntil([this] { return watch_.readFinished; }));
-    }
-    // Waits until the unit has answered two more level polls: whatever was queued before is out.
-    void Drain() {
-        int seen = watch_.levelReplies;
-        ASSERT_TRUE(test::RunUntil([&] { return watch_.levelReplies >= seen + 2; }));
-    }
     template <typename T>
     T* Find(const char* name) {
-        auto* widget = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return EditorFixture::Find<T>(QLatin1String(name));
     }
-
-    std::unique_ptr<TfmMain> window_;
-    VirtualUnit* unit_ = nullptr;
-    ReadWatch watch_;
 };
 
 TEST_F(GainViewTest, GainSliderShowsTheTextAndSendsTheCode) {

@@ -1,0 +1,85 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "link/Session.h"
+#include "sim/VirtualUnit.h"
+#include "ui/EditorLink.h"
+#include "ui/TfmMain.h"
+
+namespace korvade::test {
+
+// The command byte of a journal line ("10 02 00 01 04 34 ..." gives "34").
+inline QString CommandOf(const std::string& line) {
+    QStringList bytes = QString::fromStdString(line).split(QLatin1Char(' '));
+    return bytes.size() > 5 ? bytes[5] : QString();
+}
+
+// Journal lines other than the level poll (0x40).
+inline std::vector<std::string> Edits(const Journal& journal) {
+    std::vector<std::string> lines;
+    for (const std::string& line : journal.Lines())
+        if (CommandOf(line) != QLatin1String("40")) lines.push_back(line);
+    return lines;
+}
+
+// How many frames with this command byte (two hex digits, "36") the unit received.
+inline long CountCommand(const Journal& journal, const char* code) {
+    return std::count_if(journal.Lines().begin(), journal.Lines().end(),
+                         [code](const std::string& line) { return CommandOf(line) == QLatin1String(code); });
+}
+
+struct ReadWatch : SessionObserver {
+    bool readFinished = false;
+    int levelReplies = 0;
+    void ReadFinished() override { readFinished = true; }
+    void LevelsChanged(const LevelState&) override { ++levelReplies; }
+};
+
+// A main window on the in-process virtual unit. Set the unit's state up before WaitForReadAll.
+class EditorFixture : public testing::Test {
+  protected:
+    void SetUp() override {
+        EnsureGuiApplication();
+        EditorOptions options;
+        options.virtualUnit = true;
+        window_ = std::make_unique<TfmMain>(options);
+        unit_ = window_->Link().Unit();
+        ASSERT_NE(unit_, nullptr);
+        window_->GetSession().AddObserver(&watch_);
+    }
+    void TearDown() override {
+        if (window_) window_->GetSession().RemoveObserver(&watch_);
+    }
+    void WaitForReadAll() { ASSERT_TRUE(RunUntil([this] { return watch_.readFinished; })); }
+    // Waits until the unit has answered two more level polls: whatever was queued before is out.
+    void Drain() {
+        int seen = watch_.levelReplies;
+        ASSERT_TRUE(RunUntil([&] { return watch_.levelReplies >= seen + 2; }));
+    }
+    // Waits until the unit has received exactly this frame ("10 02 00 01 ...").
+    bool UnitReceived(const std::string& frame) {
+        auto& lines = unit_->GetJournal().Lines();
+        return RunUntil([&] { return std::find(lines.begin(), lines.end(), frame) != lines.end(); });
+    }
+    template <typename T>
+    T* Find(const QString& name) {
+        auto* widget = window_->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    ParameterOperations& Operations() { return window_->GetSession().Operations(); }
+
+    std::unique_ptr<TfmMain> window_;
+    VirtualUnit* unit_ = nullptr;
+    ReadWatch watch_;
+};
+
+}  // namespace korvade::test
