@@ -1,6 +1,8 @@
 #include "ui/GainView.h"
 
 #include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,8 +35,20 @@ const QStringList kOutputScale{"Clip", "+12", "+5", "+0", "-5", "-10", "-30", "-
 
 }  // namespace
 
-GainView::GainView(PanelContext& context, QWidget*, QWidget* paramGroup, QObject* parent)
+GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
     : ViewPanel(context, parent) {
+    auto* graphLayout = new QVBoxLayout(graphGroup);
+    graphLayout->setContentsMargins(6, 4, 6, 6);
+    lbFftGainOut_ = NamedLabel(QStringLiteral("lbFftGainOut"));
+    lbFftGainOut_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    graphLayout->addWidget(lbFftGainOut_);
+    // The overview of the outputs' responses takes the rest of the group.
+    auto* overview = new QFrame;
+    overview->setObjectName(QStringLiteral("plFftGain"));
+    overview->setFrameShape(QFrame::StyledPanel);
+    overview->setStyleSheet(QStringLiteral("QFrame { background: #101418; }"));
+    graphLayout->addWidget(overview, 1);
+
     auto* strips = new QWidget(paramGroup);
     strips->setObjectName(QStringLiteral("plGainStrips"));
     strips->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
@@ -44,13 +58,20 @@ GainView::GainView(PanelContext& context, QWidget*, QWidget* paramGroup, QObject
     outer->addStretch(1);
     outer->addWidget(strips);
     outer->addStretch(1);
-    auto* layout = new QHBoxLayout(strips);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(2);
-    for (int channel = 0; channel < 8; ++channel) {
-        if (channel == 4) layout->addSpacing(16);
-        layout->addWidget(BuildStrip(channel));
+    auto* grid = new QGridLayout(strips);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
+    lbGainInput_ = NamedLabel(QStringLiteral("lbGainInput"));
+    lbGainOutput_ = NamedLabel(QStringLiteral("lbGainOutput"));
+    for (QLabel* label : {lbGainInput_, lbGainOutput_}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("font-weight: bold; color: #304050;"));
     }
+    grid->addWidget(lbGainInput_, 0, 0, 1, 4);
+    grid->addWidget(lbGainOutput_, 0, 5, 1, 4);
+    grid->setColumnMinimumWidth(4, 16);
+    for (int channel = 0; channel < 8; ++channel) grid->addWidget(BuildStrip(channel), 1, channel < 4 ? channel : channel + 1);
     ShowSourceSwitches(false);
 }
 
@@ -147,6 +168,10 @@ void GainView::ShowSourceSwitches(bool shown) {
     }
 }
 
-void GainView::ApplyLanguage() {}
+void GainView::ApplyLanguage() {
+    lbGainInput_->setText(Text("SID_IN"));
+    lbGainOutput_->setText(Text("SID_OUT"));
+    lbFftGainOut_->setText(Text("SID_OUT"));
+}
 
 }  // namespace korvade

@@ -41,6 +41,9 @@ class GainView : public ViewPanel {
     QWidget* BuildStrip(int channel);
 
     std::array<Strip, 8> strips_;
+    QLabel* lbGainInput_ = nullptr;
+    QLabel* lbGainOutput_ = nullptr;
+    QLabel* lbFftGainOut_ = nullptr;
 };
 
 }  // namespace korvade

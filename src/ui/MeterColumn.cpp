@@ -9,7 +9,7 @@ namespace korvade {
 namespace {
 constexpr int kMeterWidth = 14;
 constexpr int kGap = 4;
-constexpr int kLabelWidth = 34;
+constexpr int kLabelWidth = 40;
 constexpr int kLabelHeight = 12;
 }  // namespace
 

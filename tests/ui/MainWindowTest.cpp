@@ -188,6 +188,10 @@ TEST_F(MainWindowTest, LinkedOutputShowsItsLeadersPanelPair) {
     EXPECT_EQ(window->CurrentView(), 6);
     auto* page = Find<QStackedWidget>("rzgMain")->currentWidget();
     EXPECT_NE(page->findChild<QGroupBox*>("rzgFftOut1"), nullptr);
+    EXPECT_EQ(LabelText("lbFftChannelOut1"), "Out3") << "the leader's page names the follower it shows";
+    EXPECT_EQ(LabelText("lbGainNameOut1"), "Out3");
+    Find<QPushButton>("rzbMenuOut1")->click();
+    EXPECT_EQ(LabelText("lbFftChannelOut1"), "Out1");
 }
 
 TEST_F(MainWindowTest, OutputThatNoPanelClaimsKeepsTheView) {

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "EditorFixture.h"
+#include "ui/LProgressBar.h"
+#include "ui/MainMenu.h"
+
+namespace korvade {
+namespace {
+
+using test::CountCommand;
+using test::Edits;
+
+class OutputPageTest : public test::EditorFixture {
+  protected:
+    template <typename T>
+    T* Find(const char* name) {
+        return EditorFixture::Find<T>(QLatin1String(name));
+    }
+};
+
+TEST_F(OutputPageTest, GainOnThePageAndInTheGainViewMoveTogether) {
+    WaitForReadAll();
+    auto* backup = Find<QSlider>("isGainBackupOut3");
+    auto* page = Find<QSlider>("isGainOut3");
+    ASSERT_TRUE(backup && page);
+    EXPECT_EQ(page->property("tag").toInt(), 6);
+    backup->setValue(-46);
+    EXPECT_EQ(page->value(), -46);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainOut3")->text(), "-4.6dB");
+    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupOut3")->text(), "-4.6dB");
+    page->setValue(12);
+    EXPECT_EQ(backup->value(), 12);
+    EXPECT_EQ(window_->Unit().record.Gain(6), 292);
+    Drain();
+    EXPECT_EQ(unit_->Record().Gain(6), 292);
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "34"), 2) << "one command per position";
+    EXPECT_FALSE(Operations().ControlsUpdating);
+}
+
+TEST_F(OutputPageTest, MuteAndPolarityFollowEveryPlaceAndTheLinkGroup) {
+    // Out2 follows Out1.
+    unit_->Record().SetLinkMask(4, 0b0011);
+    unit_->Record().SetLinkMask(5, 0);
+    WaitForReadAll();
+    Drain();
+    Find<QPushButton>("rzbPhaseOut1")->click();
+    for (const char* name : {"rzbPhaseOut1", "rzbPhaseBackupOut1", "rzbPhaseOut2", "rzbPhaseBackupOut2"}) {
+        EXPECT_TRUE(Find<QPushButton>(name)->isChecked()) << name;
+        EXPECT_EQ(Find<QPushButton>(name)->text(), "Inverse") << name;
+    }
+    EXPECT_FALSE(Find<QPushButton>("rzbPhaseOut3")->isChecked());
+    Find<QPushButton>("rzbMuteBackupOut2")->click();
+    EXPECT_TRUE(Find<QPushButton>("rzbMuteOut1")->isChecked());
+    EXPECT_TRUE(Find<QPushButton>("rzbMuteOut2")->isChecked());
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "36"), 1);
+    EXPECT_TRUE(unit_->Record().Mute(4));
+    EXPECT_TRUE(unit_->Record().Mute(5));
+}
+
+TEST_F(OutputPageTest, MetersAndLampFollowTheLevels) {
+    LevelState levels;
+    levels.outputs = {0, 5, 0, 0};
+    levels.limit = {false, true, false, false};
+    window_->LevelsChanged(levels);
+    EXPECT_EQ(Find<LProgressBar>("pbLevelOut2")->Lit(), 5);
+    EXPECT_EQ(Find<LProgressBar>("pbLimitOut2")->Lit(), 1);
+    EXPECT_EQ(Find<LProgressBar>("pbLevelOut2")->height(), 179);
+    window_->MetersReset();
+    EXPECT_EQ(Find<LProgressBar>("pbLevelOut2")->Position(), 0);
+    EXPECT_EQ(Find<LProgressBar>("pbLimitOut2")->Position(), 0);
+}
+
+TEST_F(OutputPageTest, FillShowsPresetLabelsAndMemoryModeAndSendsNothing) {
+    WaitForReadAll();
+    Drain();
+    PresetRecord& record = window_->Unit().record;
+    record.SetGain(7, 200);
+    record.SetPolarity(7, 1);
+    record.SetWord(rec::MemoryMode, 1);
+    window_->GetSession().SetCurrentPresetNumber(0);
+    std::size_t before = Edits(unit_->GetJournal()).size();
+    window_->FillPanelsFromRecord();
+    EXPECT_EQ(Find<QSlider>("isGainOut4")->value(), -80);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainOut4")->text(), "-8.0dB");
+    EXPECT_EQ(Find<QPushButton>("rzbPhaseOut4")->text(), "Inverse");
+    EXPECT_EQ(Find<QLabel>("lbPstNum")->text(), "F00");
+    EXPECT_FALSE(window_->Menu().Action("Memorize")->isChecked());
+    EXPECT_TRUE(window_->Menu().Action("Forget")->isChecked());
+    EXPECT_FALSE(window_->Menu().Action("U01")->isChecked());
+    EXPECT_FALSE(Operations().ControlsUpdating);
+    Drain();
+    EXPECT_EQ(Edits(unit_->GetJournal()).size(), before);
+}
+
+TEST_F(OutputPageTest, GermanRelabelsThePage) {
+    test::EnglishAfterTest english;
+    Find<QPushButton>("rzbPhaseOut1")->click();
+    window_->SelectLanguage(language::German);
+    EXPECT_EQ(Find<QPushButton>("rzbPhaseOut1")->text(), "Invertiert");
+    EXPECT_EQ(Find<QPushButton>("rzbPhaseOut2")->text(), "Normal");
+    EXPECT_EQ(Find<QPushButton>("rzbMuteOut1")->text(), "Stumm");
+    EXPECT_TRUE(Find<QLabel>("lbFftParamOut1")->text().startsWith("Frequenz"));
+    Find<QPushButton>("rzbPhaseOut1")->click();
+    EXPECT_EQ(Find<QPushButton>("rzbPhaseOut1")->text(), "Normal");
+}
+
+}  // namespace
+}  // namespace korvade
