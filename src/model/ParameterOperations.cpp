@@ -75,6 +75,32 @@ void ParameterOperations::SetBand(int channel, int band, const PeqBand& value, b
              kReplaceable);
 }
 
+void ParameterOperations::SetBandBypassBit(int channel, int band, bool on) {
+    RequireOutput(channel);
+    auto bit = static_cast<std::uint16_t>(1u << band);
+    ForGroup(channel, [&](int c) {
+        std::uint16_t mask = unit_.record.PeqBypassMask(c);
+        unit_.record.SetPeqBypassMask(c, static_cast<std::uint16_t>(on ? mask | bit : mask & ~bit));
+    });
+}
+
+void ParameterOperations::ResetBand(int channel, int band, const PeqBand& value) {
+    RequireOutput(channel);
+    ForGroup(channel, [&](int c) { unit_.record.SetBand(c, band, value); });
+    SetBandBypassBit(channel, band, false);
+    if (onCurvesChanged) onCurvesChanged(channel);
+    if (!ControlsUpdating)
+        Send(CM_MCS_PEQ(Id(), Ch(channel), static_cast<std::uint8_t>(band), value.gain, value.freq, value.q, value.type,
+                        false),
+             kAppended);
+}
+
+void ParameterOperations::SetEqBypass(int channel, bool on) {
+    RequireOutput(channel);
+    ForGroup(channel, [&](int c) { unit_.record.SetEqBypass(c, on); });
+    if (!ControlsUpdating) Send(CM_MCS_CMD(Id(), cmd::EqBypass, Ch(channel), on ? 1 : 0), kReplaceable);
+}
+
 void ParameterOperations::SetHighPass(int channel, std::uint16_t freq, std::uint8_t type) {
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetHighPass(c, freq, type); });

@@ -40,6 +40,14 @@ public:
     void SetComp(int channel, const CompSettings& comp);
     // Writes gain, freq, q and type of the band into the group; the bypass bit is only sent.
     void SetBand(int channel, int band, const PeqBand& value, bool bypass);
+    // The band's bit of the PEQ bypass mask, for every output of the group; nothing is sent (the
+    // bit travels with the band's next SetBand).
+    void SetBandBypassBit(int channel, int band, bool on);
+    // Returns a band to the given values, not bypassed, in the whole group, and sends the band in
+    // appended mode (a reset sends every band).
+    void ResetBand(int channel, int band, const PeqBand& value);
+    // The output's EQ bypass, for the whole group; sent in replaceable mode.
+    void SetEqBypass(int channel, bool on);
     void SetHighPass(int channel, std::uint16_t freq, std::uint8_t type);
     void SetLowPass(int channel, std::uint16_t freq, std::uint8_t type);
     void SetDelay(int channel, std::uint16_t code);

@@ -77,6 +77,39 @@ TEST_F(ParameterOperationsTest, SendModesOfTheOperations) {
     EXPECT_EQ(unit.record.Polarity(0), 2);  // stored unchanged, sent as 1
 }
 
+TEST_F(ParameterOperationsTest, BandBypassResetAndEqBypassCoverTheLinkGroup) {
+    unit.record.SetLinkMask(4, 0b0101);  // Out1 leads Out3
+    unit.record.SetLinkMask(6, 0);
+    ops.SetBandBypassBit(6, 2, true);
+    EXPECT_EQ(unit.record.PeqBypassMask(4), 0b100);
+    EXPECT_EQ(unit.record.PeqBypassMask(6), 0b100);
+    EXPECT_EQ(unit.record.PeqBypassMask(5), 0);
+    EXPECT_TRUE(sink.sent.empty()) << "the bit travels with the band";
+
+    const PeqBand defaults{120, 118, 25, 0};
+    unit.record.SetBand(4, 2, PeqBand{200, 10, 3, 2});
+    ops.ResetBand(4, 2, defaults);
+    EXPECT_EQ(unit.record.Band(4, 2), defaults);
+    EXPECT_EQ(unit.record.Band(6, 2), defaults);
+    EXPECT_EQ(unit.record.PeqBypassMask(4), 0);
+    EXPECT_EQ(unit.record.PeqBypassMask(6), 0);
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(sink.sent[0].frame, CM_MCS_PEQ(3, 4, 2, 120, 118, 25, 0, false).BuildFrame());
+    EXPECT_TRUE(sink.sent[0].append);
+
+    sink.sent.clear();
+    ops.SetEqBypass(6, true);
+    EXPECT_TRUE(unit.record.EqBypass(4));
+    EXPECT_TRUE(unit.record.EqBypass(6));
+    EXPECT_FALSE(unit.record.EqBypass(5));
+    ops.SetEqBypass(6, false);
+    EXPECT_FALSE(unit.record.EqBypass(4));
+    ASSERT_EQ(sink.sent.size(), 2u);
+    EXPECT_EQ(sink.sent[0].frame, CM_MCS_CMD(3, cmd::EqBypass, 6, 1).BuildFrame());
+    EXPECT_EQ(sink.sent[1].frame, CM_MCS_CMD(3, cmd::EqBypass, 6, 0).BuildFrame());
+    EXPECT_FALSE(sink.sent[1].append);
+}
+
 TEST_F(ParameterOperationsTest, FieldFormsReplaceOneFieldAndStoreThresholdsFromThePosition) {
     ops.SetCompField(5, CompField::Threshold, -10);
     ops.SetCompField(5, CompField::Ratio, 15);
