@@ -59,6 +59,8 @@ void ConnectionManager::CloseDialog() {
 }
 
 void ConnectionManager::StartScan() {
+    // A unit found by an earlier search (then dropped) must not end this one at its first step.
+    unitFound_ = false;
     status_.buttonsEnabled = false;
     extra_ = Extra::None;
     ports_ = candidates_.serialPorts ? candidates_.serialPorts() : std::vector<std::string>{};

@@ -1,7 +1,379 @@
 #include "ui/CompView.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/LUnitControl.h"
+#include "model/ParameterOperations.h"
+#include "model/ValueScales.h"
+#include "ui/LProgressBar.h"
+#include "ui/MeterColumn.h"
+#include "ui/PanelSupport.h"
+#include "ui/ProductInfo.h"
+#include "ui/StepButtons.h"
+#include "ui/UiText.h"
+#include "ui/ValueField.h"
+#include "ui/XYPlot.h"
+
 namespace korvade {
 
-CompView::CompView(PanelContext& context, QWidget*, QWidget*, QObject* parent) : ViewPanel(context, parent) {}
+namespace {
+
+// The compressor settings of a panel: three sliders, then two step-button pairs.
+struct CompKind {
+    CompField field;
+    Param param;
+    const char* role;
+    const char* textKey;
+};
+constexpr std::array<CompKind, 5> kCompKinds{{
+    {CompField::Threshold, Param::CompThreshold, "CompThreshold", "SID_COMP_THRESHOLD"},
+    {CompField::Attack, Param::CompAttack, "CompAttack", "SID_COMP_ATTACK"},
+    {CompField::Release, Param::CompRelease, "CompRelease", "SID_COMP_RELEASE"},
+    {CompField::Ratio, Param::CompRatio, "CompRatio", "SID_COMP_RATIO"},
+    {CompField::Knee, Param::CompKnee, "CompKnee", "SID_COMP_KNEE"},
+}};
+constexpr std::size_t kThreshold = 0;
+constexpr std::size_t kRatio = 3;
+constexpr std::size_t kKnee = 4;
+constexpr std::size_t kSliderKinds = 3;
+
+constexpr int kSliderHeight = 196;
+constexpr int kColumnWidth = 58;
+constexpr int kStepFieldWidth = 50;
+constexpr int kHeadHeight = 16;
+constexpr int kMeterSpacing = 4;
+constexpr int kSelectedGap = 14;
+constexpr int kDisplayDelayMs = 1;
+
+const MeterColumn::Design kCompMeter{1, 3, 4, 8, 185, 22, true};
+const QStringList kCompScale{"Clip", "+12", "+5", "+0", "-5", "-10", "-30", "-50"};
+
+QString Digit(int channel) { return QString::number(channel - 3); }
+
+QByteArray Role(const char* prefix, const CompKind& kind) { return QByteArray(prefix) + kind.role; }
+
+}  // namespace
+
+CompView::CompView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
+    : ViewPanel(context, parent) {
+    tmCompDisp_ = new QTimer(this);
+    tmCompDisp_->setObjectName(QStringLiteral("tmCompDisp"));
+    tmCompDisp_->setSingleShot(true);
+    tmCompDisp_->setInterval(kDisplayDelayMs);
+    connect(tmCompDisp_, &QTimer::timeout, this, [this] { ShowComp(lastChanged_); });
+
+    auto* panels = new QWidget(paramGroup);
+    panels->setObjectName(QStringLiteral("plCompPanels"));
+    panels->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
+                                         "QFrame#plCompPanel { border: 1px solid #b8c0c8; border-radius: 3px; }"));
+    auto* outer = new QHBoxLayout(paramGroup);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addStretch(1);
+    outer->addWidget(panels);
+    outer->addStretch(1);
+    auto* layout = new QHBoxLayout(panels);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(8);
+    for (int channel = 4; channel < 8; ++channel) layout->addWidget(BuildPanel(channel));
+
+    auto* graph = new QHBoxLayout(graphGroup);
+    graph->setContentsMargins(6, 6, 6, 6);
+    graph->setSpacing(10);
+    graph->addWidget(BuildGraph(graphGroup), 1);
+    graph->addWidget(meterArea_);
+    ShowComp(4);
+}
+
+QWidget* CompView::BuildPanel(int channel) {
+    Panel& panel = PanelOf(channel);
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("plCompPanel"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(4, 2, 4, 4);
+    column->setSpacing(2);
+    panel.title = Tagged(new QLabel(ChannelSuffix(channel)), "lbComp", channel);
+    panel.title->setAlignment(Qt::AlignCenter);
+    panel.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    panel.title->installEventFilter(this);
+    column->addWidget(panel.title);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    for (std::size_t k = 0; k < kSliderKinds; ++k) row->addLayout(BuildSliderControl(channel, k));
+    auto* steps = new QVBoxLayout;
+    steps->setSpacing(2);
+    steps->addLayout(BuildStepControl(channel, kRatio));
+    steps->addSpacing(12);
+    steps->addLayout(BuildStepControl(channel, kKnee));
+    steps->addStretch(1);
+    row->addSpacing(4);
+    row->addLayout(steps);
+    column->addLayout(row);
+    return box;
+}
+
+QLayout* CompView::BuildSliderControl(int channel, std::size_t k) {
+    Panel& panel = PanelOf(channel);
+    const CompKind& kind = kCompKinds[k];
+    auto* control = new QVBoxLayout;
+    control->setSpacing(2);
+    panel.captions[k] = Tagged(new QLabel, Role("lb", kind).constData(), channel);
+    panel.captions[k]->setAlignment(Qt::AlignCenter);
+    panel.captions[k]->setFixedWidth(kColumnWidth);
+    control->addWidget(panel.captions[k]);
+
+    auto* slider = Tagged(new QSlider(Qt::Vertical), Role("is", kind).constData(), channel);
+    SliderRange range = RangeOf(kind.param);
+    slider->setRange(range.minimum, range.maximum);
+    slider->setPageStep(range.pageStep);
+    slider->setFixedHeight(kSliderHeight);
+    slider->installEventFilter(this);
+    connect(slider, &QSlider::valueChanged, this, [this, channel, k](int position) { SliderMoved(channel, k, position); });
+    control->addWidget(slider, 0, Qt::AlignHCenter);
+    panel.sliders[k] = slider;
+
+    auto* field = Tagged(new ValueField(kind.param), Role("cvd", kind).constData(), channel);
+    field->setFixedWidth(kColumnWidth);
+    field->currentPosition = [slider] { return slider->value(); };
+    field->setPosition = [slider](int position) { slider->setValue(position); };
+    field->onPressed = [this, channel] { ShowComp(channel); };
+    field->setText(QString::fromStdString(TextFromPosition(kind.param, slider->value())));
+    control->addWidget(field);
+    panel.fields[k] = field;
+    return control;
+}
+
+QLayout* CompView::BuildStepControl(int channel, std::size_t k) {
+    Panel& panel = PanelOf(channel);
+    const CompKind& kind = kCompKinds[k];
+    auto* control = new QVBoxLayout;
+    control->setSpacing(2);
+    panel.captions[k] = Tagged(new QLabel, Role("lb", kind).constData(), channel);
+    panel.captions[k]->setAlignment(Qt::AlignCenter);
+    control->addWidget(panel.captions[k]);
+
+    SliderRange range = RangeOf(kind.param);
+    auto* steps = Tagged(new StepButtons(range.minimum, range.maximum), Role("ud", kind).constData(), channel);
+    // Typed values and clicks both arrive here: setting a step value announces it like a click.
+    steps->onChanging = [this, channel, k](int value) { StepChanging(channel, k, value); };
+    (k == kRatio ? panel.ratio : panel.knee) = steps;
+
+    auto* field = Tagged(new ValueField(kind.param), Role("cvd", kind).constData(), channel);
+    field->setFixedWidth(kStepFieldWidth);
+    field->currentPosition = [steps] { return steps->Position(); };
+    field->setPosition = [steps](int value) { steps->SetPosition(value); };
+    field->onPressed = [this, channel] { ShowComp(channel); };
+    field->setText(QString::fromStdString(TextFromPosition(kind.param, steps->Position())));
+    panel.fields[k] = field;
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(field);
+    row->addWidget(steps);
+    control->addLayout(row);
+    return control;
+}
+
+QWidget* CompView::BuildGraph(QWidget* graphGroup) {
+    auto* plotColumn = new QWidget(graphGroup);
+    auto* layout = new QVBoxLayout(plotColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    lbCompName_ = NamedLabel(QStringLiteral("lbCompName"));
+    lbCompName_->setAlignment(Qt::AlignCenter);
+    lbCompName_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(lbCompName_);
+    ipComp_ = new XYPlot;
+    ipComp_->setObjectName(QStringLiteral("ipComp"));
+    layout->addWidget(ipComp_, 1);
+
+    // The meters are placed by hand (PlaceMeters), so that they grow with the window.
+    meterArea_ = new QWidget(graphGroup);
+    meterArea_->setObjectName(QStringLiteral("plCompMeters"));
+    meterArea_->installEventFilter(this);
+    int width = 0;
+    for (std::size_t k = 0; k < meters_.size(); ++k) {
+        auto* meter = new MeterColumn(kCompMeter, kCompScale, meterArea_);
+        meters_[k] = meter;
+        auto* head = new QLabel(meterArea_);
+        meterHeads_[k] = head;
+        if (k < 4) {
+            int channel = static_cast<int>(k) + 4;
+            Tagged(meter->Level(), "pbLevelComp", channel);
+            Tagged(meter->Limit(), "pbLimitComp", channel);
+            head->setText(ChannelSuffix(channel));
+        } else {
+            meter->Level()->setObjectName(QStringLiteral("pbLevelCompOut"));
+            meter->Limit()->setObjectName(QStringLiteral("pbLimitCompOut"));
+            head->setObjectName(QStringLiteral("lbHeadCompOut"));
+            head->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            lbHeadCompOut_ = head;
+            width += kSelectedGap;
+        }
+        width += meter->sizeHint().width() + kMeterSpacing;
+    }
+    meterArea_->setFixedWidth(width);
+    meterArea_->setMinimumHeight(kHeadHeight + kMeterSpacing + meters_[0]->sizeHint().height());
+    return plotColumn;
+}
+
+void CompView::PlaceMeters() {
+    // Every column takes the window's growth: the lamp a ninth of it, the bar below it the other
+    // eight ninths, so the bar's lowest mark moves down by the whole growth.
+    // Read from the window itself: the window's own ExtraHeight is brought up to date only after its
+    // layout has resized the views.
+    int growth = std::max(0, meterArea_->window()->height() - kDesignHeight);
+    int x = 0;
+    for (std::size_t k = 0; k < meters_.size(); ++k) {
+        if (k == 4) x += kSelectedGap;
+        QSize size = meters_[k]->sizeHint();
+        meterHeads_[k]->setGeometry(x, 0, size.width(), kHeadHeight);
+        meters_[k]->setGeometry(x, kHeadHeight + kMeterSpacing, size.width(), size.height() + growth);
+        x += size.width() + kMeterSpacing;
+    }
+}
+
+bool CompView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == meterArea_) {
+        if (event->type() == QEvent::Resize) PlaceMeters();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        QVariant tag = watched->property("tag");
+        if (tag.isValid()) ShowComp(tag.toInt());
+    }
+    return false;
+}
+
+int CompView::PositionOf(int channel, std::size_t kind) const {
+    const Panel& panel = PanelOf(channel);
+    if (kind == kRatio) return panel.ratio->Position();
+    if (kind == kKnee) return panel.knee->Position();
+    return panel.sliders[kind]->value();
+}
+
+void CompView::ShowControl(int channel, std::size_t kind, int position) {
+    Panel& panel = PanelOf(channel);
+    if (kind == kRatio || kind == kKnee) {
+        // A code beyond the buttons' range leaves them where they are.
+        (kind == kRatio ? panel.ratio : panel.knee)->SetPosition(position);
+    } else {
+        panel.sliders[kind]->setValue(position);
+    }
+    // The text follows where the control stands.
+    panel.fields[kind]->setText(
+        QString::fromStdString(TextFromPosition(kCompKinds[kind].param, PositionOf(channel, kind))));
+}
+
+void CompView::SliderMoved(int channel, std::size_t kind, int position) {
+    ParameterOperations& operations = context_.operations;
+    if (operations.ControlsUpdating) return;
+    const CompKind& comp = kCompKinds[kind];
+    PanelOf(channel).fields[kind]->setText(QString::fromStdString(TextFromPosition(comp.param, position)));
+    operations.SetCompField(channel, comp.field, position);
+    {
+        UpdatingScope updating(operations);
+        for (int member : FollowersOf(context_.unit.record, channel)) {
+            if (member >= 4 && member < 8) ShowControl(member, kind, position);
+        }
+    }
+    lastChanged_ = channel;
+    SelectOutput(channel);
+    tmCompDisp_->start();
+}
+
+void CompView::StepChanging(int channel, std::size_t kind, int value) {
+    ParameterOperations& operations = context_.operations;
+    if (operations.ControlsUpdating) return;
+    const CompKind& comp = kCompKinds[kind];
+    PanelOf(channel).fields[kind]->setText(QString::fromStdString(TextFromPosition(comp.param, value)));
+    lastChanged_ = channel;
+    SelectOutput(channel);
+    tmCompDisp_->start();
+    operations.SetCompField(channel, comp.field, value);
+    UpdatingScope updating(operations);
+    // The edited output's own buttons already stand at the value.
+    for (int member : FollowersOf(context_.unit.record, channel)) {
+        if (member >= 4 && member < 8) ShowControl(member, kind, value);
+    }
+}
+
+void CompView::ShowComp(int channel) {
+    if (channel < 4 || channel > 7) return;
+    const Panel& panel = PanelOf(channel);
+    double t = panel.sliders[kThreshold]->value() * kThresholdStepDb;
+    double knee = panel.knee->Position();
+    int ratio = panel.ratio->Position();
+    double e = 0.0;
+    double f = 0.0;
+    if (ratio < kRatioLimit) {
+        double r = kRatioValues[static_cast<std::size_t>(ratio)];
+        e = (XYPlot::kAxisMax - t) / r;
+        f = knee / r;
+    }
+    // Horizontal: output level, vertical: input level. Slope 1 up to the knee, the knee, then the
+    // compressed line; with "Limit" the output stays at the threshold.
+    ipComp_->SetCurve({{t + e, XYPlot::kAxisMax},
+                       {t + f, t + knee},
+                       {t - knee, t - knee},
+                       {XYPlot::kAxisMin, XYPlot::kAxisMin}});
+    ipComp_->SetMarker({{t - 0.4, t + 0.2}});
+    lbCompName_->setText(QStringLiteral("Out ") + Digit(channel) + QStringLiteral("  ") + Text("SID_COMP"));
+    lbHeadCompOut_->setText(QStringLiteral("Out ") + Digit(channel));
+    SelectOutput(channel);
+}
+
+void CompView::SelectOutput(int channel) {
+    compViewOutput_ = channel;
+    // The larger meter and lamp repeat the newly selected output at once, not only from the next reply.
+    const MeterColumn* source = meters_[static_cast<std::size_t>(channel - 4)];
+    meters_[4]->Level()->SetPosition(source->Level()->Position());
+    meters_[4]->Limit()->SetPosition(source->Limit()->Position());
+}
+
+void CompView::FillFromRecord() {
+    UpdatingScope updating(context_.operations);
+    const PresetRecord& record = context_.unit.record;
+    for (int channel = 4; channel < 8; ++channel) {
+        CompSettings comp = record.Comp(channel);
+        ShowControl(channel, kThreshold, PositionFromCode(Param::CompThreshold, comp.threshold));
+        ShowControl(channel, 1, comp.attack);
+        ShowControl(channel, 2, comp.release);
+        ShowControl(channel, kRatio, comp.ratio);
+        ShowControl(channel, kKnee, comp.knee);
+    }
+    ShowComp(4);
+}
+
+void CompView::ApplyLanguage() {
+    for (Panel& panel : panels_) {
+        for (std::size_t k = 0; k < kKinds; ++k) panel.captions[k]->setText(Text(kCompKinds[k].textKey));
+    }
+    lbCompName_->setText(QStringLiteral("Out ") + Digit(compViewOutput_) + QStringLiteral("  ") + Text("SID_COMP"));
+}
+
+void CompView::ShowLevels(const LevelState& levels) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        meters_[k]->Level()->SetPosition(levels.outputs[k]);
+        meters_[k]->Limit()->SetPosition(levels.limit[k] ? 1 : 0);
+    }
+    auto selected = static_cast<std::size_t>(compViewOutput_ - 4);
+    meters_[4]->Level()->SetPosition(levels.outputs[selected]);
+    meters_[4]->Limit()->SetPosition(levels.limit[selected] ? 1 : 0);
+}
+
+void CompView::ResetMeters() {
+    for (MeterColumn* meter : meters_) {
+        meter->Level()->SetPosition(0);
+        meter->Limit()->SetPosition(0);
+    }
+}
 
 }  // namespace korvade

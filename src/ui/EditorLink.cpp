@@ -1,9 +1,8 @@
 #include "ui/EditorLink.h"
 
 #include <QHostAddress>
-#include <QTimer>
+#include <QStringList>
 
-#include "link/ConnectionManager.h"
 #include "link/Discovery.h"
 #include "link/HidApiBackend.h"
 #include "link/NetTransport.h"
@@ -12,6 +11,7 @@
 #include "link/UsbTransport.h"
 #include "sim/PtyServer.h"
 #include "sim/VirtualUnit.h"
+#include "ui/TfmNetwork.h"
 #include "ui/UiText.h"
 
 namespace korvade {
@@ -19,6 +19,7 @@ namespace korvade {
 namespace {
 // The network unit's address until discovery has found one.
 constexpr char kDefaultUnitAddress[] = "169.254.67.10";
+constexpr char kNoDeviceKey[] = "SID_NO_DEVICE";
 }  // namespace
 
 EditorLink::EditorLink(Session& session, EditorOptions options) : session_(session), options_(std::move(options)) {
@@ -33,28 +34,86 @@ EditorLink::EditorLink(Session& session, EditorOptions options) : session_(sessi
             pty_.reset();
         }
     }
-    bool direct = !options_.port.isEmpty() || !options_.host.isEmpty() || options_.virtualUnit;
-    if (direct) {
-        // A direct connection counts as a search until the unit is on line.
-        session_.isScanning = [this] { return !session_.LinkOnline(); };
-        session_.onScanResult = [this](bool found) {
-            if (found) return;
-            session_.Disconnect();
-            Status(Text("SID_NO_DEVICE"));
-        };
-        session_.onShowLinkBroken = [this] { Status(Text("SID_LINK_BROKEN")); };
-    } else {
+    direct_ = !options_.port.isEmpty() || !options_.host.isEmpty() || options_.virtualUnit;
+    if (!direct_) {
         // As at every start of the editor: ask the network which units are out there.
         discovery_ = std::make_unique<Discovery>();
         discovery_->Discover();
     }
+    SetCandidates(direct_ ? CommandLineCandidates() : SystemCandidates());
+    session_.AddObserver(this);
 }
 
 EditorLink::~EditorLink() {
+    session_.RemoveObserver(this);
+    if (fmNetwork_) {
+        fmNetwork_->onStartScan = nullptr;
+        fmNetwork_->onDemo = nullptr;
+    }
     scan_.reset();
-    session_.isScanning = nullptr;
-    session_.onScanResult = nullptr;
-    session_.onShowLinkBroken = nullptr;
+}
+
+void EditorLink::SetCandidates(ConnectionManager::Candidates candidates) {
+    // The dialog's port list follows every reading of the serial ports.
+    auto ports = std::move(candidates.serialPorts);
+    candidates.serialPorts = [this, ports] {
+        std::vector<std::string> list = ports ? ports() : std::vector<std::string>{};
+        if (fmNetwork_) {
+            QStringList names;
+            for (const std::string& port : list) names << QString::fromStdString(port);
+            fmNetwork_->SetPorts(names);
+        }
+        return list;
+    };
+    // The preset bar names the port of the attempt that succeeds.
+    auto makeSerial = std::move(candidates.makeSerial);
+    candidates.makeSerial = [this, makeSerial](const std::string& port) -> std::unique_ptr<Transport> {
+        if (!makeSerial) return nullptr;
+        where_ = QString::fromStdString(port);
+        return makeSerial(port);
+    };
+    // The old manager lets go of the session's hooks before the new one takes them.
+    scan_.reset();
+    scan_ = std::make_unique<ConnectionManager>(session_, QtTimerSource(), std::move(candidates));
+    scan_->onStatus = [this](const ScanStatus& status) { ShowScanStatus(status); };
+}
+
+ConnectionManager::Candidates EditorLink::SystemCandidates() {
+    ConnectionManager::Candidates candidates;
+    candidates.usbPresent = [this] {
+        if (!hid_) hid_ = std::make_unique<HidApiBackend>();
+        return !hid_->Enumerate().empty();
+    };
+    candidates.networkKnown = [this] { return discovery_ && discovery_->SelectedAddress().has_value(); };
+    candidates.serialPorts = [] { return SerialPortList(); };
+    candidates.makeUsb = [this] { return MakeUsb(); };
+    candidates.makeNetwork = [this] {
+        auto address = discovery_ ? discovery_->SelectedAddress() : std::nullopt;
+        return MakeNetwork(address ? address->toString() : QLatin1String(kDefaultUnitAddress));
+    };
+    candidates.makeSerial = [this](const std::string& port) { return MakeSerial(QString::fromStdString(port)); };
+    return candidates;
+}
+
+ConnectionManager::Candidates EditorLink::CommandLineCandidates() {
+    // The unit named on the command line is the only candidate of every search: the network unit
+    // first, then the serial device.
+    ConnectionManager::Candidates candidates;
+    candidates.networkKnown = [this] { return !options_.host.isEmpty(); };
+    candidates.makeNetwork = [this] { return MakeNetwork(options_.host); };
+    candidates.serialPorts = [this] {
+        return options_.port.isEmpty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{options_.port.toStdString()};
+    };
+    candidates.makeSerial = [this](const std::string& port) { return MakeSerial(QString::fromStdString(port)); };
+    return candidates;
+}
+
+void EditorLink::SetScanDialog(TfmNetwork* dialog) {
+    fmNetwork_ = dialog;
+    if (!fmNetwork_) return;
+    fmNetwork_->onStartScan = [this] { scan_->StartScan(); };
+    fmNetwork_->onDemo = [this] { Demo(); };
 }
 
 void EditorLink::Status(const QString& text) const {
@@ -66,70 +125,36 @@ void EditorLink::RequestConnect() {
         session_.ScheduleDisconnect();
         return;
     }
-    if (discovery_) {
-        StartScan();
-    } else {
-        ConnectDirect();
-    }
-}
-
-void EditorLink::ConnectDirect() {
-    std::unique_ptr<Transport> transport;
-    QString what;
-    if (!options_.host.isEmpty()) {
-        transport = MakeNetwork(options_.host);
-        what = options_.host;
-    } else if (!options_.port.isEmpty()) {
-        transport = MakeSerial(options_.port);
-        what = options_.port;
-    }
-    if (!transport) {
-        Status(Text("SID_NO_DEVICE"));
-        return;
-    }
-    Status(QStringLiteral("%1 %2 ......").arg(Text("SID_SCAN"), what));
-    if (!session_.Connect(std::move(transport))) {
-        Status(Text("SID_LINK_BROKEN"));
-        session_.Disconnect();
-    }
-}
-
-void EditorLink::StartScan() {
-    if (!scan_) {
-        ConnectionManager::Candidates candidates;
-        candidates.usbPresent = [this] {
-            if (!hid_) hid_ = std::make_unique<HidApiBackend>();
-            return !hid_->Enumerate().empty();
-        };
-        candidates.networkKnown = [this] { return discovery_->SelectedAddress().has_value(); };
-        candidates.serialPorts = [] { return SerialPortList(); };
-        candidates.makeUsb = [this] { return MakeUsb(); };
-        candidates.makeNetwork = [this] {
-            auto address = discovery_->SelectedAddress();
-            return MakeNetwork(address ? address->toString() : QLatin1String(kDefaultUnitAddress));
-        };
-        candidates.makeSerial = [this](const std::string& port) { return MakeSerial(QString::fromStdString(port)); };
-        scan_ = std::make_unique<ConnectionManager>(session_, QtTimerSource(), std::move(candidates));
-        scan_->onStatus = [this](const ScanStatus& status) { ShowScanStatus(status); };
-    }
     scan_->RequestConnect();
+    // A direct connection shows the dialog only when it fails.
+    if (!direct_ && fmNetwork_) fmNetwork_->ShowScan();
 }
 
 void EditorLink::ShowScanStatus(const ScanStatus& status) {
-    QString text = Text(status.statusKey);
-    if (status.statusKey == "SID_SCAN") text += QStringLiteral(" %1 ......").arg(QString::fromStdString(status.port));
-    if (status.counterShown) text += QStringLiteral("  %1/%2").arg(status.position).arg(status.total);
-    Status(text);
-    if (status.visible && status.buttonsEnabled && status.statusKey == "SID_NO_DEVICE") {
-        // The search is over without a unit: the editor stays off line, as after "Demo".
-        QTimer::singleShot(0, [this] {
-            if (scan_) scan_->CloseDialog();
-        });
+    QString line = ScanLineText(status);
+    QString counter = ScanCounterText(status);
+    if (!counter.isEmpty()) line += QStringLiteral("  ") + counter;
+    Status(line);
+    if (!fmNetwork_) return;
+    fmNetwork_->ShowStatus(status);
+    if (!status.visible) {
+        fmNetwork_->CloseScan();
+    } else if (status.buttonsEnabled && status.statusKey == kNoDeviceKey) {
+        fmNetwork_->ShowScan();  // the search is over without a unit
     }
 }
 
+void EditorLink::LinkBroken() {
+    if (fmNetwork_) fmNetwork_->ShowScan();
+}
+
+void EditorLink::Demo() {
+    scan_->CloseDialog();
+    // An attempt still open is abandoned and the editor shows the off-line state.
+    if (!session_.LinkOnline()) session_.Disconnect();
+}
+
 std::unique_ptr<Transport> EditorLink::MakeSerial(const QString& port) {
-    where_ = port;
     return std::make_unique<SerialTransport>(port);
 }
 

@@ -15,6 +15,8 @@
 #include "model/ParameterOperations.h"
 #include "model/ValueScales.h"
 #include "ui/GainControls.h"
+#include "ui/LMyFFTDrawPhase.h"
+#include "ui/ResponseGraphs.h"
 #include "ui/LProgressBar.h"
 #include "ui/MeterColumn.h"
 #include "ui/PanelSupport.h"
@@ -39,15 +41,34 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     : ViewPanel(context, parent) {
     auto* graphLayout = new QVBoxLayout(graphGroup);
     graphLayout->setContentsMargins(6, 4, 6, 6);
+    auto* header = new QHBoxLayout;
     lbFftGainOut_ = NamedLabel(QStringLiteral("lbFftGainOut"));
     lbFftGainOut_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    graphLayout->addWidget(lbFftGainOut_);
-    // The overview of the outputs' responses takes the rest of the group.
-    auto* overview = new QFrame;
-    overview->setObjectName(QStringLiteral("plFftGain"));
-    overview->setFrameShape(QFrame::StyledPanel);
-    overview->setStyleSheet(QStringLiteral("QFrame { background: #101418; }"));
-    graphLayout->addWidget(overview, 1);
+    header->addWidget(lbFftGainOut_);
+    header->addStretch(1);
+    // The overview of the outputs' responses: one button per output shows or hides its curve.
+    for (int channel = 4; channel < 8; ++channel) {
+        auto* button = new QPushButton(QStringLiteral("Out%1").arg(channel - 3));
+        button->setObjectName(QStringLiteral("vrbShow%1Gain").arg(channel - 3));
+        button->setProperty("tag", channel);
+        button->setCheckable(true);
+        button->setChecked(context_.responses.OverviewShown(channel));
+        button->setFocusPolicy(Qt::NoFocus);
+        QColor colour = ResponseGraphs::ColourOf(channel).darker(channel == 5 || channel == 6 ? 160 : 100);
+        button->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        connect(button, &QPushButton::clicked, this,
+                [this, channel](bool on) { context_.responses.SetOverviewShown(channel, on); });
+        header->addWidget(button);
+    }
+    graphLayout->addLayout(header);
+    overview_ = new LMyFFTDrawPhase;
+    overview_->setObjectName(QStringLiteral("fftDrawGainOut"));
+    overview_->ApplyGraphSettings(1061, 255);
+    overview_->setMinimumSize(600, 200);
+    overview_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    overview_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    context_.responses.SetOverviewGraph(overview_);
+    graphLayout->addWidget(overview_, 1);
 
     auto* strips = new QWidget(paramGroup);
     strips->setObjectName(QStringLiteral("plGainStrips"));
@@ -167,6 +188,8 @@ void GainView::ShowSourceSwitches(bool shown) {
         strip.sourceB->setVisible(shown);
     }
 }
+
+void GainView::Shown() { context_.responses.RefreshOverview(); }
 
 void GainView::ApplyLanguage() {
     lbGainInput_->setText(Text("SID_IN"));

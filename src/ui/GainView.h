@@ -11,6 +11,7 @@ class QSlider;
 
 namespace korvade {
 
+class LMyFFTDrawPhase;
 class LProgressBar;
 
 // The Gain view's parameter strips: per input a title (or the two source switches), the gain
@@ -28,6 +29,8 @@ class GainView : public ViewPanel {
     void ResetMeters() override;
     // Shows the source switches instead of the input titles, or the titles alone.
     void ShowSourceSwitches(bool shown);
+    void Shown() override;
+    LMyFFTDrawPhase* Overview() const { return overview_; }
 
   private:
     struct Strip {
@@ -44,6 +47,7 @@ class GainView : public ViewPanel {
     QLabel* lbGainInput_ = nullptr;
     QLabel* lbGainOutput_ = nullptr;
     QLabel* lbFftGainOut_ = nullptr;
+    LMyFFTDrawPhase* overview_ = nullptr;
 };
 
 }  // namespace korvade

@@ -1,7 +1,266 @@
 #include "ui/GateView.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/LUnitControl.h"
+#include "model/ParameterOperations.h"
+#include "model/ValueScales.h"
+#include "ui/LProgressBar.h"
+#include "ui/MeterColumn.h"
+#include "ui/PanelSupport.h"
+#include "ui/ProductInfo.h"
+#include "ui/UiText.h"
+#include "ui/ValueField.h"
+#include "ui/XYPlot.h"
+
 namespace korvade {
 
-GateView::GateView(PanelContext& context, QWidget*, QWidget*, QObject* parent) : ViewPanel(context, parent) {}
+namespace {
+
+// The gate controls of a panel, left to right.
+struct GateKind {
+    GateField field;
+    Param param;
+    const char* role;
+    const char* textKey;
+};
+constexpr std::array<GateKind, 4> kGateKinds{{
+    {GateField::Threshold, Param::GateThreshold, "GateThreshold", "SID_COMP_THRESHOLD"},
+    {GateField::Attack, Param::GateAttack, "GateAttack", "SID_COMP_ATTACK"},
+    {GateField::Hold, Param::GateHold, "GateHold", "SID_GATE_HOLD"},
+    {GateField::Release, Param::GateRelease, "GateRelease", "SID_COMP_RELEASE"},
+}};
+constexpr std::size_t kThreshold = 0;
+
+constexpr int kSliderHeight = 196;
+constexpr int kColumnWidth = 60;
+constexpr int kHeadHeight = 16;
+constexpr int kMeterSpacing = 4;
+constexpr int kSelectedGap = 14;
+
+const MeterColumn::Design kGateMeter{1, 2, 6, 9, 208, 0, true};
+const QStringList kGateScale{"Clip", "+12", "+5", "+0", "-5", "-10", "-20", "-30", "-50"};
+
+QString Letter(int input) { return QString(QLatin1Char(static_cast<char>('A' + input))); }
+
+QByteArray Role(const char* prefix, const GateKind& kind) { return QByteArray(prefix) + kind.role; }
+
+}  // namespace
+
+GateView::GateView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
+    : ViewPanel(context, parent) {
+    auto* panels = new QWidget(paramGroup);
+    panels->setObjectName(QStringLiteral("plGatePanels"));
+    panels->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
+                                         "QFrame#plGatePanel { border: 1px solid #b8c0c8; border-radius: 3px; }"));
+    auto* outer = new QHBoxLayout(paramGroup);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addStretch(1);
+    outer->addWidget(panels);
+    outer->addStretch(1);
+    auto* layout = new QHBoxLayout(panels);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(8);
+    for (int input = 0; input < 4; ++input) layout->addWidget(BuildPanel(input));
+
+    auto* graph = new QHBoxLayout(graphGroup);
+    graph->setContentsMargins(6, 6, 6, 6);
+    graph->setSpacing(10);
+    graph->addWidget(BuildGraph(graphGroup), 1);
+    graph->addWidget(meterArea_);
+    ShowGate(0);
+}
+
+QWidget* GateView::BuildPanel(int input) {
+    Panel& panel = panels_[static_cast<std::size_t>(input)];
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("plGatePanel"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(4, 2, 4, 4);
+    column->setSpacing(2);
+    panel.title = Tagged(new QLabel(ChannelSuffix(input)), "lbGate", input);
+    panel.title->setAlignment(Qt::AlignCenter);
+    panel.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    panel.title->installEventFilter(this);
+    column->addWidget(panel.title);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        const GateKind& kind = kGateKinds[k];
+        auto* control = new QVBoxLayout;
+        control->setSpacing(2);
+        panel.captions[k] = Tagged(new QLabel, Role("lb", kind).constData(), input);
+        panel.captions[k]->setAlignment(Qt::AlignCenter);
+        panel.captions[k]->setFixedWidth(kColumnWidth);
+        control->addWidget(panel.captions[k]);
+
+        auto* slider = Tagged(new QSlider(Qt::Vertical), Role("is", kind).constData(), input);
+        SliderRange range = RangeOf(kind.param);
+        slider->setRange(range.minimum, range.maximum);
+        slider->setPageStep(range.pageStep);
+        slider->setFixedHeight(kSliderHeight);
+        slider->installEventFilter(this);
+        connect(slider, &QSlider::valueChanged, this,
+                [this, input, k](int position) { SliderMoved(input, k, position); });
+        control->addWidget(slider, 0, Qt::AlignHCenter);
+        panel.sliders[k] = slider;
+
+        auto* field = Tagged(new ValueField(kind.param), Role("cvd", kind).constData(), input);
+        field->setFixedWidth(kColumnWidth);
+        field->currentPosition = [slider] { return slider->value(); };
+        field->setPosition = [slider](int position) { slider->setValue(position); };
+        field->onPressed = [this, input] { ShowGate(input); };
+        field->setText(QString::fromStdString(TextFromPosition(kind.param, slider->value())));
+        control->addWidget(field);
+        panel.fields[k] = field;
+        row->addLayout(control);
+    }
+    column->addLayout(row);
+    return box;
+}
+
+QWidget* GateView::BuildGraph(QWidget* graphGroup) {
+    auto* plotColumn = new QWidget(graphGroup);
+    auto* layout = new QVBoxLayout(plotColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    lbGateName_ = NamedLabel(QStringLiteral("lbGateName"));
+    lbGateName_->setAlignment(Qt::AlignCenter);
+    lbGateName_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(lbGateName_);
+    ipGate_ = new XYPlot;
+    ipGate_->setObjectName(QStringLiteral("ipGate"));
+    layout->addWidget(ipGate_, 1);
+
+    // The meters are placed by hand (PlaceMeters), so that they grow with the window.
+    meterArea_ = new QWidget(graphGroup);
+    meterArea_->setObjectName(QStringLiteral("plGateMeters"));
+    meterArea_->installEventFilter(this);
+    int width = 0;
+    for (std::size_t k = 0; k < meters_.size(); ++k) {
+        auto* meter = new MeterColumn(kGateMeter, kGateScale, meterArea_);
+        meters_[k] = meter;
+        auto* head = new QLabel(meterArea_);
+        head->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        meterHeads_[k] = head;
+        if (k < 4) {
+            int input = static_cast<int>(k);
+            Tagged(meter->Level(), "pbLevelGate", input);
+            head->setText(ChannelSuffix(input));
+        } else {
+            meter->Level()->setObjectName(QStringLiteral("pbLevelGateIn"));
+            head->setObjectName(QStringLiteral("lbHeadGateIn"));
+            head->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            lbHeadGateIn_ = head;
+            width += kSelectedGap;
+        }
+        width += meter->sizeHint().width() + kMeterSpacing;
+    }
+    meterArea_->setFixedWidth(width);
+    meterArea_->setMinimumHeight(kHeadHeight + kMeterSpacing + meters_[0]->sizeHint().height());
+    return plotColumn;
+}
+
+void GateView::PlaceMeters() {
+    // Every meter takes the window's growth: its top moves down by a ninth of it, the bar takes the
+    // other eight ninths, so its lowest mark moves down by the whole growth.
+    // Read from the window itself: the window's own ExtraHeight is brought up to date only after its
+    // layout has resized the views.
+    int growth = std::max(0, meterArea_->window()->height() - kDesignHeight);
+    int x = 0;
+    for (std::size_t k = 0; k < meters_.size(); ++k) {
+        if (k == 4) x += kSelectedGap;
+        QSize size = meters_[k]->sizeHint();
+        meterHeads_[k]->setGeometry(x, 0, size.width(), kHeadHeight);
+        meters_[k]->setGeometry(x, kHeadHeight + kMeterSpacing + growth / 9, size.width(), size.height() + growth);
+        x += size.width() + kMeterSpacing;
+    }
+}
+
+bool GateView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == meterArea_) {
+        if (event->type() == QEvent::Resize) PlaceMeters();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        QVariant tag = watched->property("tag");
+        if (tag.isValid()) ShowGate(tag.toInt());
+    }
+    return false;
+}
+
+void GateView::ShowControl(int input, std::size_t kind, int position) {
+    const Panel& panel = panels_[static_cast<std::size_t>(input)];
+    panel.sliders[kind]->setValue(position);
+    // The text follows where the slider stands, also for a code beyond its range.
+    int shown = panel.sliders[kind]->value();
+    panel.fields[kind]->setText(QString::fromStdString(TextFromPosition(kGateKinds[kind].param, shown)));
+}
+
+void GateView::SliderMoved(int input, std::size_t kind, int position) {
+    ParameterOperations& operations = context_.operations;
+    if (operations.ControlsUpdating) return;
+    const GateKind& gate = kGateKinds[kind];
+    panels_[static_cast<std::size_t>(input)].fields[kind]->setText(
+        QString::fromStdString(TextFromPosition(gate.param, position)));
+    operations.SetGateField(input, gate.field, position);
+    {
+        UpdatingScope updating(operations);
+        for (int member : FollowersOf(context_.unit.record, input)) {
+            if (member >= 0 && member < 4) ShowControl(member, kind, position);
+        }
+    }
+    ShowGate(input);
+}
+
+void GateView::ShowGate(int input) {
+    if (input < 0 || input > 3) return;
+    double t = panels_[static_cast<std::size_t>(input)].sliders[kThreshold]->value() * kThresholdStepDb;
+    // Horizontal: output level, vertical: input level. Slope 1 down to the threshold, then the drop.
+    ipGate_->SetCurve({{XYPlot::kAxisMax, XYPlot::kAxisMax}, {t, t}, {XYPlot::kAxisMin, t}});
+    ipGate_->SetMarker({{t - 0.4, t + 0.2}});
+    lbGateName_->setText(QStringLiteral("In ") + Letter(input) + QStringLiteral("  ") + Text("SID_GATE"));
+    lbHeadGateIn_->setText(QStringLiteral("In ") + Letter(input));
+    gateViewInput_ = input;
+    // The larger meter repeats the newly selected input at once, not only from the next reply.
+    meters_[4]->Level()->SetPosition(meters_[static_cast<std::size_t>(input)]->Level()->Position());
+}
+
+void GateView::FillFromRecord() {
+    UpdatingScope updating(context_.operations);
+    const PresetRecord& record = context_.unit.record;
+    for (int input = 0; input < 4; ++input) {
+        GateSettings gate = record.Gate(input);
+        ShowControl(input, 0, PositionFromCode(Param::GateThreshold, gate.threshold));
+        ShowControl(input, 1, gate.attack);
+        ShowControl(input, 2, gate.hold);
+        ShowControl(input, 3, gate.release);
+    }
+    ShowGate(0);
+}
+
+void GateView::ApplyLanguage() {
+    for (Panel& panel : panels_) {
+        for (std::size_t k = 0; k < kKinds; ++k) panel.captions[k]->setText(Text(kGateKinds[k].textKey));
+    }
+    // The title names the input the plot shows.
+    lbGateName_->setText(QStringLiteral("In ") + Letter(gateViewInput_) + QStringLiteral("  ") + Text("SID_GATE"));
+}
+
+void GateView::ShowLevels(const LevelState& levels) {
+    for (std::size_t k = 0; k < 4; ++k) meters_[k]->Level()->SetPosition(levels.inputs[k]);
+    meters_[4]->Level()->SetPosition(levels.inputs[static_cast<std::size_t>(gateViewInput_)]);
+}
+
+void GateView::ResetMeters() {
+    for (MeterColumn* meter : meters_) meter->Level()->SetPosition(0);
+}
 
 }  // namespace korvade

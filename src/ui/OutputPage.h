@@ -1,18 +1,23 @@
 #pragma once
+#include <array>
+
 #include "ui/ViewPanel.h"
 
 class QLabel;
 class QPushButton;
-class QSlider;
+class QRadioButton;
 
 namespace korvade {
 
+class LMyFFTDrawPhase;
 class LProgressBar;
-class ValueField;
+class OutputCrossoverPanel;
+class OutputEqPanel;
 
-// One output's own page: the response graph above; below it the output's gain slider and field,
-// mute and polarity buttons, level meter and limit lamp. Page k belongs to output k; an output
-// that follows another in a link group is edited on its leader's page, which then names it.
+// One output's own page: the response graph with its display options (magnitude or phase, the
+// other outputs' curves for comparison, the EQ buttons) above; below it the crossover, the
+// parametric EQ and the output's gain, mute, polarity and meters. Page k belongs to output k; an
+// output that follows another in a link group is edited on its leader's page, which then names it.
 class OutputPage : public ViewPanel {
   public:
     OutputPage(PanelContext& context, int output, QWidget* graphGroup, QWidget* paramGroup, QObject* parent = nullptr);
@@ -21,20 +26,37 @@ class OutputPage : public ViewPanel {
     void ShowOutput(int output);
     int ShownOutput() const { return shownOutput_; }
 
+    OutputEqPanel& Eq() { return *eq_; }
+    OutputCrossoverPanel& Crossover() { return *crossover_; }
+    LMyFFTDrawPhase* Graph() const { return graph_; }
+    // Magnitude (false) or phase (true) on this page's graph.
+    void SetPhaseMode(bool phase);
+
+    void PrepareFill() override;
+    void FillFromRecord() override;
+    void FinishFill() override;
     void ApplyLanguage() override;
     void ShowLevels(const LevelState& levels) override;
     void ResetMeters() override;
+    void Shown() override;
 
   private:
+    int Channel() const { return output_ + 3; }
+    QWidget* BuildGraphHeader();
     QWidget* BuildGainColumn();
 
     int output_;  // 1..4
-    int channel_;  // 4..7
     int shownOutput_;
+    LMyFFTDrawPhase* graph_ = nullptr;
+    OutputEqPanel* eq_ = nullptr;
+    OutputCrossoverPanel* crossover_ = nullptr;
     QLabel* lbFftChannel_ = nullptr;
     QLabel* lbFftParam_ = nullptr;
     QLabel* lbGainName_ = nullptr;
     QLabel* lbGain_ = nullptr;
+    QRadioButton* showGain_ = nullptr;
+    QRadioButton* showPhase_ = nullptr;
+    std::array<QPushButton*, 4> comparisons_{};  // by other output index; null for this one
     LProgressBar* level_ = nullptr;
     LProgressBar* limit_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "link/LinkTimer.h"
+#include "model/LinkGroup.h"
 #include "ui/EditorLink.h"
 #include "ui/CompView.h"
 #include "ui/DelayView.h"
@@ -23,6 +24,7 @@
 #include "ui/MatrixView.h"
 #include "ui/OutputPage.h"
 #include "ui/PanelSupport.h"
+#include "ui/ResponseGraphs.h"
 #include "ui/MainMenu.h"
 #include "ui/ProductInfo.h"
 #include "ui/TfmAbout.h"
@@ -83,12 +85,19 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     gains_ = std::make_unique<GainControls>(unit_, session_->Operations());
+    responses_ = std::make_unique<ResponseGraphs>();
+    responses_->pageOf = [this](int channel) { return LinkLeaderOf(unit_.record, channel); };
+    session_->Operations().onCurvesChanged = [this](int channel) {
+        for (int member : LinkGroupOf(unit_.record, channel)) {
+            if (IsOutput(member)) responses_->MarkCurvesChanged(member);
+        }
+    };
     context_ = std::make_unique<PanelContext>(PanelContext{
-        unit_, session_->Operations(), *gains_,
+        unit_, session_->Operations(), *gains_, *responses_,
         [this](int code) {
             if (QAbstractButton* button = viewButtons_->button(code)) button->click();
         },
-        [this] { return extraHeight_; }});
+        [this] { return std::max(0, height() - kDesignHeight); }});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("plContent"));
     auto* layout = new QVBoxLayout(content);
@@ -120,7 +129,10 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
     fmLockPassWord_ = new TfmLockPassWord(*session_, this);
     link_ = std::make_unique<EditorLink>(*session_, options);
     link_->SetScanDialog(fmNetwork_);
-    link_->onStatusText = [this](const QString& text) { lbConInterface_->setText(text); };
+    link_->onStatusText = [this](const QString& text) {
+        // On line the bar names the interface instead.
+        if (!session_->LinkOnline()) lbConInterface_->setText(text);
+    };
     ConnectMenu();
 
     lbShowIdNumber_->setText(QStringLiteral("ID : %1").arg(session_->CurrentDeviceId()));
@@ -325,10 +337,12 @@ void TfmMain::ShowView(int code) {
         viewButtons_->button(currentView_)->setChecked(true);
         return;
     }
-    if (pageCode != code) static_cast<OutputPage*>(views_.value(pageCode))->ShowOutput(code - view::Out1 + 1);
+    if (code >= view::Out1 && code <= view::Out4)
+        static_cast<OutputPage*>(views_.value(pageCode))->ShowOutput(code - view::Out1 + 1);
     rzgMain_->setCurrentIndex(*page);
     viewButtons_->button(code)->setChecked(true);
     currentView_ = code;
+    currentPage_ = pageCode;
     views_.value(pageCode)->Shown();
 }
 
@@ -365,14 +379,21 @@ void TfmMain::LinkStateChanged(LinkState state) {
 }
 
 void TfmMain::FillPanelsFromRecord() {
-    UpdatingScope updating(session_->Operations());
-    ShowPresetNumber(session_->CurrentPresetNumber());
-    ShowPresetName();
-    gains_->FillFromRecord();
-    for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();
-    static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
-    for (int mode = 0; mode < 3; ++mode)
-        menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
+    for (const ViewInfo& info : kViews) views_.value(info.code)->PrepareFill();
+    {
+        UpdatingScope updating(session_->Operations());
+        ShowPresetNumber(session_->CurrentPresetNumber());
+        ShowPresetName();
+        responses_->MarkAllCurvesChanged();
+        gains_->FillFromRecord();
+        for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();
+        static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
+        for (int mode = 0; mode < 3; ++mode)
+            menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
+    }
+    for (const ViewInfo& info : kViews) views_.value(info.code)->FinishFill();
+    // The comparison curves of the view on show (the overview for the Gain view).
+    if (ViewPanel* shown = views_.value(currentPage_, nullptr)) shown->Shown();
 }
 
 void TfmMain::RecordReplaced() { FillPanelsFromRecord(); }

@@ -19,6 +19,7 @@ namespace korvade {
 
 class EditorLink;
 class GainControls;
+class ResponseGraphs;
 class GainView;
 class ViewPanel;
 struct PanelContext;
@@ -46,6 +47,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
     TfmProcess& Process() { return *fmProcess_; }
     TfmExit& ExitConfirmation() { return *fmExit_; }
     GainView& Gain() { return *gainView_; }
+    ResponseGraphs& Responses() { return *responses_; }
     // The panels of a view code (Out1..Out4 are 4..7).
     ViewPanel* View(int code) const { return views_.value(code, nullptr); }
 
@@ -104,6 +106,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
     GainView* gainView_ = nullptr;
     QHash<int, int> pageOfView_;  // view code -> page index of rzgMain
     std::unique_ptr<GainControls> gains_;
+    std::unique_ptr<ResponseGraphs> responses_;
     std::unique_ptr<PanelContext> context_;
     QHash<int, ViewPanel*> views_;  // view code -> its panels
     QLabel* lbConInterface_ = nullptr;
@@ -119,6 +122,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
     QTimer* tmStartConnect_ = nullptr;
 
     int currentView_;
+    int currentPage_ = 10;  // view code of the panel pair on show (a follower's leader)
     std::string currentLanguage_;
     int languageApplications_ = 0;
     int extraHeight_ = 0;

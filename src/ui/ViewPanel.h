@@ -11,6 +11,7 @@ namespace korvade {
 class GainControls;
 class LUnitControl;
 class ParameterOperations;
+class ResponseGraphs;
 
 // What every view of the main window reaches: the record, the parameter operations, the shared
 // gain/mute/polarity controls and a few services of the main window.
@@ -18,6 +19,7 @@ struct PanelContext {
     LUnitControl& unit;
     ParameterOperations& operations;
     GainControls& gains;
+    ResponseGraphs& responses;
     // Opens a view as its button would (the block diagram's shortcuts).
     std::function<void(int viewCode)> openView;
     // How much taller than its design height the window is (0 at or below it).
@@ -30,8 +32,12 @@ class ViewPanel : public QObject {
   public:
     explicit ViewPanel(PanelContext& context, QObject* parent = nullptr) : QObject(parent), context_(context) {}
 
+    // Before a fill, while controls may still act: the EQ pages drop their band selection.
+    virtual void PrepareFill() {}
     // Shows the record; the caller holds ControlsUpdating, so nothing is sent.
     virtual void FillFromRecord() {}
+    // After a fill, with ControlsUpdating clear: the curves are rebuilt from what the controls show.
+    virtual void FinishFill() {}
     virtual void ApplyLanguage() {}
     virtual void ShowLevels(const LevelState& /*levels*/) {}
     virtual void ResetMeters() {}

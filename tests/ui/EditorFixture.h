@@ -10,6 +10,8 @@
 
 #include "GuiTestSupport.h"
 #include "link/Session.h"
+#include "protocol/LCmd.h"
+#include "sim/UnitFrame.h"
 #include "sim/VirtualUnit.h"
 #include "ui/EditorLink.h"
 #include "ui/TfmMain.h"
@@ -35,6 +37,9 @@ inline long CountCommand(const Journal& journal, const char* code) {
     return std::count_if(journal.Lines().begin(), journal.Lines().end(),
                          [code](const std::string& line) { return CommandOf(line) == QLatin1String(code); });
 }
+
+// The journal line of a command as the editor (device id 1) sends it.
+inline std::string Line(const LCmd& command) { return HexLine(command.BuildFrame()); }
 
 struct ReadWatch : SessionObserver {
     bool readFinished = false;

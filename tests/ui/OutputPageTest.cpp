@@ -31,6 +31,7 @@ TEST_F(OutputPageTest, GainOnThePageAndInTheGainViewMoveTogether) {
     ASSERT_TRUE(backup && page);
     EXPECT_EQ(page->property("tag").toInt(), 6);
     backup->setValue(-46);
+    Drain();  // so the next position does not replace this one in the queue
     EXPECT_EQ(page->value(), -46);
     EXPECT_EQ(Find<QLineEdit>("cvdGainOut3")->text(), "-4.6dB");
     EXPECT_EQ(Find<QLineEdit>("cvdGainBackupOut3")->text(), "-4.6dB");

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "EditorFixture.h"
+#include "model/FrequencyScales.h"
+#include "protocol/Commands.h"
+#include "ui/LMyFFTDrawPhase.h"
+#include "ui/OutputCrossoverPanel.h"
+#include "ui/OutputEqPanel.h"
+#include "ui/OutputPage.h"
+#include "ui/ResponseGraphs.h"
+#include "ui/TMyPEQAllpass.h"
+
+namespace korvade {
+namespace {
+
+using test::CountCommand;
+using test::Line;
+
+class OutputEqTest : public test::EditorFixture {
+  protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        window_->resize(1118, 720);
+        window_->show();
+    }
+    template <typename T>
+    T* Find(const QString& name) {
+        return EditorFixture::Find<T>(name);
+    }
+    OutputPage& Page(int output) { return *static_cast<OutputPage*>(window_->View(3 + output)); }
+    TMyPEQAllpass* Table(int output) { return Page(output).Eq().BandTable(); }
+    LMyFFTDrawPhase* Graph(int output) { return Page(output).Graph(); }
+    void Open(int output) {
+        Find<QPushButton>(QStringLiteral("rzbMenuOut%1").arg(output))->click();
+        QCoreApplication::processEvents();
+    }
+    // Runs the deferred redraws (1 ms timers) until none is pending.
+    void Settle() {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::RunUntil([this] {
+            for (QTimer* timer : window_->findChildren<QTimer*>())
+                if (timer->objectName().startsWith("tm") && timer->interval() <= 1 && timer->isActive()) return false;
+            return true;
+        }, 2000));
+    }
+    // Control pixels of a marker slot.
+    QPoint MarkerAt(int output, int slot) {
+        return Graph(output)->CurveOrigin() + Graph(output)->GetBlockPos(slot);
+    }
+    void Mouse(int output, QEvent::Type type, QPoint at) {
+        Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), Graph(output)->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(Graph(output), &event);
+    }
+    void Drag(int output, QPoint from, QPoint to) {
+        Mouse(output, QEvent::MouseButtonPress, from);
+        Mouse(output, QEvent::MouseMove, to);
+        Settle();
+        Mouse(output, QEvent::MouseButtonRelease, to);
+    }
+    void ChooseType(int output, int band, int type) {
+        auto* list = Table(output)->findChild<QComboBox*>(QStringLiteral("cbType%1").arg(band));
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(type);
+    }
+};
+
+TEST_F(OutputEqTest, QIsHeldForShelvesAndPassesAndResetWhenTheTypeChanges) {
+    WaitForReadAll();
+    Open(1);
+    auto* q = Find<QSlider>("isEqBwOut1");
+    // Band 1 as a low shelf: the Q slider stops at 3.00.
+    ChooseType(1, 0, 1);
+    EXPECT_EQ(IndexFromQ(Table(1)->GetQValue(0)), ShelfPassDefaultQ) << "a new shelf starts at Q 0.71";
+    q->setValue(60);
+    Settle();
+    EXPECT_EQ(q->value(), ShelfPassQLimit);
+    EXPECT_EQ(Find<QLineEdit>("cvdEqBwOut1")->text(), "3.00");
+    EXPECT_EQ(window_->Unit().record.Band(4, 0).q, ShelfPassQLimit);
+    // A peak band keeps a high Q; choosing high shelf resets it, choosing peak again gives 1.70.
+    Find<QPushButton>("rzbEq2Out1")->click();
+    q->setValue(60);
+    Settle();
+    EXPECT_EQ(q->value(), 60);
+    EXPECT_EQ(window_->Unit().record.Band(4, 1).q, 60);
+    ChooseType(1, 1, 2);
+    EXPECT_EQ(Find<QLineEdit>("cvdEqBwOut1")->text(), "0.71");
+    ChooseType(1, 1, 0);
+    EXPECT_EQ(Find<QLineEdit>("cvdEqBwOut1")->text(), "1.70");
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(4, 1), (PeqBand{120, 71, kDefaultBandQ, 0}));
+}
+
+TEST_F(OutputEqTest, KeysInTheFrequencyFieldStopAtTheRangeEnds) {
+    WaitForReadAll();
+    Open(1);
+    Find<QPushButton>("rzbEq1Out1")->click();
+    auto* field = Find<QLineEdit>("cvdEqFreqOut1");
+    auto* freq = Find<QSlider>("isEqFreqOut1");
+    auto* q = Find<QSlider>("isEqBwOut1");
+    auto* gain = Find<QSlider>("isEqGainOut1");
+    freq->setValue(300);
+    Settle();
+    q->setValue(100);
+    Settle();
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClick(field, Qt::Key_Plus);
+    Settle();
+    EXPECT_EQ(freq->value(), 300);
+    EXPECT_EQ(q->value(), 100);
+    EXPECT_EQ(window_->Unit().record.Band(4, 0).freq, 300);
+    // Each key goes through its slider; keys faster than the redraw apply the last slider moved.
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Minus, Qt::Key_Up}) {
+        QTest::keyClick(field, key);
+        Settle();
+    }
+    EXPECT_EQ(freq->value(), 299);
+    EXPECT_EQ(q->value(), 99);
+    EXPECT_EQ(gain->value(), 121);
+    EXPECT_EQ(Find<QLineEdit>("cvdEqGainOut1")->text().trimmed(), "+0.1dB");
+}
+
+TEST_F(OutputEqTest, TypedFrequencyReachesTheUnitAsItsIndex) {
+    WaitForReadAll();
+    Open(1);
+    auto* edit = Table(1)->findChild<QLineEdit*>("edFreq2");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("1.5k");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), "1.52KHz");
+    EXPECT_EQ(window_->Unit().record.Band(4, 2).freq, 188);
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(4, 2).freq, 188);
+}
+
+TEST_F(OutputEqTest, DraggingABandStopsAtTheLimitsAndTheLowerBandWins) {
+    WaitForReadAll();
+    Open(1);
+    // Above the top of the graph: +12.0 dB.
+    QPoint band2 = MarkerAt(1, 1);
+    Drag(1, band2, QPoint(band2.x(), 0));
+    EXPECT_EQ(Table(1)->GetGainValue(1), 12.0);
+    EXPECT_EQ(Find<QLineEdit>("cvdEqGainOut1")->text().trimmed(), "+12.0dB");
+    // Left of 19.6 Hz: 19.7 Hz in the table and index 0 in the command.
+    QPoint band1 = MarkerAt(1, 0);
+    Drag(1, band1, QPoint(Graph(1)->CurveOrigin().x() + 1, band1.y()));
+    EXPECT_NEAR(Table(1)->GetFreqValue(0), 19.7, 0.05);
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(4, 0).freq, 0);
+    EXPECT_EQ(unit_->Record().Band(4, 1).gain, 240);
+
+    // Band 4 moved onto band 3: a press there selects and drags band 3.
+    Table(1)->SetEqParamValue(3, 0, false, 0.0, 25, Table(1)->GetFreqValue(2));
+    Mouse(1, QEvent::MouseButtonPress, MarkerAt(1, 2));
+    EXPECT_EQ(Page(1).Eq().DragBand(), 2);
+    EXPECT_TRUE(Find<QPushButton>("rzbEq3Out1")->isChecked());
+    Mouse(1, QEvent::MouseButtonRelease, MarkerAt(1, 2));
+}
+
+TEST_F(OutputEqTest, ADragAcrossTheGraphNeverQueuesMoreThanOneBand) {
+    WaitForReadAll();
+    Open(1);
+    Drain();
+    QPoint from = MarkerAt(1, 3);
+    Mouse(1, QEvent::MouseButtonPress, from);
+    std::size_t most = 0;
+    QRect area(Graph(1)->CurveOrigin(), QSize(Graph(1)->GetPlotWidth(), Graph(1)->GetPlotHeight()));
+    for (int step = 0; step < 200; ++step) {
+        QPoint at(area.left() + 20 + step * (area.width() - 40) / 200, area.top() + 20 + (step % 40) * 2);
+        Mouse(1, QEvent::MouseMove, at);
+        QCoreApplication::processEvents();
+        most = std::max(most, window_->GetSession().QueuedFrames());
+    }
+    Mouse(1, QEvent::MouseButtonRelease, from);
+    EXPECT_LE(most, 1u);
+    Drain();
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(4, 3), window_->Unit().record.Band(4, 3)) << "the unit holds the last position";
+}
+
+TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
+    unit_->Record().SetBand(5, 4, PeqBand{200, 30, 60, 2});
+    WaitForReadAll();
+    Open(2);
+    Find<QPushButton>("rzbEq5Out2")->click();
+    Drain();
+    long before = CountCommand(unit_->GetJournal(), "33");
+    Page(2).Eq().ResetEq();
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "33") - before, 7);
+    const PresetRecord defaults = DefaultRecord();
+    for (int band = 0; band < 7; ++band) {
+        EXPECT_EQ(unit_->Record().Band(5, band), defaults.Band(5, band)) << band;
+        EXPECT_EQ(window_->Unit().record.Band(5, band), defaults.Band(5, band)) << band;
+    }
+    EXPECT_TRUE(test::EditorFixture::UnitReceived(Line(CM_MCS_PEQ(1, 5, 4, 120, 200, 25, 0, false))));
+    EXPECT_EQ(Table(2)->GetNowIndex(), 0);
+    EXPECT_TRUE(Find<QPushButton>("rzbEq1Out2")->isChecked());
+}
+
+TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
+    WaitForReadAll();
+    Open(1);
+    auto* bypass = Find<QPushButton>("vrbEqBypassOut1");
+    bypass->click();
+    EXPECT_TRUE(window_->Unit().record.EqBypass(4));
+    EXPECT_EQ(Graph(1)->OverlayText(), "BYPASS");
+    bypass->click();
+    EXPECT_FALSE(window_->Unit().record.EqBypass(4));
+    EXPECT_TRUE(Graph(1)->OverlayText().isEmpty());
+    EXPECT_TRUE(UnitReceived(Line(CM_MCS_CMD(1, cmd::EqBypass, 4, 0))));
+    EXPECT_FALSE(unit_->Record().EqBypass(4));
+}
+
+TEST_F(OutputEqTest, CrossoverBypassSlopeAndMarkerDrag) {
+    WaitForReadAll();
+    Open(1);
+    auto* bypass = Find<QPushButton>("rzbLowCutBypassOut1");
+    auto* slope = Find<QComboBox>("rzcLowCutSlopOut1");
+    if (!bypass->isChecked()) bypass->click();
+    slope->setCurrentIndex(3);
+    EXPECT_EQ(window_->Unit().record.GetCrossover(4).highPassType, 0) << "a slope change while bypassed sends 0";
+    EXPECT_EQ(Page(1).Graph()->CurveColour(ResponseGraphs::kTotalCurve).isValid(), true);
+    bypass->click();
+    EXPECT_EQ(window_->Unit().record.GetCrossover(4).highPassType, 4);
+
+    // The low-pass marker dragged to the left: the slider follows and the unit gets the index.
+    auto* lowPass = Find<QSlider>("isHighCutFreqOut1");
+    QPoint marker = MarkerAt(1, OutputEqPanel::kLowPassSlot);
+    Drag(1, marker, QPoint(marker.x() - 300, marker.y() + 40));
+    EXPECT_LT(lowPass->value(), 300);
+    Drain();
+    EXPECT_EQ(unit_->Record().GetCrossover(4).lowPassFreq, lowPass->value());
+    EXPECT_EQ(unit_->Record().Band(4, 0), window_->Unit().record.Band(4, 0)) << "band gains untouched";
+}
+
+TEST_F(OutputEqTest, PhaseModeRelabelsOnlyItsOwnGraph) {
+    Open(1);
+    Find<QRadioButton>("rbShowPhaseOut1")->click();
+    EXPECT_EQ(Graph(1)->YLabelTexts().first(), "+180");
+    EXPECT_TRUE(Graph(1)->YLabelTexts().contains("-90"));
+    EXPECT_EQ(Graph(2)->YLabelTexts().first(), "+18dB");
+    Find<QRadioButton>("rbShowGainOut1")->click();
+    EXPECT_EQ(Graph(1)->YLabelTexts().first(), "+18dB");
+}
+
+TEST_F(OutputEqTest, ComparisonCurvesAreRenewedWhenTheViewReturns) {
+    WaitForReadAll();
+    Open(1);
+    Find<QPushButton>("vrbShow2Out1")->click();
+    ResponseGraphs& responses = window_->Responses();
+    constexpr int kOut2Copy = response::Plot::kFirstOutputCopySection + 1;
+    EXPECT_TRUE(Graph(1)->HasCurve(kOut2Copy));
+    double before = responses.PlotOf(4).section(kOut2Copy).response()[2625];
+    Open(2);
+    Find<QPushButton>("rzbEq4Out2")->click();
+    Find<QSlider>("isEqGainOut2")->setValue(180);  // +6 dB at the band's frequency
+    Settle();
+    EXPECT_EQ(responses.PlotOf(4).section(kOut2Copy).response()[2625], before) << "not renewed while hidden";
+    Open(1);
+    EXPECT_GT(responses.PlotOf(4).section(kOut2Copy).response()[2625], before + 1.0);
+    Find<QPushButton>("vrbShow2Out1")->click();
+    EXPECT_FALSE(Graph(1)->HasCurve(kOut2Copy));
+}
+
+}  // namespace
+}  // namespace korvade
