@@ -129,6 +129,10 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
     fmLockPassWord_ = new TfmLockPassWord(*session_, this);
     link_ = std::make_unique<EditorLink>(*session_, options);
     link_->SetScanDialog(fmNetwork_);
+    connect(fmNetwork_, &QDialog::finished, this, [this] {
+        rzbMenuLink_->setEnabled(true);
+        menu_->Action(QStringLiteral("Connect"))->setEnabled(true);
+    });
     link_->onStatusText = [this](const QString& text) {
         // On line the bar names the interface instead.
         if (!session_->LinkOnline()) lbConInterface_->setText(text);
@@ -347,7 +351,10 @@ void TfmMain::ShowView(int code) {
 }
 
 void TfmMain::LinkButtonClick() {
-    rzbMenuLink_->setChecked(session_->LinkOnline());
+    // Enabled again when the scan dialog closes or the link state settles.
+    rzbMenuLink_->setEnabled(false);
+    menu_->Action(QStringLiteral("Connect"))->setEnabled(false);
+    rzbMenuLink_->setChecked(false);
     link_->RequestConnect();
 }
 
