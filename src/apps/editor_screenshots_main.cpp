@@ -8,7 +8,15 @@
 #include <cstdio>
 
 #include "procedures/UnitProcedures.h"
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
 #include "ui/EditorLink.h"
+#include "ui/LMyFFTDrawPhase.h"
+#include "ui/OutputEqPanel.h"
+#include "ui/OutputPage.h"
+#include "ui/TMyPEQAllpass.h"
 #include "ui/TfmMain.h"
 #include "ui/ViewTable.h"
 
@@ -85,6 +93,43 @@ int main(int argc, char** argv) {
             }
             std::printf("%s\n", qPrintable(file));
         }
+    }
+    // Editing on the graph: Out2 shaped, then band 3 of Out1 dragged up, Out2 shown for comparison,
+    // and the same page in phase.
+    window.SelectLanguage("English");
+    auto* out2 = static_cast<korvade::OutputPage*>(window.View(5));
+    window.ShowView(5);
+    // A row's change is applied for the current row, as when the user works in it.
+    for (auto [band, type, gain, q, hz] : {std::tuple{1, 1, 6.0, 10, 120.0}, std::tuple{5, 0, -4.5, 30, 6000.0}}) {
+        out2->Eq().BandTable()->SetNowIndex(band);
+        out2->Eq().BandTable()->SetEqParamValue(band, type, false, gain, q, hz);
+    }
+    auto* out1 = static_cast<korvade::OutputPage*>(window.View(4));
+    window.ShowView(4);
+    Settle(200);
+    korvade::LMyFFTDrawPhase* graph = out1->Graph();
+    QPoint marker = graph->CurveOrigin() + graph->GetBlockPos(2);
+    auto mouse = [graph](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), graph->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(graph, &event);
+    };
+    mouse(QEvent::MouseButtonPress, marker);
+    for (int step = 1; step <= 20; ++step) {
+        mouse(QEvent::MouseMove, marker + QPoint(step * 3, -step * 3));
+        Settle(10);
+    }
+    mouse(QEvent::MouseButtonRelease, marker + QPoint(60, -60));
+    window.findChild<QPushButton*>(QStringLiteral("vrbShow2Out1"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("vrbEqShowAllOut1"))->click();
+    Settle(300);
+    for (auto [name, phase] : {std::pair{"out1-edited-en.png", false}, std::pair{"out1-phase-en.png", true}}) {
+        if (phase) window.findChild<QRadioButton*>(QStringLiteral("rbShowPhaseOut1"))->click();
+        Settle(300);
+        QString file = out.filePath(QLatin1String(name));
+        if (!window.grab().save(file)) return 1;
+        std::printf("%s\n", qPrintable(file));
     }
     window.GetSession().RemoveObserver(&watch);
     window.ShowView(korvade::view::Gain);
