@@ -203,7 +203,11 @@ void OutputEqPanel::BuildGraphButtons() {
         graph_->UpdateCurvePage();
     });
     connect(reset_, &QPushButton::clicked, this, [this] {
-        if (!confirmReset || confirmReset()) ResetEq();
+        if (context_.confirmEqReset) {
+            context_.confirmEqReset([this] { ResetEq(); });
+        } else {
+            ResetEq();
+        }
     });
     connect(bypass_, &QPushButton::clicked, this, [this] { ToggleEqBypass(); });
 }

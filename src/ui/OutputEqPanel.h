@@ -60,8 +60,6 @@ class OutputEqPanel : public QObject {
     std::function<void(int slot, double gridX)> onFilterDrag;
     // The mouse button was released on the graph.
     std::function<void()> onMouseReleased;
-    // Asks the owner to confirm an EQ reset; true to go on.
-    std::function<bool()> confirmReset;
 
   private:
     int Channel() const { return output_ + 3; }

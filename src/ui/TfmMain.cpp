@@ -32,6 +32,7 @@
 #include "ui/TfmInformation.h"
 #include "ui/TfmLockPassWord.h"
 #include "ui/TfmNetwork.h"
+#include "ui/TfmPeqRst.h"
 #include "ui/TfmProcess.h"
 #include "ui/UiText.h"
 #include "ui/ViewTable.h"
@@ -84,6 +85,7 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
     SetCurrentLanguage(language::English);
 
     menu_ = std::make_unique<MainMenu>(menuBar());
+    fmPeqRst_ = new TfmPeqRst(this);
     gains_ = std::make_unique<GainControls>(unit_, session_->Operations());
     responses_ = std::make_unique<ResponseGraphs>();
     responses_->pageOf = [this](int channel) { return LinkLeaderOf(unit_.record, channel); };
@@ -97,7 +99,8 @@ TfmMain::TfmMain(const EditorOptions& options, QWidget* parent)
         [this](int code) {
             if (QAbstractButton* button = viewButtons_->button(code)) button->click();
         },
-        [this] { return std::max(0, height() - kDesignHeight); }});
+        [this] { return std::max(0, height() - kDesignHeight); },
+        [this](std::function<void()> reset) { fmPeqRst_->Ask(std::move(reset)); }});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("plContent"));
     auto* layout = new QVBoxLayout(content);

@@ -29,6 +29,7 @@ class TfmExit;
 class TfmInformation;
 class TfmLockPassWord;
 class TfmNetwork;
+class TfmPeqRst;
 class TfmProcess;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
@@ -99,6 +100,7 @@ class TfmMain : public QMainWindow, public SessionObserver {
     TfmExit* fmExit_;
     TfmAbout* fmAbout_;
     TfmNetwork* fmNetwork_;
+    TfmPeqRst* fmPeqRst_ = nullptr;
     TfmLockPassWord* fmLockPassWord_;
 
     QButtonGroup* viewButtons_ = nullptr;

@@ -24,6 +24,8 @@ struct PanelContext {
     std::function<void(int viewCode)> openView;
     // How much taller than its design height the window is (0 at or below it).
     std::function<int()> extraHeight;
+    // Asks before an output's EQ is reset; runs `reset` on OK.
+    std::function<void(std::function<void()> reset)> confirmEqReset;
 };
 
 // One view of the main window: the content of its graph group and parameter group. The main window

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@
 #include "ui/OutputPage.h"
 #include "ui/ResponseGraphs.h"
 #include "ui/TMyPEQAllpass.h"
+#include "ui/UiText.h"
 
 namespace korvade {
 namespace {
@@ -196,7 +199,16 @@ TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
     Find<QPushButton>("rzbEq5Out2")->click();
     Drain();
     long before = CountCommand(unit_->GetJournal(), "33");
-    Page(2).Eq().ResetEq();
+    // The reset asks first; Cancel changes nothing, OK resets.
+    auto* confirm = Find<QDialog>("fmPeqRst");
+    Find<QPushButton>("vrbEqResetOut2")->click();
+    ASSERT_TRUE(confirm->isVisible());
+    EXPECT_EQ(confirm->findChild<QLabel*>("lbMessage")->text(), Text("SID_PEQRST_RESET"));
+    confirm->findChild<QPushButton*>("bCancel")->click();
+    EXPECT_EQ(window_->Unit().record.Band(5, 4).gain, 200);
+    Find<QPushButton>("vrbEqResetOut2")->click();
+    confirm->findChild<QPushButton*>("bOk")->click();
+    EXPECT_FALSE(confirm->isVisible());
     Drain();
     EXPECT_EQ(CountCommand(unit_->GetJournal(), "33") - before, 7);
     const PresetRecord defaults = DefaultRecord();
