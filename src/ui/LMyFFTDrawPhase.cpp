@@ -94,6 +94,13 @@ QColor LMyFFTDrawPhase::CurveColour(int id) const {
     return {};
 }
 
+std::vector<double> LMyFFTDrawPhase::CurveValues(int id) const {
+    for (const PlotCurve& c : curves_) {
+        if (c.id == id) return c.y;
+    }
+    return {};
+}
+
 std::vector<int> LMyFFTDrawPhase::CurveIds() const {
     std::vector<int> ids;
     for (const PlotCurve& c : curves_) ids.push_back(c.id);

@@ -64,6 +64,7 @@ class LMyFFTDrawPhase : public QWidget {
     void RemovePlot(int id);
     bool HasCurve(int id) const;
     QColor CurveColour(int id) const;   // invalid colour when there is no such curve
+    std::vector<double> CurveValues(int id) const;  // the curve's y values; empty when there is none
     std::vector<int> CurveIds() const;  // in drawing order
 
     // Shows the curve layer with the overlays (markers, read-outs, fill, overlay text) as they are now.

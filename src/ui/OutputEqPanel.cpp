@@ -17,6 +17,7 @@
 #include "model/LUnitControl.h"
 #include "model/ParameterOperations.h"
 #include "response/FrequencyGrid.h"
+#include "ui/FittedLabel.h"
 #include "ui/LMyFFTDrawPhase.h"
 #include "ui/PanelSupport.h"
 #include "ui/ResponseGraphs.h"
@@ -109,7 +110,7 @@ void OutputEqPanel::BuildControls() {
 
     auto* table = new QVBoxLayout;
     table->setSpacing(2);
-    lbEq_ = Tagged(new QLabel, "lbEq", channel);
+    lbEq_ = Tagged(new FittedLabel, "lbEq", channel);
     lbEq_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     table->addWidget(lbEq_);
     auto* tableRow = new QHBoxLayout;

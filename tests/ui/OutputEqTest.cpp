@@ -11,10 +11,15 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <vector>
 
 #include "EditorFixture.h"
+#include "cli/OutputCurves.h"
 #include "model/FrequencyScales.h"
 #include "protocol/Commands.h"
+#include "response/OutputFilters.h"
+#include "response/Plot.h"
 #include "ui/LMyFFTDrawPhase.h"
 #include "ui/OutputCrossoverPanel.h"
 #include "ui/OutputEqPanel.h"
@@ -284,6 +289,65 @@ TEST_F(OutputEqTest, ComparisonCurvesAreRenewedWhenTheViewReturns) {
     EXPECT_GT(responses.PlotOf(4).section(kOut2Copy).response()[2625], before + 1.0);
     Find<QPushButton>("vrbShow2Out1")->click();
     EXPECT_FALSE(Graph(1)->HasCurve(kOut2Copy));
+}
+
+// The graph shows what `korvade response` computes from the unit's codes: after the read, after a
+// typed frequency, a slider, a drag and a crossover change, in magnitude and in phase.
+TEST_F(OutputEqTest, TheGraphShowsTheResponseOfTheUnitsCodes) {
+    constexpr int kOut3 = 6;
+    PresetRecord& preset = unit_->Record();
+    preset.SetBand(kOut3, 0, PeqBand{170, 40, 30, 0});   // peak +5 dB
+    preset.SetBand(kOut3, 1, PeqBand{60, 10, 20, 1});    // low shelf -6 dB
+    preset.SetBand(kOut3, 2, PeqBand{150, 200, 25, 2});  // high shelf +3 dB
+    preset.SetBand(kOut3, 3, PeqBand{120, 280, 10, 3});  // low pass
+    preset.SetBand(kOut3, 4, PeqBand{90, 120, 50, 0});   // peak, bypassed below
+    preset.SetBand(kOut3, 5, PeqBand{120, 150, 20, 5});  // first-order all-pass
+    preset.SetBand(kOut3, 6, PeqBand{100, 220, 45, 6});  // second-order all-pass
+    preset.SetPeqBypassMask(kOut3, 1u << 4);
+    preset.SetHighPass(kOut3, 30, 5);
+    preset.SetLowPass(kOut3, 260, 12);
+    WaitForReadAll();
+    Open(3);
+    Settle();
+
+    // The editor carries a crossover's frequency as a float (a few 1e-7 dB); a band or slope one step
+    // off differs by far more.
+    constexpr double kTolerance = 1e-4;
+    auto expectSameCurves = [&](const char* step) {
+        response::Plot reference;
+        response::SetPlotPhaseMode(reference, window_->Responses().PlotOf(kOut3).phaseMode());
+        response::RecomputeOutput(reference, OutputFiltersOf(unit_->Record(), kOut3));
+        const auto& expected = reference.total().response();
+        const auto& computed = window_->Responses().PlotOf(kOut3).total().response();
+        std::vector<double> drawn = Graph(3)->CurveValues(ResponseGraphs::kTotalCurve);
+        ASSERT_EQ(drawn.size(), expected.size()) << step;
+        int differing = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (std::abs(computed[i] - expected[i]) > kTolerance || std::abs(drawn[i] - expected[i]) > kTolerance)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0) << step << ": points that differ from the unit's codes";
+    };
+    expectSameCurves("after the read");
+
+    auto* edit = Table(3)->findChild<QLineEdit*>("edFreq1");
+    ASSERT_NE(edit, nullptr);
+    edit->setText("3.3k");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Find<QPushButton>("rzbEq3Out3")->click();
+    Find<QSlider>("isEqGainOut3")->setValue(75);
+    Settle();
+    QPoint band6 = MarkerAt(3, 5);
+    Drag(3, band6, band6 + QPoint(-140, 0));
+    Find<QComboBox>("rzcLowCutSlopOut3")->setCurrentIndex(8);
+    Settle();
+    Drain();
+    Drain();
+    expectSameCurves("after the edits");
+
+    Find<QRadioButton>("rbShowPhaseOut3")->click();
+    Settle();
+    expectSameCurves("in phase");
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Speed of dragging a band on an output page, the whole way a user's mouse takes: a mouse-move event
+// reaches the graph, the EQ panel turns it into a frequency and gain, updates the band table, queues
+// the band's command on the link to the in-process virtual unit, recomputes the band's section and the
+// output's total, and the graph (about 1070 x 255 in a 1118 x 720 window) is repainted.
+//
+// The panel defers the redraw by 1 ms (tmMouseEqCurve) so that a burst of mouse events is drawn once;
+// the benchmark sets that timer to 0 ms so that what is measured is the work of a step and not the
+// deferral. Both wall time and CPU time are reported; the link's own traffic runs alongside.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "link/Session.h"
+#include "ui/EditorLink.h"
+#include "ui/LMyFFTDrawPhase.h"
+#include "ui/OutputEqPanel.h"
+#include "ui/OutputPage.h"
+#include "ui/TfmMain.h"
+
+namespace {
+
+using namespace korvade;
+
+struct ReadWatch : SessionObserver {
+    bool read = false;
+    void ReadFinished() override { read = true; }
+};
+
+void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "editor_drag_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives until the process ends
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// The editor on its virtual unit, read, with output 1's page open.
+struct Editor {
+    std::unique_ptr<TfmMain> window;
+    ReadWatch watch;
+
+    Editor() {
+        EnsureApplication();
+        EditorOptions options;
+        options.virtualUnit = true;
+        window = std::make_unique<TfmMain>(options);
+        window->GetSession().AddObserver(&watch);
+        window->resize(1118, 720);
+        window->show();
+        if (!RunUntil([this] { return watch.read; }, 15000)) throw std::runtime_error("the virtual unit was not read");
+        window->findChild<QPushButton*>(QStringLiteral("rzbMenuOut1"))->click();
+        QWidget* graph = Graph();
+        if (!RunUntil([graph] { return graph->windowHandle() == nullptr || graph->isVisible(); }, 2000))
+            throw std::runtime_error("output page not shown");
+        RunUntil([] { return false; }, 100);  // let the first paint and the page's redraws settle
+    }
+    ~Editor() { window->GetSession().RemoveObserver(&watch); }
+    OutputPage& Page() { return *static_cast<OutputPage*>(window->View(4)); }
+    LMyFFTDrawPhase* Graph() { return Page().Graph(); }
+};
+
+void BM_DragStepWholePath(benchmark::State& state) {
+    Editor editor;
+    LMyFFTDrawPhase* graph = editor.Graph();
+    auto* deferral = editor.window->findChild<QTimer*>(QStringLiteral("tmMouseEqCurve"));
+    if (deferral == nullptr) {
+        state.SkipWithError("no tmMouseEqCurve");
+        return;
+    }
+    deferral->setInterval(0);
+    const QPoint origin = graph->CurveOrigin();
+    const QPoint marker = origin + graph->GetBlockPos(3);
+    Mouse(graph, QEvent::MouseButtonPress, marker);
+    if (editor.Page().Eq().DragBand() != 3) {
+        state.SkipWithError("the press did not take band 4");
+        return;
+    }
+    const int width = graph->GetPlotWidth();
+    const int height = graph->GetPlotHeight();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth across the middle of the graph, up and down by a few dB.
+        const int phase = step % 400;
+        const int x = origin.x() + width / 5 + (phase < 200 ? phase : 400 - phase) * (3 * width / 5) / 200;
+        const int y = origin.y() + height / 3 + (step % 30);
+        Mouse(graph, QEvent::MouseMove, QPoint(x, y));
+        QCoreApplication::processEvents();  // the 0-ms deferral: band section, total, curve
+        if (deferral->isActive()) QCoreApplication::processEvents();
+        graph->repaint();
+        ++step;
+    }
+    Mouse(graph, QEvent::MouseButtonRelease, marker);
+    state.SetLabel(std::to_string(graph->width()) + "x" + std::to_string(graph->height()) + " graph, " +
+                   std::to_string(editor.window->GetSession().QueuedFrames()) + " frame(s) queued at the end");
+}
+BENCHMARK(BM_DragStepWholePath)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
