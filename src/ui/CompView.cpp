@@ -14,6 +14,7 @@
 #include "model/ValueScales.h"
 #include "ui/LProgressBar.h"
 #include "ui/MeterColumn.h"
+#include "ui/MeterRow.h"
 #include "ui/PanelSupport.h"
 #include "ui/ProductInfo.h"
 #include "ui/StepButtons.h"
@@ -47,9 +48,6 @@ constexpr std::size_t kSliderKinds = 3;
 constexpr int kSliderHeight = 196;
 constexpr int kColumnWidth = 58;
 constexpr int kStepFieldWidth = 50;
-constexpr int kHeadHeight = 16;
-constexpr int kMeterSpacing = 4;
-constexpr int kSelectedGap = 14;
 constexpr int kDisplayDelayMs = 1;
 
 const MeterColumn::Design kCompMeter{1, 3, 4, 8, 185, 22, true};
@@ -87,7 +85,7 @@ CompView::CompView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     graph->setContentsMargins(6, 6, 6, 6);
     graph->setSpacing(10);
     graph->addWidget(BuildGraph(graphGroup), 1);
-    graph->addWidget(meterArea_);
+    graph->addWidget(meters_);
     ShowComp(4);
 }
 
@@ -121,33 +119,15 @@ QWidget* CompView::BuildPanel(int channel) {
 
 QLayout* CompView::BuildSliderControl(int channel, std::size_t k) {
     Panel& panel = PanelOf(channel);
-    const CompKind& kind = kCompKinds[k];
-    auto* control = new QVBoxLayout;
-    control->setSpacing(2);
-    panel.captions[k] = Tagged(new QLabel, Role("lb", kind).constData(), channel);
-    panel.captions[k]->setAlignment(Qt::AlignCenter);
-    panel.captions[k]->setFixedWidth(kColumnWidth);
-    control->addWidget(panel.captions[k]);
-
-    auto* slider = Tagged(new QSlider(Qt::Vertical), Role("is", kind).constData(), channel);
-    SliderRange range = RangeOf(kind.param);
-    slider->setRange(range.minimum, range.maximum);
-    slider->setPageStep(range.pageStep);
-    slider->setFixedHeight(kSliderHeight);
-    slider->installEventFilter(this);
-    connect(slider, &QSlider::valueChanged, this, [this, channel, k](int position) { SliderMoved(channel, k, position); });
-    control->addWidget(slider, 0, Qt::AlignHCenter);
-    panel.sliders[k] = slider;
-
-    auto* field = Tagged(new ValueField(kind.param), Role("cvd", kind).constData(), channel);
-    field->setFixedWidth(kColumnWidth);
-    field->currentPosition = [slider] { return slider->value(); };
-    field->setPosition = [slider](int position) { slider->setValue(position); };
-    field->onPressed = [this, channel] { ShowComp(channel); };
-    field->setText(QString::fromStdString(TextFromPosition(kind.param, slider->value())));
-    control->addWidget(field);
-    panel.fields[k] = field;
-    return control;
+    SliderControl control = MakeSliderControl(kCompKinds[k].param, kCompKinds[k].role, channel, kColumnWidth, kSliderHeight);
+    control.slider->installEventFilter(this);
+    connect(control.slider, &QSlider::valueChanged, this,
+            [this, channel, k](int position) { SliderMoved(channel, k, position); });
+    control.field->onPressed = [this, channel] { ShowComp(channel); };
+    panel.captions[k] = control.caption;
+    panel.sliders[k] = control.slider;
+    panel.fields[k] = control.field;
+    return control.layout;
 }
 
 QLayout* CompView::BuildStepControl(int channel, std::size_t k) {
@@ -194,57 +174,13 @@ QWidget* CompView::BuildGraph(QWidget* graphGroup) {
     ipComp_->setObjectName(QStringLiteral("ipComp"));
     layout->addWidget(ipComp_, 1);
 
-    // The meters are placed by hand (PlaceMeters), so that they grow with the window.
-    meterArea_ = new QWidget(graphGroup);
-    meterArea_->setObjectName(QStringLiteral("plCompMeters"));
-    meterArea_->installEventFilter(this);
-    int width = 0;
-    for (std::size_t k = 0; k < meters_.size(); ++k) {
-        auto* meter = new MeterColumn(kCompMeter, kCompScale, meterArea_);
-        meters_[k] = meter;
-        auto* head = new QLabel(meterArea_);
-        meterHeads_[k] = head;
-        if (k < 4) {
-            int channel = static_cast<int>(k) + 4;
-            Tagged(meter->Level(), "pbLevelComp", channel);
-            Tagged(meter->Limit(), "pbLimitComp", channel);
-            head->setText(ChannelSuffix(channel));
-        } else {
-            meter->Level()->setObjectName(QStringLiteral("pbLevelCompOut"));
-            meter->Limit()->setObjectName(QStringLiteral("pbLimitCompOut"));
-            head->setObjectName(QStringLiteral("lbHeadCompOut"));
-            head->setStyleSheet(QStringLiteral("font-weight: bold;"));
-            lbHeadCompOut_ = head;
-            width += kSelectedGap;
-        }
-        width += meter->sizeHint().width() + kMeterSpacing;
-    }
-    meterArea_->setFixedWidth(width);
-    meterArea_->setMinimumHeight(kHeadHeight + kMeterSpacing + meters_[0]->sizeHint().height());
+    meters_ = new MeterRow(kCompMeter, kCompScale, 4,
+                           {"pbLevelComp", "pbLimitComp", "pbLevelCompOut", "pbLimitCompOut", "lbHeadCompOut"}, graphGroup);
+    meters_->setObjectName(QStringLiteral("plCompMeters"));
     return plotColumn;
 }
 
-void CompView::PlaceMeters() {
-    // Every column takes the window's growth: the lamp a ninth of it, the bar below it the other
-    // eight ninths, so the bar's lowest mark moves down by the whole growth.
-    // Read from the window itself: the window's own ExtraHeight is brought up to date only after its
-    // layout has resized the views.
-    int growth = std::max(0, meterArea_->window()->height() - kDesignHeight);
-    int x = 0;
-    for (std::size_t k = 0; k < meters_.size(); ++k) {
-        if (k == 4) x += kSelectedGap;
-        QSize size = meters_[k]->sizeHint();
-        meterHeads_[k]->setGeometry(x, 0, size.width(), kHeadHeight);
-        meters_[k]->setGeometry(x, kHeadHeight + kMeterSpacing, size.width(), size.height() + growth);
-        x += size.width() + kMeterSpacing;
-    }
-}
-
 bool CompView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == meterArea_) {
-        if (event->type() == QEvent::Resize) PlaceMeters();
-        return false;
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         QVariant tag = watched->property("tag");
         if (tag.isValid()) ShowComp(tag.toInt());
@@ -326,16 +262,16 @@ void CompView::ShowComp(int channel) {
                        {XYPlot::kAxisMin, XYPlot::kAxisMin}});
     ipComp_->SetMarker({{t - 0.4, t + 0.2}});
     lbCompName_->setText(QStringLiteral("Out ") + Digit(channel) + QStringLiteral("  ") + Text("SID_COMP"));
-    lbHeadCompOut_->setText(QStringLiteral("Out ") + Digit(channel));
+    meters_->SelectedHead()->setText(QStringLiteral("Out ") + Digit(channel));
     SelectOutput(channel);
 }
 
 void CompView::SelectOutput(int channel) {
     compViewOutput_ = channel;
     // The larger meter and lamp repeat the newly selected output at once, not only from the next reply.
-    const MeterColumn* source = meters_[static_cast<std::size_t>(channel - 4)];
-    meters_[4]->Level()->SetPosition(source->Level()->Position());
-    meters_[4]->Limit()->SetPosition(source->Limit()->Position());
+    const MeterColumn* source = meters_->Meter(static_cast<std::size_t>(channel - 4));
+    meters_->Meter(4)->Level()->SetPosition(source->Level()->Position());
+    meters_->Meter(4)->Limit()->SetPosition(source->Limit()->Position());
 }
 
 void CompView::FillFromRecord() {
@@ -361,16 +297,17 @@ void CompView::ApplyLanguage() {
 
 void CompView::ShowLevels(const LevelState& levels) {
     for (std::size_t k = 0; k < 4; ++k) {
-        meters_[k]->Level()->SetPosition(levels.outputs[k]);
-        meters_[k]->Limit()->SetPosition(levels.limit[k] ? 1 : 0);
+        meters_->Meter(k)->Level()->SetPosition(levels.outputs[k]);
+        meters_->Meter(k)->Limit()->SetPosition(levels.limit[k] ? 1 : 0);
     }
     auto selected = static_cast<std::size_t>(compViewOutput_ - 4);
-    meters_[4]->Level()->SetPosition(levels.outputs[selected]);
-    meters_[4]->Limit()->SetPosition(levels.limit[selected] ? 1 : 0);
+    meters_->Meter(4)->Level()->SetPosition(levels.outputs[selected]);
+    meters_->Meter(4)->Limit()->SetPosition(levels.limit[selected] ? 1 : 0);
 }
 
 void CompView::ResetMeters() {
-    for (MeterColumn* meter : meters_) {
+    for (std::size_t k = 0; k < 5; ++k) {
+        MeterColumn* meter = meters_->Meter(k);
         meter->Level()->SetPosition(0);
         meter->Limit()->SetPosition(0);
     }

@@ -10,7 +10,7 @@ class QTimer;
 
 namespace korvade {
 
-class MeterColumn;
+class MeterRow;
 class StepButtons;
 class ValueField;
 class XYPlot;
@@ -59,18 +59,14 @@ class CompView : public ViewPanel {
     void ShowControl(int channel, std::size_t kind, int position);
     int PositionOf(int channel, std::size_t kind) const;
     void SelectOutput(int channel);
-    void PlaceMeters();
     Panel& PanelOf(int channel) { return panels_[static_cast<std::size_t>(channel - 4)]; }
     const Panel& PanelOf(int channel) const { return panels_[static_cast<std::size_t>(channel - 4)]; }
 
     std::array<Panel, 4> panels_;
     XYPlot* ipComp_ = nullptr;
     QLabel* lbCompName_ = nullptr;
-    QLabel* lbHeadCompOut_ = nullptr;
     QTimer* tmCompDisp_ = nullptr;
-    QWidget* meterArea_ = nullptr;
-    std::array<MeterColumn*, 5> meters_{};  // Out1..Out4, then the selected output's
-    std::array<QLabel*, 5> meterHeads_{};
+    MeterRow* meters_ = nullptr;  // Out1..Out4, then the selected output's
     int compViewOutput_ = 4;
     int lastChanged_ = 4;  // the output the display timer draws
 };

@@ -13,6 +13,7 @@
 #include "model/ValueScales.h"
 #include "ui/LProgressBar.h"
 #include "ui/MeterColumn.h"
+#include "ui/MeterRow.h"
 #include "ui/PanelSupport.h"
 #include "ui/ProductInfo.h"
 #include "ui/UiText.h"
@@ -40,16 +41,11 @@ constexpr std::size_t kThreshold = 0;
 
 constexpr int kSliderHeight = 196;
 constexpr int kColumnWidth = 60;
-constexpr int kHeadHeight = 16;
-constexpr int kMeterSpacing = 4;
-constexpr int kSelectedGap = 14;
 
 const MeterColumn::Design kGateMeter{1, 2, 6, 9, 208, 0, true};
 const QStringList kGateScale{"Clip", "+12", "+5", "+0", "-5", "-10", "-20", "-30", "-50"};
 
 QString Letter(int input) { return QString(QLatin1Char(static_cast<char>('A' + input))); }
-
-QByteArray Role(const char* prefix, const GateKind& kind) { return QByteArray(prefix) + kind.role; }
 
 }  // namespace
 
@@ -73,7 +69,7 @@ GateView::GateView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     graph->setContentsMargins(6, 6, 6, 6);
     graph->setSpacing(10);
     graph->addWidget(BuildGraph(graphGroup), 1);
-    graph->addWidget(meterArea_);
+    graph->addWidget(meters_);
     ShowGate(0);
 }
 
@@ -94,33 +90,15 @@ QWidget* GateView::BuildPanel(int input) {
     row->setSpacing(2);
     for (std::size_t k = 0; k < kKinds; ++k) {
         const GateKind& kind = kGateKinds[k];
-        auto* control = new QVBoxLayout;
-        control->setSpacing(2);
-        panel.captions[k] = Tagged(new QLabel, Role("lb", kind).constData(), input);
-        panel.captions[k]->setAlignment(Qt::AlignCenter);
-        panel.captions[k]->setFixedWidth(kColumnWidth);
-        control->addWidget(panel.captions[k]);
-
-        auto* slider = Tagged(new QSlider(Qt::Vertical), Role("is", kind).constData(), input);
-        SliderRange range = RangeOf(kind.param);
-        slider->setRange(range.minimum, range.maximum);
-        slider->setPageStep(range.pageStep);
-        slider->setFixedHeight(kSliderHeight);
-        slider->installEventFilter(this);
-        connect(slider, &QSlider::valueChanged, this,
+        SliderControl control = MakeSliderControl(kind.param, kind.role, input, kColumnWidth, kSliderHeight);
+        control.slider->installEventFilter(this);
+        connect(control.slider, &QSlider::valueChanged, this,
                 [this, input, k](int position) { SliderMoved(input, k, position); });
-        control->addWidget(slider, 0, Qt::AlignHCenter);
-        panel.sliders[k] = slider;
-
-        auto* field = Tagged(new ValueField(kind.param), Role("cvd", kind).constData(), input);
-        field->setFixedWidth(kColumnWidth);
-        field->currentPosition = [slider] { return slider->value(); };
-        field->setPosition = [slider](int position) { slider->setValue(position); };
-        field->onPressed = [this, input] { ShowGate(input); };
-        field->setText(QString::fromStdString(TextFromPosition(kind.param, slider->value())));
-        control->addWidget(field);
-        panel.fields[k] = field;
-        row->addLayout(control);
+        control.field->onPressed = [this, input] { ShowGate(input); };
+        panel.captions[k] = control.caption;
+        panel.sliders[k] = control.slider;
+        panel.fields[k] = control.field;
+        row->addLayout(control.layout);
     }
     column->addLayout(row);
     return box;
@@ -139,56 +117,13 @@ QWidget* GateView::BuildGraph(QWidget* graphGroup) {
     ipGate_->setObjectName(QStringLiteral("ipGate"));
     layout->addWidget(ipGate_, 1);
 
-    // The meters are placed by hand (PlaceMeters), so that they grow with the window.
-    meterArea_ = new QWidget(graphGroup);
-    meterArea_->setObjectName(QStringLiteral("plGateMeters"));
-    meterArea_->installEventFilter(this);
-    int width = 0;
-    for (std::size_t k = 0; k < meters_.size(); ++k) {
-        auto* meter = new MeterColumn(kGateMeter, kGateScale, meterArea_);
-        meters_[k] = meter;
-        auto* head = new QLabel(meterArea_);
-        head->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        meterHeads_[k] = head;
-        if (k < 4) {
-            int input = static_cast<int>(k);
-            Tagged(meter->Level(), "pbLevelGate", input);
-            head->setText(ChannelSuffix(input));
-        } else {
-            meter->Level()->setObjectName(QStringLiteral("pbLevelGateIn"));
-            head->setObjectName(QStringLiteral("lbHeadGateIn"));
-            head->setStyleSheet(QStringLiteral("font-weight: bold;"));
-            lbHeadGateIn_ = head;
-            width += kSelectedGap;
-        }
-        width += meter->sizeHint().width() + kMeterSpacing;
-    }
-    meterArea_->setFixedWidth(width);
-    meterArea_->setMinimumHeight(kHeadHeight + kMeterSpacing + meters_[0]->sizeHint().height());
+    meters_ = new MeterRow(kGateMeter, kGateScale, 0, {"pbLevelGate", nullptr, "pbLevelGateIn", nullptr, "lbHeadGateIn"},
+                           graphGroup);
+    meters_->setObjectName(QStringLiteral("plGateMeters"));
     return plotColumn;
 }
 
-void GateView::PlaceMeters() {
-    // Every meter takes the window's growth: its top moves down by a ninth of it, the bar takes the
-    // other eight ninths, so its lowest mark moves down by the whole growth.
-    // Read from the window itself: the window's own ExtraHeight is brought up to date only after its
-    // layout has resized the views.
-    int growth = std::max(0, meterArea_->window()->height() - kDesignHeight);
-    int x = 0;
-    for (std::size_t k = 0; k < meters_.size(); ++k) {
-        if (k == 4) x += kSelectedGap;
-        QSize size = meters_[k]->sizeHint();
-        meterHeads_[k]->setGeometry(x, 0, size.width(), kHeadHeight);
-        meters_[k]->setGeometry(x, kHeadHeight + kMeterSpacing + growth / 9, size.width(), size.height() + growth);
-        x += size.width() + kMeterSpacing;
-    }
-}
-
 bool GateView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == meterArea_) {
-        if (event->type() == QEvent::Resize) PlaceMeters();
-        return false;
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         QVariant tag = watched->property("tag");
         if (tag.isValid()) ShowGate(tag.toInt());
@@ -227,10 +162,10 @@ void GateView::ShowGate(int input) {
     ipGate_->SetCurve({{XYPlot::kAxisMax, XYPlot::kAxisMax}, {t, t}, {XYPlot::kAxisMin, t}});
     ipGate_->SetMarker({{t - 0.4, t + 0.2}});
     lbGateName_->setText(QStringLiteral("In ") + Letter(input) + QStringLiteral("  ") + Text("SID_GATE"));
-    lbHeadGateIn_->setText(QStringLiteral("In ") + Letter(input));
+    meters_->SelectedHead()->setText(QStringLiteral("In ") + Letter(input));
     gateViewInput_ = input;
     // The larger meter repeats the newly selected input at once, not only from the next reply.
-    meters_[4]->Level()->SetPosition(meters_[static_cast<std::size_t>(input)]->Level()->Position());
+    meters_->Meter(4)->Level()->SetPosition(meters_->Meter(static_cast<std::size_t>(input))->Level()->Position());
 }
 
 void GateView::FillFromRecord() {
@@ -255,12 +190,12 @@ void GateView::ApplyLanguage() {
 }
 
 void GateView::ShowLevels(const LevelState& levels) {
-    for (std::size_t k = 0; k < 4; ++k) meters_[k]->Level()->SetPosition(levels.inputs[k]);
-    meters_[4]->Level()->SetPosition(levels.inputs[static_cast<std::size_t>(gateViewInput_)]);
+    for (std::size_t k = 0; k < 4; ++k) meters_->Meter(k)->Level()->SetPosition(levels.inputs[k]);
+    meters_->Meter(4)->Level()->SetPosition(levels.inputs[static_cast<std::size_t>(gateViewInput_)]);
 }
 
 void GateView::ResetMeters() {
-    for (MeterColumn* meter : meters_) meter->Level()->SetPosition(0);
+    for (std::size_t k = 0; k < 5; ++k) meters_->Meter(k)->Level()->SetPosition(0);
 }
 
 }  // namespace korvade

@@ -8,7 +8,7 @@ class QSlider;
 
 namespace korvade {
 
-class MeterColumn;
+class MeterRow;
 class ValueField;
 class XYPlot;
 
@@ -48,15 +48,11 @@ class GateView : public ViewPanel {
     void SliderMoved(int input, std::size_t kind, int position);
     // Slider and text of one gate control, as the editor sets them (no change path runs).
     void ShowControl(int input, std::size_t kind, int position);
-    void PlaceMeters();
 
     std::array<Panel, 4> panels_;
     XYPlot* ipGate_ = nullptr;
     QLabel* lbGateName_ = nullptr;
-    QLabel* lbHeadGateIn_ = nullptr;
-    QWidget* meterArea_ = nullptr;
-    std::array<MeterColumn*, 5> meters_{};  // InA..InD, then the selected input's
-    std::array<QLabel*, 5> meterHeads_{};
+    MeterRow* meters_ = nullptr;  // InA..InD, then the selected input's
     int gateViewInput_ = 0;
 };
 

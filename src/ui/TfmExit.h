@@ -1,15 +1,13 @@
 #pragma once
-#include <QDialog>
 #include <functional>
 
-class QLabel;
-class QPushButton;
+#include "ui/QuestionDialog.h"
 
 namespace korvade {
 
 // The exit confirmation: "Really quit?" with OK and Cancel. OK sets the confirmation and calls
 // onConfirmed (the main window then closes); Cancel clears it.
-class TfmExit : public QDialog {
+class TfmExit : public QuestionDialog {
   public:
     explicit TfmExit(QWidget* parent = nullptr);
 
@@ -20,9 +18,6 @@ class TfmExit : public QDialog {
     std::function<void()> onConfirmed;
 
   private:
-    QLabel* lbQuestion_;
-    QPushButton* bOk_;
-    QPushButton* bCancel_;
     bool exitConfirmed_ = false;
 };
 

@@ -1,14 +1,12 @@
 #pragma once
-#include <QDialog>
 #include <functional>
 
-class QLabel;
-class QPushButton;
+#include "ui/QuestionDialog.h"
 
 namespace korvade {
 
 // Asks before an output's seven EQ bands go back to their factory values.
-class TfmPeqRst : public QDialog {
+class TfmPeqRst : public QuestionDialog {
   public:
     explicit TfmPeqRst(QWidget* parent = nullptr);
 
@@ -16,9 +14,6 @@ class TfmPeqRst : public QDialog {
     void Ask(std::function<void()> reset);
 
   private:
-    QLabel* lbMessage_;
-    QPushButton* bOk_;
-    QPushButton* bCancel_;
     std::function<void()> reset_;
 };
 

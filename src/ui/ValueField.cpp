@@ -1,6 +1,11 @@
 #include "ui/ValueField.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "ui/PanelSupport.h"
 
 namespace korvade {
 
@@ -41,6 +46,32 @@ void ValueField::focusOutEvent(QFocusEvent* event) {
 void ValueField::mousePressEvent(QMouseEvent* event) {
     if (onPressed) onPressed();
     QLineEdit::mousePressEvent(event);
+}
+
+SliderControl MakeSliderControl(Param param, const char* role, int channel, int width, int sliderHeight) {
+    SliderControl control;
+    control.layout = new QVBoxLayout;
+    control.layout->setSpacing(2);
+    control.caption = Tagged(new QLabel, (QByteArray("lb") + role).constData(), channel);
+    control.caption->setAlignment(Qt::AlignCenter);
+    control.caption->setFixedWidth(width);
+    control.layout->addWidget(control.caption);
+
+    QSlider* slider = Tagged(new QSlider(Qt::Vertical), (QByteArray("is") + role).constData(), channel);
+    SliderRange range = RangeOf(param);
+    slider->setRange(range.minimum, range.maximum);
+    slider->setPageStep(range.pageStep);
+    slider->setFixedHeight(sliderHeight);
+    control.layout->addWidget(slider, 0, Qt::AlignHCenter);
+    control.slider = slider;
+
+    control.field = Tagged(new ValueField(param), (QByteArray("cvd") + role).constData(), channel);
+    control.field->setFixedWidth(width);
+    control.field->currentPosition = [slider] { return slider->value(); };
+    control.field->setPosition = [slider](int position) { slider->setValue(position); };
+    control.field->setText(QString::fromStdString(TextFromPosition(param, slider->value())));
+    control.layout->addWidget(control.field);
+    return control;
 }
 
 }  // namespace korvade

@@ -5,6 +5,10 @@
 #include "model/EntryParsers.h"
 #include "model/ValueScales.h"
 
+class QLabel;
+class QSlider;
+class QVBoxLayout;
+
 namespace korvade {
 
 // The text field beside a slider or step-button pair. Enter or leaving the field commits what was
@@ -34,5 +38,16 @@ class ValueField : public QLineEdit {
   private:
     Param param_;
 };
+
+// A vertical slider with its caption above and its value field below, as the dynamics panels show
+// them: "lb", "is" and "cvd" + role, each named for and tagged with the channel. The field moves the
+// slider and shows its position; the caller connects the slider's change path and the field's press.
+struct SliderControl {
+    QLabel* caption = nullptr;
+    QSlider* slider = nullptr;
+    ValueField* field = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+SliderControl MakeSliderControl(Param param, const char* role, int channel, int width, int sliderHeight);
 
 }  // namespace korvade
