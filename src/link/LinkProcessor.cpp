@@ -1,5 +1,6 @@
 #include "link/LinkProcessor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "protocol/CommandCodes.h"
@@ -7,8 +8,20 @@
 namespace korvade {
 namespace {
 
+constexpr std::size_t kCodeByte = 5;
+
 std::uint8_t CommandOf(const Bytes& frame) {
-    return frame.size() > 5 ? frame[5] : 0;
+    return frame.size() > kCodeByte ? frame[kCodeByte] : 0;
+}
+
+// Whether two frames set the same thing (one command to one channel, one band): only then may the
+// newer take the older's place in the queue, or an edit of another channel would be lost.
+bool SameTarget(const Bytes& a, const Bytes& b) {
+    const std::uint8_t code = CommandOf(a);
+    if (code != CommandOf(b)) return false;
+    const std::size_t end = kCodeByte + 1 + TargetBytes(code);
+    if (a.size() < end || b.size() < end) return false;
+    return std::equal(a.begin() + kCodeByte + 1, a.begin() + static_cast<std::ptrdiff_t>(end), b.begin() + kCodeByte + 1);
 }
 
 std::size_t FirstCheckFor(LinkKind kind) {
@@ -76,23 +89,21 @@ void LinkProcessor::Close() {
 void LinkProcessor::Enqueue(Bytes frame, bool append) {
     if (!open_ || frame.empty()) return;
     pollTimer_->Start(linktiming::kPollIntervalMs);
-    const std::uint8_t code = CommandOf(frame);
     if (!busy_) {
         busy_ = true;
-        lastCode_ = code;
         SendFrame(std::move(frame));
         return;
     }
     if (append) {
         queue_.push_back(std::move(frame));
         tailReplaceable_ = false;
-    } else if (tailReplaceable_ && !queue_.empty() && code == lastCode_) {
+    } else if (tailReplaceable_ && !queue_.empty() && SameTarget(queue_.back(), frame)) {
+        // While the tail is replaceable it is the frame enqueued last.
         queue_.back() = std::move(frame);
     } else {
         queue_.push_back(std::move(frame));
         tailReplaceable_ = true;
     }
-    lastCode_ = code;
 }
 
 void LinkProcessor::SendFrame(Bytes frame) {

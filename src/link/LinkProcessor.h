@@ -36,7 +36,8 @@ inline constexpr int kUsbFurtherTimeouts = 5;      // USB: error at the fifth ti
 //
 // Sending: the first frame given to an idle link is written at once; while a frame awaits its
 // answer, later frames wait in the queue. A frame not appended replaces the queued last frame
-// when that one is replaceable and has the same command code as the frame enqueued just before.
+// when that one is replaceable and sets the same thing: the same command code and the same
+// target bytes (channel, band; see TargetBytes).
 //
 // Delivery: when a complete frame arrives, the frame in flight counts as answered, onFrame is
 // called (it may Enqueue replies; they join the queue, which is served in order), then the next
@@ -111,7 +112,6 @@ class LinkProcessor {
     bool open_ = false;
     std::deque<Bytes> queue_;
     bool tailReplaceable_ = false;  // the last element of queue_ may still be replaced
-    std::uint8_t lastCode_ = 0;
     bool busy_ = false;
     bool failed_ = false;           // error 0 or a lost transport: nothing more is written
     std::optional<Bytes> pending_;  // the frame awaiting its answer

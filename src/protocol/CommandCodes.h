@@ -55,6 +55,29 @@ inline constexpr std::uint8_t SetDeviceId = 0xBB;
 inline constexpr std::uint8_t BlockReply = 0x24;
 }  // namespace cmd
 
+// How many leading data bytes of a command name what it sets: the channel, or the channel and the
+// band of an EQ band. Two replaceable frames stand for the same setting only when their codes and
+// these bytes agree; for every other command the code alone names it.
+inline constexpr std::size_t TargetBytes(std::uint8_t code) {
+    switch (code) {
+        case cmd::Peq: return 2;
+        case cmd::Comp:
+        case cmd::LowPass:
+        case cmd::HighPass:
+        case cmd::Gain:
+        case cmd::Mute:
+        case cmd::Polarity:
+        case cmd::Delay:
+        case cmd::Matrix:
+        case cmd::LinkMask:
+        case cmd::EqBypass:
+        case cmd::ChannelName:
+        case cmd::Gate:
+        case cmd::Source: return 1;
+        default: return 0;
+    }
+}
+
 // The unit's user preset slots U01..U30.
 inline constexpr std::size_t kUserSlots = 30;
 

@@ -12,6 +12,7 @@
 #include "model/LUnitControl.h"
 #include "model/ParameterOperations.h"
 #include "model/ValueScales.h"
+#include "ui/DynamicsLayout.h"
 #include "ui/LProgressBar.h"
 #include "ui/MeterColumn.h"
 #include "ui/MeterRow.h"
@@ -67,40 +68,25 @@ CompView::CompView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     tmCompDisp_->setInterval(kDisplayDelayMs);
     connect(tmCompDisp_, &QTimer::timeout, this, [this] { ShowComp(lastChanged_); });
 
-    auto* panels = new QWidget(paramGroup);
-    panels->setObjectName(QStringLiteral("plCompPanels"));
-    panels->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                         "QFrame#plCompPanel { border: 1px solid #b8c0c8; border-radius: 3px; }"));
-    auto* outer = new QHBoxLayout(paramGroup);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch(1);
-    outer->addWidget(panels);
-    outer->addStretch(1);
-    auto* layout = new QHBoxLayout(panels);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(8);
-    for (int channel = 4; channel < 8; ++channel) layout->addWidget(BuildPanel(channel));
+    std::array<QWidget*, 4> panels{};
+    for (int channel = 4; channel < 8; ++channel) panels[static_cast<std::size_t>(channel - 4)] = BuildPanel(channel);
+    PlacePanels(paramGroup, QStringLiteral("plCompPanels"), QStringLiteral("plCompPanel"), panels);
 
-    auto* graph = new QHBoxLayout(graphGroup);
-    graph->setContentsMargins(6, 6, 6, 6);
-    graph->setSpacing(10);
-    graph->addWidget(BuildGraph(graphGroup), 1);
-    graph->addWidget(meters_);
+    meters_ = new MeterRow(kCompMeter, kCompScale, 4,
+                           {"pbLevelComp", "pbLimitComp", "pbLevelCompOut", "pbLimitCompOut", "lbHeadCompOut"}, graphGroup);
+    meters_->setObjectName(QStringLiteral("plCompMeters"));
+    TransferPlot plot = PlacePlotAndMeters(graphGroup, QStringLiteral("lbCompName"), QStringLiteral("ipComp"), meters_);
+    lbCompName_ = plot.title;
+    ipComp_ = plot.plot;
     ShowComp(4);
 }
 
 QWidget* CompView::BuildPanel(int channel) {
     Panel& panel = PanelOf(channel);
-    auto* box = new QFrame;
-    box->setObjectName(QStringLiteral("plCompPanel"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(4, 2, 4, 4);
-    column->setSpacing(2);
-    panel.title = Tagged(new QLabel(ChannelSuffix(channel)), "lbComp", channel);
-    panel.title->setAlignment(Qt::AlignCenter);
-    panel.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    ChannelPanel frame = MakeChannelPanel(QStringLiteral("plCompPanel"), "lbComp", channel);
+    QVBoxLayout* column = frame.column;
+    panel.title = frame.title;
     panel.title->installEventFilter(this);
-    column->addWidget(panel.title);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -114,7 +100,7 @@ QWidget* CompView::BuildPanel(int channel) {
     row->addSpacing(4);
     row->addLayout(steps);
     column->addLayout(row);
-    return box;
+    return frame.box;
 }
 
 QLayout* CompView::BuildSliderControl(int channel, std::size_t k) {
@@ -159,25 +145,6 @@ QLayout* CompView::BuildStepControl(int channel, std::size_t k) {
     row->addWidget(steps);
     control->addLayout(row);
     return control;
-}
-
-QWidget* CompView::BuildGraph(QWidget* graphGroup) {
-    auto* plotColumn = new QWidget(graphGroup);
-    auto* layout = new QVBoxLayout(plotColumn);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    lbCompName_ = NamedLabel(QStringLiteral("lbCompName"));
-    lbCompName_->setAlignment(Qt::AlignCenter);
-    lbCompName_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(lbCompName_);
-    ipComp_ = new XYPlot;
-    ipComp_->setObjectName(QStringLiteral("ipComp"));
-    layout->addWidget(ipComp_, 1);
-
-    meters_ = new MeterRow(kCompMeter, kCompScale, 4,
-                           {"pbLevelComp", "pbLimitComp", "pbLevelCompOut", "pbLimitCompOut", "lbHeadCompOut"}, graphGroup);
-    meters_->setObjectName(QStringLiteral("plCompMeters"));
-    return plotColumn;
 }
 
 bool CompView::eventFilter(QObject* watched, QEvent* event) {

@@ -52,7 +52,6 @@ class CompView : public ViewPanel {
     QWidget* BuildPanel(int channel);
     QLayout* BuildSliderControl(int channel, std::size_t kind);
     QLayout* BuildStepControl(int channel, std::size_t kind);
-    QWidget* BuildGraph(QWidget* graphGroup);
     void SliderMoved(int channel, std::size_t kind, int position);
     void StepChanging(int channel, std::size_t kind, int value);
     // Control and text of one compressor setting, as the editor sets them (no change path runs).

@@ -11,6 +11,7 @@
 #include "model/LUnitControl.h"
 #include "model/ParameterOperations.h"
 #include "model/ValueScales.h"
+#include "ui/DynamicsLayout.h"
 #include "ui/LProgressBar.h"
 #include "ui/MeterColumn.h"
 #include "ui/MeterRow.h"
@@ -51,40 +52,25 @@ QString Letter(int input) { return QString(QLatin1Char(static_cast<char>('A' + i
 
 GateView::GateView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
     : ViewPanel(context, parent) {
-    auto* panels = new QWidget(paramGroup);
-    panels->setObjectName(QStringLiteral("plGatePanels"));
-    panels->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                         "QFrame#plGatePanel { border: 1px solid #b8c0c8; border-radius: 3px; }"));
-    auto* outer = new QHBoxLayout(paramGroup);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch(1);
-    outer->addWidget(panels);
-    outer->addStretch(1);
-    auto* layout = new QHBoxLayout(panels);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(8);
-    for (int input = 0; input < 4; ++input) layout->addWidget(BuildPanel(input));
+    std::array<QWidget*, 4> panels{};
+    for (int input = 0; input < 4; ++input) panels[static_cast<std::size_t>(input)] = BuildPanel(input);
+    PlacePanels(paramGroup, QStringLiteral("plGatePanels"), QStringLiteral("plGatePanel"), panels);
 
-    auto* graph = new QHBoxLayout(graphGroup);
-    graph->setContentsMargins(6, 6, 6, 6);
-    graph->setSpacing(10);
-    graph->addWidget(BuildGraph(graphGroup), 1);
-    graph->addWidget(meters_);
+    meters_ = new MeterRow(kGateMeter, kGateScale, 0, {"pbLevelGate", nullptr, "pbLevelGateIn", nullptr, "lbHeadGateIn"},
+                           graphGroup);
+    meters_->setObjectName(QStringLiteral("plGateMeters"));
+    TransferPlot plot = PlacePlotAndMeters(graphGroup, QStringLiteral("lbGateName"), QStringLiteral("ipGate"), meters_);
+    lbGateName_ = plot.title;
+    ipGate_ = plot.plot;
     ShowGate(0);
 }
 
 QWidget* GateView::BuildPanel(int input) {
     Panel& panel = panels_[static_cast<std::size_t>(input)];
-    auto* box = new QFrame;
-    box->setObjectName(QStringLiteral("plGatePanel"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(4, 2, 4, 4);
-    column->setSpacing(2);
-    panel.title = Tagged(new QLabel(ChannelSuffix(input)), "lbGate", input);
-    panel.title->setAlignment(Qt::AlignCenter);
-    panel.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    ChannelPanel frame = MakeChannelPanel(QStringLiteral("plGatePanel"), "lbGate", input);
+    QVBoxLayout* column = frame.column;
+    panel.title = frame.title;
     panel.title->installEventFilter(this);
-    column->addWidget(panel.title);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -101,26 +87,7 @@ QWidget* GateView::BuildPanel(int input) {
         row->addLayout(control.layout);
     }
     column->addLayout(row);
-    return box;
-}
-
-QWidget* GateView::BuildGraph(QWidget* graphGroup) {
-    auto* plotColumn = new QWidget(graphGroup);
-    auto* layout = new QVBoxLayout(plotColumn);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    lbGateName_ = NamedLabel(QStringLiteral("lbGateName"));
-    lbGateName_->setAlignment(Qt::AlignCenter);
-    lbGateName_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(lbGateName_);
-    ipGate_ = new XYPlot;
-    ipGate_->setObjectName(QStringLiteral("ipGate"));
-    layout->addWidget(ipGate_, 1);
-
-    meters_ = new MeterRow(kGateMeter, kGateScale, 0, {"pbLevelGate", nullptr, "pbLevelGateIn", nullptr, "lbHeadGateIn"},
-                           graphGroup);
-    meters_->setObjectName(QStringLiteral("plGateMeters"));
-    return plotColumn;
+    return frame.box;
 }
 
 bool GateView::eventFilter(QObject* watched, QEvent* event) {

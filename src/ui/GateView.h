@@ -44,7 +44,6 @@ class GateView : public ViewPanel {
     };
 
     QWidget* BuildPanel(int input);
-    QWidget* BuildGraph(QWidget* graphGroup);
     void SliderMoved(int input, std::size_t kind, int position);
     // Slider and text of one gate control, as the editor sets them (no change path runs).
     void ShowControl(int input, std::size_t kind, int position);

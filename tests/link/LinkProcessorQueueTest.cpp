@@ -1,4 +1,4 @@
-// The send queue of the link processor: one frame in flight, coalescing of same-code frames,
+// The send queue of the link processor: one frame in flight, coalescing of frames that set the same thing,
 // delivery of assembled frames and what handlers may do during delivery.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@ Bytes Gain(std::uint8_t channel, std::uint8_t value) {
 }
 Bytes Mute(std::uint8_t channel) {
     return LCmd(1, cmd::Mute, {channel, 1}).BuildFrame();
+}
+Bytes Band(std::uint8_t channel, std::uint8_t band, std::uint8_t gain) {
+    return LCmd(1, cmd::Peq, {channel, band, gain, 0, 100, 0, 25, 0, 0}).BuildFrame();
 }
 Bytes Name(std::uint8_t channel) {
     return LCmd(1, cmd::ChannelName, {channel, 'O', 'u', 't'}).BuildFrame();
@@ -60,7 +63,15 @@ struct QueueCase {
 const std::vector<QueueCase> kQueueCases = {
     {"three gains keep the last", {{Gain(4, 1), false}, {Gain(4, 2), false}, {Gain(4, 3), false}}, {Gain(4, 3)}},
     {"appended name then gain stay in order", {{Name(4), true}, {Gain(4, 9), false}}, {Name(4), Gain(4, 9)}},
-    {"replacement looks at the command code only", {{Gain(4, 1), false}, {Gain(5, 2), false}}, {Gain(5, 2)}},
+    // A newer frame takes an older one's place only when it sets the same thing: an edit of another
+    // channel or band must still reach the unit.
+    {"a gain of another channel waits beside it", {{Gain(4, 1), false}, {Gain(5, 2), false}}, {Gain(4, 1), Gain(5, 2)}},
+    {"a band replaces only the same band",
+     {{Band(4, 1, 10), false}, {Band(4, 2, 20), false}, {Band(4, 2, 30), false}},
+     {Band(4, 1, 10), Band(4, 2, 30)}},
+    {"the same band of another output waits beside it",
+     {{Band(4, 2, 10), false}, {Band(5, 2, 20), false}},
+     {Band(4, 2, 10), Band(5, 2, 20)}},
     {"another code between keeps both gains",
      {{Gain(4, 1), false}, {Mute(4), false}, {Gain(4, 2), false}},
      {Gain(4, 1), Mute(4), Gain(4, 2)}},
