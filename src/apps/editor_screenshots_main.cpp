@@ -1,16 +1,22 @@
 // Takes the documentation's screenshots of the editor: every view in English and German, on the
 // in-process virtual unit playing pink noise, so the meters show levels.
-//   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT]
+//   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]
+// With --preset the virtual unit holds that preset as its current one before the editor reads it.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPixmap>
-#include <cstdio>
-
-#include "procedures/UnitProcedures.h"
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include "presets/FileError.h"
+#include "presets/PresetFile.h"
+#include "procedures/UnitProcedures.h"
+#include "sim/VirtualUnit.h"
 
 #include "ui/EditorLink.h"
 #include "ui/LMyFFTDrawPhase.h"
@@ -50,9 +56,25 @@ void Settle(int ms) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const char* usage = "usage: editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]\n";
     QStringList arguments = app.arguments();
-    if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT]\n");
+    std::optional<korvade::PresetImage> preset;
+    int presetAt = static_cast<int>(arguments.indexOf(QStringLiteral("--preset")));
+    if (presetAt > 0) {
+        if (presetAt + 1 >= arguments.size()) {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+        try {
+            preset = korvade::ReadPresetFile(arguments[presetAt + 1].toStdString());
+        } catch (const korvade::FileError& error) {
+            std::fprintf(stderr, "%s\n", error.what());  // names the file and what is wrong with it
+            return 1;
+        }
+        arguments.remove(presetAt, 2);
+    }
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     QDir out(arguments[1]);
@@ -63,12 +85,18 @@ int main(int argc, char** argv) {
     QSize size(1118, 720);
     if (arguments.size() > 2) {
         QStringList parts = arguments[2].split(QLatin1Char('x'));
-        if (parts.size() == 2) size = QSize(parts[0].toInt(), parts[1].toInt());
+        if (parts.size() != 2 || parts[0].toInt() <= 0 || parts[1].toInt() <= 0) {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
+        size = QSize(parts[0].toInt(), parts[1].toInt());
     }
 
     korvade::EditorOptions options;
     options.virtualUnit = true;
     korvade::TfmMain window(options);
+    // The unit is read only after the event loop runs: its current preset can still be set now.
+    if (preset) window.Link().Unit()->Record().SetImage(*preset);
     Watch watch;
     window.GetSession().AddObserver(&watch);
     window.resize(size);
@@ -78,6 +106,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     korvade::SelectTestSignal(window.GetSession(), 1, 0);  // pink noise
+    // The Gain view's overview with every output's total.
+    for (int output = 2; output <= 4; ++output) {
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("vrbShow%1Gain").arg(output));
+        if (button && !button->isChecked()) button->click();
+    }
     RunUntil([&] { return watch.levels >= 4; }, 5000);
     QString suffix = size == QSize(1118, 720) ? QString() : QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
     for (const char* language : {"English", "German"}) {

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -30,6 +32,8 @@ const std::array<const char*, 3> kEditRoles{"edFreq", "edQ", "edGain"};
 const std::array<const char*, 3> kSpinnerRoles{"udFreq", "udQ", "udGain"};
 
 constexpr int kSpinnerWidth = 15;
+constexpr double kSmallestTypeFont = 6.5;
+constexpr int kTextInset = 6;
 constexpr int kLongestElement = 22;
 
 QString Rgb(const QColor& color) {
@@ -351,6 +355,27 @@ void TMyPEQAllpass::SelectType(int row, int type) {
     writingTypes_ = false;
 }
 
+void TMyPEQAllpass::FitTypeFont() {
+    QComboBox* list = rows_[0].type;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = QRect(QPoint(0, 0), list->size());
+    // The style draws the text a few pixels inside its field.
+    const int room =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() - kTextInset;
+    QFont fitted = font();
+    auto widest = [&fitted, this] {
+        QFontMetrics metrics(fitted);
+        int most = 0;
+        for (const QString& text : typeTexts_) most = std::max(most, metrics.horizontalAdvance(text));
+        return most;
+    };
+    while (room > 0 && fitted.pointSizeF() > kSmallestTypeFont && widest() > room) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    }
+    for (Row& row : rows_) row.type->setFont(fitted);
+}
+
 void TMyPEQAllpass::FillTypeLists() {
     QStringList texts(typeTexts_.begin(), typeTexts_.end());
     writingTypes_ = true;
@@ -362,6 +387,7 @@ void TMyPEQAllpass::FillTypeLists() {
         row.bypass->setText(bypassText_);
     }
     writingTypes_ = false;
+    FitTypeFont();
 }
 
 void TMyPEQAllpass::PaintEdits() {

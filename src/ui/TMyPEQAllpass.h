@@ -119,6 +119,8 @@ class TMyPEQAllpass : public QGroupBox {
 
     void SelectType(int row, int type);  // without the notification of a user's choice
     void FillTypeLists();
+    // A type name wider than the lists' text area is shown in a smaller font rather than cut.
+    void FitTypeFont();
     void PaintEdits();
     void PaintBypassButtons();
     void StyleLabels();

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -114,6 +116,29 @@ TEST_F(PeqEditorTest, ResizingKeepsEveryRowsType) {
     editor_.show();
     for (int row = 0; row < 7; ++row) EXPECT_EQ(editor_.GetTypeValue(row), row);
     EXPECT_EQ(Find<QLineEdit>("edQ", 0)->x(), 48 + 150);
+}
+
+// A narrow table draws its type names in a smaller font instead of cutting them; a wide one keeps
+// the table's font.
+TEST_F(PeqEditorTest, TypeNamesAreShownWholeInANarrowTable) {
+    for (int type = 0; type < 7; ++type) editor_.SetEqTypeString(QStringLiteral("High Shelf %1").arg(type), type);
+    editor_.ChangeLanguage();
+    auto* list = Find<QComboBox>("cbType", 0);
+    auto fits = [list] {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.rect = list->rect();
+        int field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+        return QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("High Shelf 6")) < field;
+    };
+    editor_.show();  // a hidden widget is laid out only when shown
+    editor_.resize(460, 230);
+    EXPECT_EQ(list->width(), (460 - 68) / 5 + 8);
+    EXPECT_TRUE(fits());
+    EXPECT_LT(list->font().pointSizeF(), editor_.font().pointSizeF());
+    editor_.resize(900, 230);
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(list->font().pointSizeF(), editor_.font().pointSizeF());
 }
 
 enum class Column { Freq, Q, Gain };
