@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -77,7 +76,7 @@ struct Editor {
         if (!RunUntil([this] { return watch.read; }, 15000)) throw std::runtime_error("the virtual unit was not read");
         window->findChild<QPushButton*>(QStringLiteral("rzbMenuOut1"))->click();
         QWidget* graph = Graph();
-        if (!RunUntil([graph] { return graph->windowHandle() == nullptr || graph->isVisible(); }, 2000))
+        if (!RunUntil([graph] { return graph->isVisible(); }, 2000))
             throw std::runtime_error("output page not shown");
         RunUntil([] { return false; }, 100);  // let the first paint and the page's redraws settle
     }
