@@ -1,13 +1,11 @@
 #include "ui/CompView.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "model/LUnitControl.h"
 #include "model/ParameterOperations.h"
@@ -17,7 +15,6 @@
 #include "ui/MeterColumn.h"
 #include "ui/MeterRow.h"
 #include "ui/PanelSupport.h"
-#include "ui/ProductInfo.h"
 #include "ui/StepButtons.h"
 #include "ui/UiText.h"
 #include "ui/ValueField.h"

@@ -71,15 +71,9 @@ QFont DashFont(const QFont& base) {
 
 DelayView::DelayView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
     : ViewPanel(context, parent) {
-    auto* content = new QWidget(paramGroup);
-    content->setObjectName(QStringLiteral("plDelayParam"));
-    content->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                          "QPushButton:checked { background: #f0c040; }"));
-    auto* outer = new QHBoxLayout(paramGroup);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch(1);
-    outer->addWidget(content);
-    outer->addStretch(1);
+    QWidget* content = CentredContent(paramGroup, QStringLiteral("plDelayParam"),
+                                      QStringLiteral("QLineEdit { background: #f4f6f8; }"
+                                                     "QPushButton:checked { background: #f0c040; }"));
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(6, 4, 6, 4);

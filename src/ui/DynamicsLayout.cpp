@@ -26,16 +26,10 @@ ChannelPanel MakeChannelPanel(const QString& panelName, const char* titleRole, i
 }
 
 void PlacePanels(QWidget* paramGroup, const QString& name, const QString& panelName, const std::array<QWidget*, 4>& panels) {
-    auto* row = new QWidget(paramGroup);
-    row->setObjectName(name);
-    row->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                      "QFrame#%1 { border: 1px solid #b8c0c8; border-radius: 3px; }")
-                           .arg(panelName));
-    auto* outer = new QHBoxLayout(paramGroup);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch(1);
-    outer->addWidget(row);
-    outer->addStretch(1);
+    QWidget* row = CentredContent(paramGroup, name,
+                                  QStringLiteral("QLineEdit { background: #f4f6f8; }"
+                                                 "QFrame#%1 { border: 1px solid #b8c0c8; border-radius: 3px; }")
+                                      .arg(panelName));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(8);

@@ -70,15 +70,9 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     context_.responses.SetOverviewGraph(overview_);
     graphLayout->addWidget(overview_, 1);
 
-    auto* strips = new QWidget(paramGroup);
-    strips->setObjectName(QStringLiteral("plGainStrips"));
-    strips->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                         "QPushButton:checked { background: #f0c040; }"));
-    auto* outer = new QHBoxLayout(paramGroup);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch(1);
-    outer->addWidget(strips);
-    outer->addStretch(1);
+    QWidget* strips = CentredContent(paramGroup, QStringLiteral("plGainStrips"),
+                                     QStringLiteral("QLineEdit { background: #f4f6f8; }"
+                                                    "QPushButton:checked { background: #f0c040; }"));
     auto* grid = new QGridLayout(strips);
     grid->setContentsMargins(6, 2, 6, 4);
     grid->setHorizontalSpacing(2);

@@ -1,12 +1,10 @@
 #include "ui/GateView.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "model/LUnitControl.h"
 #include "model/ParameterOperations.h"
@@ -16,7 +14,6 @@
 #include "ui/MeterColumn.h"
 #include "ui/MeterRow.h"
 #include "ui/PanelSupport.h"
-#include "ui/ProductInfo.h"
 #include "ui/UiText.h"
 #include "ui/ValueField.h"
 #include "ui/XYPlot.h"

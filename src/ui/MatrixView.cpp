@@ -106,14 +106,8 @@ MatrixView::MatrixView(PanelContext& context, QWidget* graphGroup, QWidget* para
     for (int channel = 0; channel < 8; ++channel) panels_[static_cast<std::size_t>(channel)] = BuildChannelPanel(channel);
     pbMatrix_ = new MatrixPaintBox([this] { return Lines(); }, diagram_);
 
-    auto* content = new QWidget(paramGroup);
-    content->setObjectName(QStringLiteral("plMatrixRoutes"));
-    content->setStyleSheet(QStringLiteral("QPushButton:checked { background: #f0c040; }"));
-    auto* outer = new QHBoxLayout(paramGroup);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch(1);
-    outer->addWidget(content);
-    outer->addStretch(1);
+    QWidget* content = CentredContent(paramGroup, QStringLiteral("plMatrixRoutes"),
+                                      QStringLiteral("QPushButton:checked { background: #f0c040; }"));
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(6, 10, 6, 6);
     row->setSpacing(28);

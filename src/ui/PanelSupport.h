@@ -1,4 +1,5 @@
 #pragma once
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QString>
 #include <vector>
@@ -24,6 +25,19 @@ inline QLabel* NamedLabel(const QString& name, const QString& text = {}, QWidget
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
+}
+
+// The widget a view's controls sit in, centred across its parameter group with stretch either side.
+inline QWidget* CentredContent(QWidget* paramGroup, const QString& name, const QString& styleSheet) {
+    auto* content = new QWidget(paramGroup);
+    content->setObjectName(name);
+    content->setStyleSheet(styleSheet);
+    auto* outer = new QHBoxLayout(paramGroup);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addStretch(1);
+    outer->addWidget(content);
+    outer->addStretch(1);
+    return content;
 }
 
 // Sets ControlsUpdating for its lifetime, so that controls moved by the editor itself start no edit.
