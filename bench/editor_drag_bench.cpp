@@ -19,11 +19,12 @@
 #include <string>
 
 #include "link/Session.h"
-#include "ui/EditorLink.h"
-#include "ui/LMyFFTDrawPhase.h"
-#include "ui/OutputEqPanel.h"
-#include "ui/OutputPage.h"
-#include "ui/TfmMain.h"
+#include "sim/PtyUnit.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/widgets/ResponseGraph.h"
+#include "ui/views/output/OutputEqPanel.h"
+#include "ui/views/output/OutputPage.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace {
 
@@ -62,14 +63,17 @@ void Mouse(QWidget* target, QEvent::Type type, QPoint at) {
 
 // The editor on its virtual unit, read, with output 1's page open.
 struct Editor {
-    std::unique_ptr<TfmMain> window;
+    PtyUnit unit;
+    std::unique_ptr<MainWindow> window;
     ReadWatch watch;
 
     Editor() {
         EnsureApplication();
+        std::string error;
+        if (!unit.Open(error)) throw std::runtime_error("virtual unit: " + error);
         EditorOptions options;
-        options.virtualUnit = true;
-        window = std::make_unique<TfmMain>(options);
+        options.port = QString::fromStdString(unit.Path());
+        window = std::make_unique<MainWindow>(options);
         window->GetSession().AddObserver(&watch);
         window->resize(1118, 720);
         window->show();
@@ -82,12 +86,12 @@ struct Editor {
     }
     ~Editor() { window->GetSession().RemoveObserver(&watch); }
     OutputPage& Page() { return *static_cast<OutputPage*>(window->View(4)); }
-    LMyFFTDrawPhase* Graph() { return Page().Graph(); }
+    ResponseGraph* Graph() { return Page().Graph(); }
 };
 
 void BM_DragStepWholePath(benchmark::State& state) {
     Editor editor;
-    LMyFFTDrawPhase* graph = editor.Graph();
+    ResponseGraph* graph = editor.Graph();
     auto* deferral = editor.window->findChild<QTimer*>(QStringLiteral("tmMouseEqCurve"));
     if (deferral == nullptr) {
         state.SkipWithError("no tmMouseEqCurve");

@@ -13,7 +13,7 @@
 #include "response/FrequencyGrid.h"
 #include "response/OutputFilters.h"
 #include "response/Plot.h"
-#include "ui/LMyFFTDrawPhase.h"
+#include "ui/widgets/ResponseGraph.h"
 
 namespace {
 
@@ -44,14 +44,14 @@ const Plot& TypicalPlot() {
 // curves - 1 down to 0 (so curve 0 is the newest, drawn first, and curve curves - 1 is drawn last, on
 // top), the seven band markers, both filter markers, the selected band's read-out and fill, and every
 // band's read-out.
-std::unique_ptr<LMyFFTDrawPhase> Graph(int curves) {
+std::unique_ptr<ResponseGraph> Graph(int curves) {
     EnsureApplication();
-    auto graph = std::make_unique<LMyFFTDrawPhase>();
+    auto graph = std::make_unique<ResponseGraph>();
     graph->ApplyGraphSettings();
     const Plot& plot = TypicalPlot();
     const std::array<QColor, 4> colours = {Qt::red, Qt::green, Qt::yellow, Qt::blue};
     for (int id = curves - 1; id >= 0; --id) {
-        graph->FFTDraw(plot.section(12 - id).response().data(), 4096, id, colours[static_cast<std::size_t>(id % 4)]);
+        graph->SetCurve(plot.section(12 - id).response().data(), 4096, id, colours[static_cast<std::size_t>(id % 4)]);
     }
     for (int band = 0; band < 7; ++band) {
         const auto& b = bench::kTypicalOutput.bands[static_cast<std::size_t>(band)];
@@ -89,7 +89,7 @@ void BM_DragStep(benchmark::State& state) {
     for (auto _ : state) {
         const double gain = step % 2 == 0 ? 2.5 : -2.5;
         const double x = response::GridPosition(1200.0 + step % 7);
-        graph->FFTDraw(values[step % 2], 4096, replaced, Qt::red);
+        graph->SetCurve(values[step % 2], 4096, replaced, Qt::red);
         graph->DrawBlock(gain, x, Qt::cyan, 3, false, 1);
         graph->DrawParam(ReadoutKind::Peak, gain, x, 1200.0, 1.4, Qt::yellow);
         graph->DrawCurveFill(response::SectionKind::Peaking, plot.section(3).response().data(), 4096);

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <span>
 
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 #include "protocol/FrameAssembler.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 #include "protocol/Replies.h"
 
 namespace {
-void Exercise(const korvade::Bytes& bytes, korvade::LUnitControl& unit) {
-    korvade::LCmd cmd = korvade::LCmd::Decode(bytes);
+void Exercise(const korvade::Bytes& bytes, korvade::UnitState& unit) {
+    korvade::Message cmd = korvade::Message::Decode(bytes);
     std::span<const std::uint8_t> p = cmd.payload;
     (void)korvade::ReadLevels(p);
     (void)korvade::ReadSlotName(p);
@@ -24,7 +24,7 @@ void Exercise(const korvade::Bytes& bytes, korvade::LUnitControl& unit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static korvade::LUnitControl unit;
+    static korvade::UnitState unit;
     korvade::FrameAssembler serial(korvade::FrameAssembler::kSerialFirstCheck);
     korvade::FrameAssembler packet(korvade::FrameAssembler::kPacketFirstCheck);
     for (std::size_t i = 0; i < size; ++i) {

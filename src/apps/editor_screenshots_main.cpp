@@ -16,15 +16,15 @@
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "procedures/UnitProcedures.h"
-#include "sim/VirtualUnit.h"
+#include "sim/PtyUnit.h"
 
-#include "ui/EditorLink.h"
-#include "ui/LMyFFTDrawPhase.h"
-#include "ui/OutputEqPanel.h"
-#include "ui/OutputPage.h"
-#include "ui/TMyPEQAllpass.h"
-#include "ui/TfmMain.h"
-#include "ui/ViewTable.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/widgets/ResponseGraph.h"
+#include "ui/views/output/OutputEqPanel.h"
+#include "ui/views/output/OutputPage.h"
+#include "ui/widgets/PeqBandTable.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewTable.h"
 
 namespace {
 
@@ -92,11 +92,17 @@ int main(int argc, char** argv) {
         size = QSize(parts[0].toInt(), parts[1].toInt());
     }
 
-    korvade::EditorOptions options;
-    options.virtualUnit = true;
-    korvade::TfmMain window(options);
+    korvade::PtyUnit unit;
+    std::string error;
+    if (!unit.Open(error)) {
+        std::fprintf(stderr, "virtual unit: %s\n", error.c_str());
+        return 1;
+    }
     // The unit is read only after the event loop runs: its current preset can still be set now.
-    if (preset) window.Link().Unit()->Record().SetImage(*preset);
+    if (preset) unit.Unit().Record().SetImage(*preset);
+    korvade::EditorOptions options;
+    options.port = QString::fromStdString(unit.Path());
+    korvade::MainWindow window(options);
     Watch watch;
     window.GetSession().AddObserver(&watch);
     window.resize(size);
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
     auto* out1 = static_cast<korvade::OutputPage*>(window.View(4));
     window.ShowView(4);
     Settle(200);
-    korvade::LMyFFTDrawPhase* graph = out1->Graph();
+    korvade::ResponseGraph* graph = out1->Graph();
     QPoint marker = graph->CurveOrigin() + graph->GetBlockPos(2);
     auto mouse = [graph](QEvent::Type type, QPoint at) {
         QMouseEvent event(type, QPointF(at), graph->mapToGlobal(QPointF(at)),

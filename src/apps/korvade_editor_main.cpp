@@ -1,10 +1,14 @@
 // korvade-editor: the desktop editor of the Belmarq DSP Korvade.
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "ui/EditorApplication.h"
-#include "ui/EditorOptions.h"
-#include "ui/SingleInstance.h"
-#include "ui/TfmMain.h"
+#include "sim/PtyUnit.h"
+
+#include "ui/app/EditorApplication.h"
+#include "ui/app/EditorOptions.h"
+#include "ui/app/SingleInstance.h"
+#include "ui/mainwindow/MainWindow.h"
 
 int main(int argc, char** argv) {
     korvade::EditorApplication app(argc, argv);
@@ -19,13 +23,25 @@ int main(int argc, char** argv) {
     }
     korvade::SingleInstance instance(QStringLiteral("korvade-editor"));
     if (!instance.Acquire()) return 0;  // the running editor raises its window instead
-    korvade::TfmMain window(*parsed.options);
-    instance.onRaise = [&window] {
+    korvade::EditorOptions options = *parsed.options;
+    // The demo start: a virtual unit in this process, reached like a unit on a serial port.
+    std::unique_ptr<korvade::PtyUnit> unit;
+    if (options.virtualUnit) {
+        unit = std::make_unique<korvade::PtyUnit>();
+        std::string error;
+        if (!unit->Open(error)) {
+            std::fprintf(stderr, "korvade-editor: virtual unit: %s\n", error.c_str());
+            return 1;
+        }
+        options.port = QString::fromStdString(unit->Path());
+    }
+    korvade::MainWindow window(options);
+    QObject::connect(&instance, &korvade::SingleInstance::RaiseRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();
         window.raise();
         window.activateWindow();
-    };
+    });
     window.show();
     return app.exec();
 }

@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
         if (options.lockCode.size() > 4) throw CLI::ValidationError("--locked", "the code has at most 4 characters");
-        if (options.model.size() > korvade::LCmd::kMaxPayload)
+        if (options.model.size() > korvade::Message::kMaxPayload)
             throw CLI::ValidationError("--model", "the model string has at most 254 characters");
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);

@@ -4,32 +4,36 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QThread>
 #include <fstream>
 
 #include "cli/Cli.h"
 #include "presets/FileError.h"
 #include "link/ConnectionManager.h"
-#include "link/Discovery.h"
-#include "link/HidApiBackend.h"
-#include "link/NetTransport.h"
-#include "link/SerialPorts.h"
-#include "link/SerialTransport.h"
-#include "link/UsbTransport.h"
+#include "link/ConnectionTargets.h"
 #include "text/TextTables.h"
 
 namespace korvade {
 
 namespace {
-// The network unit's address before discovery has found one.
-constexpr char kDefaultUnitAddress[] = "169.254.67.10";
 // How long a scan waits for discovery answers before it starts.
 constexpr int kDiscoveryWaitMs = 1000;
 }  // namespace
 
 DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
     : options_(std::move(options)), err_(err), session_(std::make_unique<Session>(unit_, QtTimerSource())) {
+    ConnectionTarget target;
+    target.ports.udp = static_cast<quint16>(options_.udpPort);
+    target.ports.tcp = static_cast<quint16>(options_.tcpPort);
+    if (!options_.port.empty()) {
+        target.kind = ConnectionTarget::Kind::Serial;
+        target.port = options_.port;
+    } else if (!options_.host.empty()) {
+        target.kind = ConnectionTarget::Kind::Network;
+        target.host = options_.host;
+    } else if (options_.usb) {
+        target.kind = ConnectionTarget::Kind::Usb;
+    }
+    targets_ = std::make_unique<ConnectionTargets>(std::move(target));
     session_->AddObserver(this);
     session_->SetDeviceId(options_.id);
     if (!options_.logFile.empty()) {
@@ -41,29 +45,9 @@ DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
 
 DeviceConnection::~DeviceConnection() {
     scan_.reset();
+    if (session_->CurrentScanListener() == this) session_->SetScanListener(nullptr);
     session_->RemoveObserver(this);
     session_.reset();
-}
-
-std::unique_ptr<Transport> DeviceConnection::MakeSerial(const std::string& port) {
-    return std::make_unique<SerialTransport>(QString::fromStdString(port));
-}
-
-std::unique_ptr<Transport> DeviceConnection::MakeNetwork(const std::string& host) {
-    QHostAddress address(QString::fromStdString(host));
-    if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol)
-        throw DeviceError(kExitUsage, "--host: '" + host + "' is not an IPv4 address");
-    NetPorts ports;
-    ports.udp = static_cast<quint16>(options_.udpPort);
-    ports.tcp = static_cast<quint16>(options_.tcpPort);
-    return std::make_unique<NetTransport>(address, ports);
-}
-
-std::unique_ptr<Transport> DeviceConnection::MakeUsb() {
-    if (!hid_) hid_ = std::make_unique<HidApiBackend>();
-    auto devices = hid_->Enumerate();
-    if (devices.empty()) return nullptr;
-    return std::make_unique<UsbTransport>(*hid_, devices.front().path);
 }
 
 void DeviceConnection::Fail(int status, const std::string& reason) {
@@ -72,67 +56,61 @@ void DeviceConnection::Fail(int status, const std::string& reason) {
 
 void DeviceConnection::Open(const std::optional<std::string>& unlockCode) {
     unlockCode_ = unlockCode;
-    bool direct = !options_.port.empty() || !options_.host.empty() || options_.usb;
-    if (direct) {
-        std::unique_ptr<Transport> transport;
-        std::string what;
-        if (!options_.port.empty()) {
-            transport = MakeSerial(options_.port);
-            what = options_.port;
-        } else if (!options_.host.empty()) {
-            transport = MakeNetwork(options_.host);
-            what = options_.host;
-        } else {
-            transport = MakeUsb();
-            what = "USB";
-            if (!transport) throw DeviceError(kExitNoUnit, "no USB unit is plugged in (vendor 0168, product 0821)");
-        }
-        Transport* raw = transport.get();
-        // A direct connection counts as a scan until the unit is on line, so a unit answering with
-        // another device id ends the attempt.
-        session_->isScanning = [this] { return !session_->LinkOnline(); };
-        session_->onScanResult = [this](bool found) {
-            if (found) return;
-            if (auto id = session_->ForeignDeviceId())
-                Fail(kExitNoUnit, "no unit answered as device id " + std::to_string(session_->CurrentDeviceId()) +
-                                      " (a unit with id " + std::to_string(*id) + " answered; try --id " +
-                                      std::to_string(*id) + ")");
-            else
-                Fail(kExitNoUnit, "no unit answered");
-        };
-        if (!session_->Connect(std::move(transport))) {
-            (void)raw;
-            throw DeviceError(kExitNoUnit, "cannot open " + what);
-        }
-    } else {
-        ConnectionManager::Candidates candidates;
-        candidates.usbPresent = [this] {
-            if (!hid_) hid_ = std::make_unique<HidApiBackend>();
-            return !hid_->Enumerate().empty();
-        };
-        candidates.networkKnown = [] { return true; };
-        std::vector<std::string> extra;
-        candidates.serialPorts = [] { return SerialPortList(); };
-        candidates.makeUsb = [this] { return MakeUsb(); };
-        // As the editor does at start-up: ask the network first, and take the first unit found.
-        std::string address = kDefaultUnitAddress;
-        Discovery discovery;
-        if (discovery.Discover()) {
-            QElapsedTimer clock;
-            clock.start();
-            while (discovery.Addresses().empty() && clock.elapsed() < kDiscoveryWaitMs)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            if (auto found = discovery.SelectedAddress()) address = found->toString().toStdString();
-        }
-        candidates.makeNetwork = [this, address] { return MakeNetwork(address); };
-        candidates.makeSerial = [this](const std::string& port) { return MakeSerial(port); };
-        scan_ = std::make_unique<ConnectionManager>(*session_, QtTimerSource(), std::move(candidates));
-        scan_->onStatus = [this](const ScanStatus& status) {
-            if (status.buttonsEnabled && status.statusKey == "SID_NO_DEVICE") Fail(kExitNoUnit, "no unit found");
-        };
-        scan_->RequestConnect();
-    }
+    if (targets_->Target().Direct())
+        OpenDirect();
+    else
+        StartScan();
     RunUntil([this] { return readDone_; }, options_.timeoutMs, "the unit's state");
+}
+
+void DeviceConnection::OpenDirect() {
+    const ConnectionTarget& target = targets_->Target();
+    std::unique_ptr<Transport> transport = targets_->MakeTargetTransport();
+    std::string what;
+    switch (target.kind) {
+        case ConnectionTarget::Kind::Serial: what = target.port; break;
+        case ConnectionTarget::Kind::Network:
+            if (!transport) throw DeviceError(kExitUsage, "--host: '" + target.host + "' is not an IPv4 address");
+            what = target.host;
+            break;
+        case ConnectionTarget::Kind::Usb:
+            if (!transport) throw DeviceError(kExitNoUnit, "no USB unit is plugged in (vendor 0168, product 0821)");
+            what = "USB";
+            break;
+        case ConnectionTarget::Kind::Scan: break;
+    }
+    session_->SetScanListener(this);
+    if (!session_->Connect(std::move(transport))) throw DeviceError(kExitNoUnit, "cannot open " + what);
+}
+
+bool DeviceConnection::Scanning() const {
+    return !session_->LinkOnline();
+}
+
+void DeviceConnection::ScanResult(bool found) {
+    if (found) return;
+    if (auto id = session_->ForeignDeviceId())
+        Fail(kExitNoUnit, "no unit answered as device id " + std::to_string(session_->CurrentDeviceId()) +
+                              " (a unit with id " + std::to_string(*id) + " answered; try --id " + std::to_string(*id) +
+                              ")");
+    else
+        Fail(kExitNoUnit, "no unit answered");
+}
+
+void DeviceConnection::StartScan() {
+    // As the editor does at start-up: ask the network first, and take the first unit found.
+    if (targets_->StartDiscovery()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!targets_->DiscoveredAddress() && clock.elapsed() < kDiscoveryWaitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    scan_ = std::make_unique<ConnectionManager>(*session_, QtTimerSource(),
+                                                targets_->Candidates(UndiscoveredNetwork::TryDefaultAddress));
+    scan_->onStatus = [this](const ScanStatus& status) {
+        if (status.buttonsEnabled && status.statusKey == "SID_NO_DEVICE") Fail(kExitNoUnit, "no unit found");
+    };
+    scan_->RequestConnect();
 }
 
 void DeviceConnection::RunUntil(const std::function<bool()>& done, int timeoutMs, const std::string& waitingFor) {

@@ -6,22 +6,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "link/NetTransport.h"
+#include "link/ScanListener.h"
 #include "link/Session.h"
 #include "link/SessionObserver.h"
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 
 namespace korvade {
 
 class ConnectionManager;
-class HidApiBackend;
+class ConnectionTargets;
 
 // How the command-line tool reaches a unit. Without --port, --host or --usb it scans like the
 // editor: the USB unit, then the network unit, then every serial port.
 struct DeviceOptions {
     std::string port;
     std::string host;
-    int udpPort = 39030;
-    int tcpPort = 9761;
+    int udpPort = kUnitUdpPort;
+    int tcpPort = kUnitTcpPort;
     bool usb = false;
     int id = 1;
     std::string logFile;
@@ -38,7 +40,7 @@ public:
 // One connection of the command-line tool: connects, identifies the unit, unlocks it when given
 // a code, reads its whole state, and then lets a command work through the session while the
 // Qt event loop runs.
-class DeviceConnection : public SessionObserver {
+class DeviceConnection : public SessionObserver, private ScanListener {
 public:
     DeviceConnection(DeviceOptions options, std::ostream& err);
     ~DeviceConnection() override;
@@ -47,7 +49,7 @@ public:
     void Open(const std::optional<std::string>& unlockCode = std::nullopt);
 
     Session& session() { return *session_; }
-    LUnitControl& unit() { return unit_; }
+    UnitState& unit() { return unit_; }
 
     // Runs the event loop until `done` holds; throws DeviceError when the link breaks, the unit
     // reports a failure, or `timeoutMs` passes first.
@@ -73,16 +75,20 @@ public:
     void TrafficLine(const std::string& line) override;
 
 private:
-    std::unique_ptr<Transport> MakeSerial(const std::string& port);
-    std::unique_ptr<Transport> MakeNetwork(const std::string& host);
-    std::unique_ptr<Transport> MakeUsb();
+    void OpenDirect();
+    void StartScan();
     void Fail(int status, const std::string& reason);
+
+    // ScanListener: a direct connection counts as a search until the unit is on line, so a unit
+    // answering with another device id ends the attempt.
+    bool Scanning() const override;
+    void ScanResult(bool found) override;
 
     DeviceOptions options_;
     std::ostream& err_;
-    LUnitControl unit_;
+    UnitState unit_;
     std::unique_ptr<Session> session_;
-    std::unique_ptr<HidApiBackend> hid_;
+    std::unique_ptr<ConnectionTargets> targets_;
     std::unique_ptr<ConnectionManager> scan_;
     std::unique_ptr<std::ostream> log_;
     std::optional<std::string> unlockCode_;

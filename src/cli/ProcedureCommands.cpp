@@ -156,7 +156,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             UnitTransfer transfer(c.session());
             bool written = false;
-            transfer.onBackupComplete = [&](const LUnitControl& control) {
+            transfer.onBackupComplete = [&](const UnitState& control) {
                 WriteUnitFile(a->file, control);
                 written = true;
             };

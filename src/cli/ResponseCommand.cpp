@@ -11,7 +11,7 @@
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "response/FrequencyGrid.h"
-#include "cli/OutputCurves.h"
+#include "response/OutputFilters.h"
 #include "response/OutputFilters.h"
 
 namespace korvade {
@@ -94,7 +94,7 @@ void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& uni
         auto print = [&](const PresetRecord& record) {
             response::Plot plot;
             response::SetPlotPhaseMode(plot, o->phase);
-            response::RecomputeOutput(plot, OutputFiltersOf(record, channel));
+            response::RecomputeOutput(plot, response::OutputFiltersOf(record, channel));
             PrintCurves(out, plot, o->sections, o->csv);
         };
         if (o->unit) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "model/BandEditorScales.h"
+#include "model/BandRules.h"
 #include "model/EntryParsers.h"
 #include "model/FrequencyScales.h"
 #include "model/LinkGroup.h"
@@ -116,7 +117,6 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
     int b = bandText[0] - '1';
     PeqBand band = record.Band(channel, b);
     bool bypass = (record.PeqBypassMask(channel) >> b) & 1;
-    int oldType = band.type;
     bool qGiven = false;
     for (std::size_t i = 1; i < values.size(); ++i) {
         const std::string& kv = values[i];
@@ -144,20 +144,12 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
             Refuse("peq: unknown key '" + key + "' (freq, gain, q, type, bypass)");
         }
     }
-    // The Q rules of the shelf and pass types.
-    if (band.type != oldType && !qGiven)
-        band.q = static_cast<std::uint8_t>(IsShelfOrPassType(band.type) ? ShelfPassDefaultQ : kDefaultBandQ);
-    if (IsShelfOrPassType(band.type) && band.q > ShelfPassQLimit) {
-        if (qGiven) Refuse("peq q: a shelf or pass band takes a Q of at most " + QIndexText(ShelfPassQLimit));
-        band.q = static_cast<std::uint8_t>(ShelfPassQLimit);
-    }
-    for (int member : LinkGroupOf(record, channel)) {
-        std::uint16_t mask = record.PeqBypassMask(member);
-        auto bit = static_cast<std::uint16_t>(1u << b);
-        // The bypass bit is kept beside the band, as the EQ panel keeps it.
-        record.SetPeqBypassMask(member, static_cast<std::uint16_t>(bypass ? mask | bit : mask & ~bit));
-    }
-    ops.SetBand(channel, b, band, bypass);
+    // A Q given for a shelf or pass band must lie within its limit; without one the type's rule
+    // chooses it.
+    if (qGiven && band.q > MaxBandQ(band.type))
+        Refuse("peq q: a shelf or pass band takes a Q of at most " + QIndexText(ShelfPassQLimit));
+    band = ops.EditBand(channel, b, band, bypass,
+                        qGiven ? ParameterOperations::BandQ::AsGiven : ParameterOperations::BandQ::ByType);
     std::string shown = std::string(EqTypeName(band.type)) + " " + FreqIndexText(band.freq) + " Q " +
                         QIndexText(band.q) + " " + FormatEqGain(band.gain) + (bypass ? " bypassed" : "");
     return {true, shown};

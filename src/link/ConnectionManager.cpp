@@ -21,20 +21,18 @@ ConnectionManager::ConnectionManager(Session& session, TimerSource& timers, Cand
         status_.counterShown = false;
         Publish();
     };
-    session_.onScanResult = [this](bool found) { ReportScanResult(found); };
-    session_.onShowLinkBroken = [this] {
-        ShowLinkBroken();
-        status_.position = 0;
-        status_.visible = true;
-        Publish();
-    };
-    session_.isScanning = [this] { return status_.visible; };
+    session_.SetScanListener(this);
 }
 
 ConnectionManager::~ConnectionManager() {
-    session_.onScanResult = nullptr;
-    session_.onShowLinkBroken = nullptr;
-    session_.isScanning = nullptr;
+    if (session_.CurrentScanListener() == this) session_.SetScanListener(nullptr);
+}
+
+void ConnectionManager::ShowLinkBroken() {
+    StartLinkBroken();
+    status_.position = 0;
+    status_.visible = true;
+    Publish();
 }
 
 void ConnectionManager::Publish() {
@@ -138,7 +136,7 @@ void ConnectionManager::Attempt() {
     bool opened = transport && session_.Connect(std::move(transport));
     if (opened) return;
     if (attemptKind_ == Extra::None) {
-        ShowLinkBroken();  // the watchdog then goes on with the next port
+        StartLinkBroken();  // the watchdog then goes on with the next port
     } else {
         ReportScanResult(false);
     }
@@ -149,7 +147,7 @@ void ConnectionManager::ReportScanResult(bool found) {
     connectTimer_->Start(kStepMs);
 }
 
-void ConnectionManager::ShowLinkBroken() {
+void ConnectionManager::StartLinkBroken() {
     unitFound_ = false;
     linkBrokenTimer_->Start(kLinkBrokenMs);
     session_.HideProgress();

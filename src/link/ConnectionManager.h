@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/LinkTimer.h"
+#include "link/ScanListener.h"
 #include "link/Session.h"
 #include "link/Transport.h"
 
@@ -31,7 +32,7 @@ inline constexpr int kLinkBrokenMs = 100;
 // Finds a unit: tries, one candidate at a time, the USB unit when one is plugged in, else the
 // network unit whose address is known, then every serial port in natural order; opens the link
 // and lets the session identify the unit. A watchdog moves on when an attempt hangs.
-class ConnectionManager {
+class ConnectionManager : private ScanListener {
 public:
     struct Candidates {
         std::function<bool()> usbPresent;
@@ -43,7 +44,7 @@ public:
     };
 
     ConnectionManager(Session& session, TimerSource& timers, Candidates candidates);
-    ~ConnectionManager();
+    ~ConnectionManager() override;
 
     // The link button: disconnects when on line, else starts a scan and shows the dialog.
     void RequestConnect();
@@ -62,7 +63,12 @@ private:
     void ScanStep();
     void Attempt();
     void ReportScanResult(bool found);
-    void ShowLinkBroken();
+    void StartLinkBroken();
+
+    // ScanListener
+    bool Scanning() const override { return status_.visible; }
+    void ScanResult(bool found) override { ReportScanResult(found); }
+    void ShowLinkBroken() override;
     void StartAttempt(int watchdogMs);
 
     enum class Extra { None, Usb, Network };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/HidBackend.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 

@@ -221,7 +221,7 @@ void LinkProcessor::Poll() {
         return;
     }
     timeoutMs_ = Kind() == LinkKind::Serial ? linktiming::kSerialPollTimeoutMs : linktiming::kPacketPollTimeoutMs;
-    Enqueue(LCmd(deviceId_, cmd::Poll).BuildFrame(), false);  // restarts the poll timer
+    Enqueue(Message(deviceId_, cmd::Poll).BuildFrame(), false);  // restarts the poll timer
 }
 
 }  // namespace korvade

@@ -37,6 +37,7 @@ class NetTransport : public Transport {
     void Close() override;
     void WriteFrame(const Bytes& frame) override;
     std::string ErrorText() const override { return error_; }
+    std::string Where() const override { return "IP : " + unit_.toString().toStdString(); }
 
     // Points both paths at another unit address (the TCP client reconnects when open).
     void SetUnitAddress(const QHostAddress& unit);

@@ -25,6 +25,7 @@ class SerialTransport : public Transport {
     void RewriteFrame(const Bytes& frame) override;
     void FrameDelivered(const Bytes& frame) override;
     std::string ErrorText() const override { return error_; }
+    std::string Where() const override { return path_.toStdString(); }
 
     const QString& DevicePath() const { return path_; }
 

@@ -17,7 +17,7 @@ constexpr bool kReplace = false;
 constexpr int kReadProgressMax = 9;
 }  // namespace
 
-Session::Session(LUnitControl& unit, TimerSource& timers)
+Session::Session(UnitState& unit, TimerSource& timers)
     : unit_(unit),
       timers_(timers),
       operations_(unit),
@@ -44,7 +44,7 @@ Session::Session(LUnitControl& unit, TimerSource& timers)
     disconnectTimer_->onTimeout = [this] {
         if (!link_) return;
         Disconnect();
-        if (onShowLinkBroken) onShowLinkBroken();
+        if (scanListener_) scanListener_->ShowLinkBroken();
     };
     comScanTimer_->onTimeout = [this] { DropLinksWhileScanning(); };
     closeTimer_->onTimeout = [this] { Disconnect(); };
@@ -136,15 +136,15 @@ std::array<std::uint8_t, 4> LockCodeBytes(const std::string& code) {
     return bytes;
 }
 
-void Session::SendCommand(const LCmd& command, bool append) {
+void Session::SendCommand(const Message& command, bool append) {
     if (!link_) return;
     link_->Enqueue(command.BuildFrame(), append);
 }
 
-void Session::Send(std::uint8_t command, bool append) { SendCommand(CM_MCS_CMD(deviceId_, command), append); }
+void Session::Send(std::uint8_t command, bool append) { SendCommand(PlainCommand(deviceId_, command), append); }
 
 void Session::Send(std::uint8_t command, std::uint8_t data, bool append) {
-    SendCommand(CM_MCS_CMD(deviceId_, command, data), append);
+    SendCommand(PlainCommand(deviceId_, command, data), append);
 }
 
 void Session::SetDeviceId(int id) {
@@ -207,25 +207,25 @@ void Session::NotifyInformation(std::string_view keyOrText) {
 void Session::HandleLinkError(int code) {
     if (code == linkerror::NoAnswer && connecting_) {
         CloseLink();
-        if (onScanResult) onScanResult(false);
+        if (scanListener_) scanListener_->ScanResult(false);
         return;
     }
     if (connected_) {
         Disconnect();
         HideProgress();
-        if (onShowLinkBroken) onShowLinkBroken();
+        if (scanListener_) scanListener_->ShowLinkBroken();
         Notify([](SessionObserver& o) { o.LinkBroken(); });
     }
 }
 
 void Session::DropLinksWhileScanning() {
-    if (!isScanning || !isScanning()) return;
+    if (!scanListener_ || !scanListener_->Scanning()) return;
     CloseLink();
-    if (onScanResult) onScanResult(false);
+    if (scanListener_) scanListener_->ScanResult(false);
 }
 
 void Session::HandleFrame(const Bytes& frame) {
-    LCmd reply = LCmd::Decode(frame);
+    Message reply = Message::Decode(frame);
     if (!link_) return;
     LinkKind kind = link_->Kind();
     if (kind != LinkKind::Usb && reply.deviceId != deviceId_) {
@@ -319,15 +319,15 @@ void Session::HandleAck() {
 }
 
 void Session::RejectUnit(const char* infoKey) {
-    SendCommand(CM_MCS_CMD(kRejectDeviceId, cmd::Reject), kAppend);
+    SendCommand(PlainCommand(kRejectDeviceId, cmd::Reject), kAppend);
     link_->SetPollSuspended(true);
     Notify([infoKey](SessionObserver& o) { o.Information(infoKey); });
     connected_ = false;
     ScheduleDisconnect();
 }
 
-void Session::HandleIdentity(const LCmd& reply) {
-    if (onScanResult) onScanResult(true);
+void Session::HandleIdentity(const Message& reply) {
+    if (scanListener_) scanListener_->ScanResult(true);
     model_ = ReadModelString(reply.payload);
     if (model_.compare(0, 7, kModelFamily) != 0 || model_.size() < 7) {
         RejectUnit("SID_INFO_ERROR_UNIT");
@@ -343,7 +343,7 @@ void Session::HandleIdentity(const LCmd& reply) {
     Send(cmd::Status, kAppend);
 }
 
-void Session::HandleStatus(const LCmd& reply) {
+void Session::HandleStatus(const Message& reply) {
     UnitStatus status = ReadUnitStatus(reply.payload);
     sourceSwitch_ = status.sourceSwitch;
     if (status.locked) {
@@ -354,19 +354,19 @@ void Session::HandleStatus(const LCmd& reply) {
     Send(cmd::SlotStatus, kReplace);
 }
 
-void Session::HandleSlotStatus(const LCmd& reply) {
+void Session::HandleSlotStatus(const Message& reply) {
     unit_.slotFlags = ReadSlotFlags(reply.payload);
     Notify([](SessionObserver& o) { o.SlotNamesReset(); });
     Send(cmd::ActivePreset, kAppend);
     ShowProgress("SID_UPLOAD_PARAMETER", 0, kReadProgressMax);
 }
 
-void Session::HandleActivePreset(const LCmd& reply) {
+void Session::HandleActivePreset(const Message& reply) {
     SetCurrentPresetNumber(reply.payload.empty() ? 0 : reply.payload[0]);
     Send(cmd::SlotName, 0, kAppend);
 }
 
-void Session::HandleSlotName(const LCmd& reply) {
+void Session::HandleSlotName(const Message& reply) {
     auto name = ReadSlotName(reply.payload);
     if (!name || name->index >= 31) return;  // ends the name loop
     int preset = name->index + 1;
@@ -380,7 +380,7 @@ void Session::HandleSlotName(const LCmd& reply) {
     }
 }
 
-void Session::HandleBlock(const LCmd& reply) {
+void Session::HandleBlock(const Message& reply) {
     if (reply.payload.empty()) return;
     int block = reply.payload[0];
     unit_.StoreBlock(reply.payload);
@@ -392,7 +392,7 @@ void Session::HandleBlock(const LCmd& reply) {
         StartLevelPolling();
         Notify([](SessionObserver& o) { o.ReadFinished(); });
     } else {
-        SendCommand(CM_MCS_CMD(reply.deviceId, cmd::ReadBlock, static_cast<std::uint8_t>(block + 1)), kAppend);
+        SendCommand(PlainCommand(reply.deviceId, cmd::ReadBlock, static_cast<std::uint8_t>(block + 1)), kAppend);
         SetProgressPosition(block);
     }
 }
@@ -416,7 +416,7 @@ void Session::ShowLevels(std::span<const std::uint8_t> payload) {
 }
 
 void Session::SubmitUnlockCode(const std::string& code) {
-    SendCommand(CM_MCS_PASS_SUBMIT(deviceId_, LockCodeBytes(code)), kAppend);
+    SendCommand(UnlockCommand(deviceId_, LockCodeBytes(code)), kAppend);
     unlockTicks_ = 0;
     unlockVerdict_ = 255;
     checkTimer_->Start(kUnlockCheckMs);

@@ -8,10 +8,11 @@
 
 #include "link/LinkProcessor.h"
 #include "link/LinkTimer.h"
+#include "link/ScanListener.h"
 #include "link/SessionObserver.h"
 #include "link/Transport.h"
 #include "model/CommandSink.h"
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 #include "model/ParameterOperations.h"
 
 namespace korvade {
@@ -79,7 +80,7 @@ public:
 // never touches a window.
 class Session : public CommandSink {
 public:
-    Session(LUnitControl& unit, TimerSource& timers);
+    Session(UnitState& unit, TimerSource& timers);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -87,7 +88,7 @@ public:
     void AddObserver(SessionObserver* observer);
     void RemoveObserver(SessionObserver* observer);
 
-    LUnitControl& Unit() { return unit_; }
+    UnitState& Unit() { return unit_; }
     TimerSource& Timers() { return timers_; }
     ParameterOperations& Operations() { return operations_; }
 
@@ -104,7 +105,7 @@ public:
     void DisconnectAfter(int ms);
 
     // CommandSink: the only outgoing path. Without a link the command is dropped.
-    void SendCommand(const LCmd& command, bool append) override;
+    void SendCommand(const Message& command, bool append) override;
     std::uint8_t CurrentDeviceId() const override { return deviceId_; }
     // Ignored when equal to the current id or outside 1..250.
     void SetDeviceId(int id);
@@ -114,6 +115,8 @@ public:
     void SetGraceCount(int count);
 
     bool HasLink() const { return link_ != nullptr; }
+    // Where the open link leads (Transport::Where); empty without a link.
+    std::string LinkWhere() const { return transport_ ? transport_->Where() : std::string(); }
     // A link is open and every frame given to it has been answered.
     bool Idle() const { return link_ && !link_->Busy() && link_->Queued() == 0; }
     // Frames waiting behind the one in flight.
@@ -162,10 +165,9 @@ public:
     void HandleFrame(const Bytes& frame);
     void HandleLinkError(int code);
 
-    // Set by the connection manager.
-    std::function<void(bool found)> onScanResult;    // the unit identified itself, or the attempt failed
-    std::function<void()> onShowLinkBroken;          // the scan dialog shows "Link Broken"
-    std::function<bool()> isScanning;                // the scan dialog is showing
+    // Who hears how connection attempts end (one at a time; null for none).
+    void SetScanListener(ScanListener* listener) { scanListener_ = listener; }
+    ScanListener* CurrentScanListener() const { return scanListener_; }
 
 private:
     template <typename F>
@@ -176,18 +178,18 @@ private:
     void Send(std::uint8_t command, bool append);
     void Send(std::uint8_t command, std::uint8_t data, bool append);
     void HandleAck();
-    void HandleIdentity(const LCmd& reply);
-    void HandleStatus(const LCmd& reply);
-    void HandleSlotStatus(const LCmd& reply);
-    void HandleActivePreset(const LCmd& reply);
-    void HandleSlotName(const LCmd& reply);
-    void HandleBlock(const LCmd& reply);
+    void HandleIdentity(const Message& reply);
+    void HandleStatus(const Message& reply);
+    void HandleSlotStatus(const Message& reply);
+    void HandleActivePreset(const Message& reply);
+    void HandleSlotName(const Message& reply);
+    void HandleBlock(const Message& reply);
     void ShowLevels(std::span<const std::uint8_t> payload);
     void RejectUnit(const char* infoKey);
     void UnlockCheck();
     void DropLinksWhileScanning();
 
-    LUnitControl& unit_;
+    UnitState& unit_;
     TimerSource& timers_;
     ParameterOperations operations_;
     std::vector<SessionObserver*> observers_;
@@ -218,6 +220,7 @@ private:
     int unlockTicks_ = 0;
     int unlockVerdict_ = 255;
     TransferHandler* transfer_ = nullptr;
+    ScanListener* scanListener_ = nullptr;
 };
 
 }  // namespace korvade

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 
@@ -30,6 +30,8 @@ class Transport {
     virtual void FrameDelivered(const Bytes&) {}
     // Why the last Open failed or why the link was lost, in words for a user; empty when unknown.
     virtual std::string ErrorText() const { return {}; }
+    // Where the link leads, as the editor names it: the port, "USB" or "IP : a.b.c.d".
+    virtual std::string Where() const { return {}; }
 
     // onReceived and onLost are set by the LinkProcessor that runs on the transport.
     std::function<void(std::span<const std::uint8_t>)> onReceived;  // bytes as they arrive

@@ -22,6 +22,7 @@ class UsbTransport : public Transport {
     void Close() override;
     void WriteFrame(const Bytes& frame) override;
     std::string ErrorText() const override { return error_; }
+    std::string Where() const override { return "USB"; }
 
     bool HasDevice() const { return device_ != nullptr; }
     const std::string& Path() const { return path_; }

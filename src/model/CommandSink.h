@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 
@@ -9,7 +9,7 @@ namespace korvade {
 class CommandSink {
 public:
     virtual ~CommandSink() = default;
-    virtual void SendCommand(const LCmd& command, bool append) = 0;
+    virtual void SendCommand(const Message& command, bool append) = 0;
     // The device id commands are addressed to.
     virtual std::uint8_t CurrentDeviceId() const = 0;
 };

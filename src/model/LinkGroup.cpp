@@ -22,6 +22,14 @@ int LinkLeaderOf(const PresetRecord& record, int channel) {
     return channel;
 }
 
+std::optional<int> ShownOnChannelOf(const PresetRecord& record, int channel) {
+    if (record.LinkMask(channel) != 0) return channel;
+    int first = FirstOfKind(channel);
+    for (int c = first; c < first + 4; ++c)
+        if (record.LinkMask(c) & BitOf(channel)) return c;
+    return std::nullopt;
+}
+
 std::vector<int> LinkGroupOf(const PresetRecord& record, int channel) {
     int leader = LinkLeaderOf(record, channel);
     unsigned mask = record.LinkMask(leader) & 0x0F;

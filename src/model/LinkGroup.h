@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -16,5 +17,9 @@ std::vector<int> LinkGroupOf(const PresetRecord& record, int channel);
 
 // The leader of the channel's group (the channel itself when it leads or stands alone).
 int LinkLeaderOf(const PresetRecord& record, int channel);
+
+// The channel whose view shows `channel`: itself while its link mask holds any channel, else the
+// first channel of its kind whose mask holds it; none when no mask holds it (inconsistent link data).
+std::optional<int> ShownOnChannelOf(const PresetRecord& record, int channel);
 
 }  // namespace korvade

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "model/CommandSink.h"
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 
 namespace korvade {
 
@@ -20,7 +20,7 @@ enum class GateField { Threshold = 0, Attack = 1, Release = 2, Hold = 3 };
 // the record) or no unit is connected (no sink).
 class ParameterOperations {
 public:
-    explicit ParameterOperations(LUnitControl& unit) : unit_(unit) {}
+    explicit ParameterOperations(UnitState& unit) : unit_(unit) {}
 
     // The connected unit, or nullptr when off line.
     void SetSink(CommandSink* sink) { sink_ = sink; }
@@ -40,6 +40,12 @@ public:
     void SetComp(int channel, const CompSettings& comp);
     // Writes gain, freq, q and type of the band into the group; the bypass bit is only sent.
     void SetBand(int channel, int band, const PeqBand& value, bool bypass);
+    // How an edited band's Q is chosen: by the rule of its type (BandQForType), or as given
+    // (limited to the type's highest Q).
+    enum class BandQ { ByType, AsGiven };
+    // One edit of a band, as every front end makes it: the Q rule, the band and its bypass bit into
+    // the whole group, and the band's command. Returns the band as set.
+    PeqBand EditBand(int channel, int band, PeqBand value, bool bypass, BandQ q = BandQ::ByType);
     // The band's bit of the PEQ bypass mask, for every output of the group; nothing is sent (the
     // bit travels with the band's next SetBand).
     void SetBandBypassBit(int channel, int band, bool on);
@@ -71,12 +77,12 @@ public:
     static constexpr int kPresetImageCommands = 1 + 4 * 6 + 4 * 9 + 8 + 56;
 
 private:
-    void Send(const LCmd& command, bool append);
+    void Send(const Message& command, bool append);
     std::uint8_t Id() const;
     template <typename Write>
     void ForGroup(int channel, Write write);
 
-    LUnitControl& unit_;
+    UnitState& unit_;
     CommandSink* sink_ = nullptr;
 };
 

@@ -9,7 +9,7 @@
 
 namespace korvade {
 
-std::vector<std::uint8_t> UnitFileBytes(const LUnitControl& unit) {
+std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kUnitFileSize);
     bytes.insert(bytes.end(), kFileSignature, kFileSignature + kSignatureSize);
@@ -55,6 +55,6 @@ UnitFileContent ReadUnitFile(const std::string& path) {
     }
 }
 
-void WriteUnitFile(const std::string& path, const LUnitControl& unit) { WriteFileAtomically(path, UnitFileBytes(unit)); }
+void WriteUnitFile(const std::string& path, const UnitState& unit) { WriteFileAtomically(path, UnitFileBytes(unit)); }
 
 }  // namespace korvade

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 
 namespace korvade {
 
@@ -29,7 +29,7 @@ struct UnitFileContent {
 
 // The bytes of a backup built from an upload: the header, and each slot whose flag is set from
 // its slot image, the others as empty blocks.
-std::vector<std::uint8_t> UnitFileBytes(const LUnitControl& unit);
+std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit);
 
 // Checks and splits the bytes of a backup file. Throws FileError (too short, wrong signature).
 UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes);
@@ -38,6 +38,6 @@ UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes);
 UnitFileContent ReadUnitFile(const std::string& path);
 
 // Writes a backup; an existing file is replaced whole or not at all.
-void WriteUnitFile(const std::string& path, const LUnitControl& unit);
+void WriteUnitFile(const std::string& path, const UnitState& unit);
 
 }  // namespace korvade

@@ -44,12 +44,12 @@ bool StorePreset(Session& session, int slotIndex, const std::array<std::uint8_t,
     if (!session.LinkConnected()) return false;
     session.StopLevelPolling();
     session.ResetMeters();
-    LUnitControl& unit = session.Unit();
+    UnitState& unit = session.Unit();
     session.SetCurrentPresetNumber(slotIndex + 1);
     unit.slotFlags[static_cast<std::size_t>(slotIndex)] = 1;
     std::copy(name.begin(), name.end(), unit.record.PresetName().begin());
     session.SetTimeout(kProcedureTimeoutMs);
-    session.SendCommand(CM_MCS_PRESETNAME(session.CurrentDeviceId(), unit.record.PresetName()), true);
+    session.SendCommand(PresetNameCommand(session.CurrentDeviceId(), unit.record.PresetName()), true);
     session.ShowProgress("SID_STORE_PRESET", 0, kStoreProgressMax);
     return true;
 }
@@ -61,7 +61,7 @@ bool RecallPreset(Session& session, int number) {
     session.ResetMeters();
     session.SetTimeout(kProcedureTimeoutMs);
     session.SetCurrentPresetNumber(number);
-    session.SendCommand(CM_MCS_CMD(session.CurrentDeviceId(), cmd::Recall, static_cast<std::uint8_t>(number)), true);
+    session.SendCommand(PlainCommand(session.CurrentDeviceId(), cmd::Recall, static_cast<std::uint8_t>(number)), true);
     session.ShowProgress("SID_LOAD_PRESET", 0, kRecallProgressMax);
     return true;
 }

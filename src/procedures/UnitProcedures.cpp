@@ -23,7 +23,7 @@ bool FactoryDefault(Session& session) {
     session.StopLevelPolling();
     session.ResetMeters();
     session.SetTimeout(kProcedureTimeoutMs);
-    session.SendCommand(CM_MCS_CMD(session.CurrentDeviceId(), cmd::FactoryDefault), true);
+    session.SendCommand(PlainCommand(session.CurrentDeviceId(), cmd::FactoryDefault), true);
     return true;
 }
 
@@ -50,7 +50,7 @@ void CopyChannel(Session& session, int source, int destination, bool refill) {
     if (IsInput(source) != IsInput(destination)) throw std::invalid_argument("a copy needs two inputs or two outputs");
     if (session.LinkConnected()) {
         if (refill) session.SetPending(PendingOperation::CopyOrLink);
-        session.SendCommand(CM_MCS_CMD(session.CurrentDeviceId(), cmd::CopyChannel, static_cast<std::uint8_t>(source),
+        session.SendCommand(PlainCommand(session.CurrentDeviceId(), cmd::CopyChannel, static_cast<std::uint8_t>(source),
                                        static_cast<std::uint8_t>(destination)),
                             true);
         return;
@@ -104,7 +104,7 @@ bool SetLinkGroups(Session& session, const FollowGrid& follow) {
     if (session.LinkConnected()) {
         session.StopLevelPolling();
         session.SetPending(PendingOperation::CopyOrLink);
-        session.SendCommand(CM_MCS_CMD(session.CurrentDeviceId(), cmd::Poll), true);
+        session.SendCommand(PlainCommand(session.CurrentDeviceId(), cmd::Poll), true);
     } else {
         session.NotifyRecordReplaced();
     }
@@ -116,7 +116,7 @@ void SelectTestSignal(Session& session, int mode, int sineIndex) {
     record.SetWord(rec::TestSignal, static_cast<std::uint16_t>(mode));
     record.SetWord(rec::SineFreqIndex, static_cast<std::uint16_t>(sineIndex));
     session.SendCommand(
-        CM_MCS_WORK_MODE(session.CurrentDeviceId(), static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(sineIndex)),
+        WorkModeCommand(session.CurrentDeviceId(), static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(sineIndex)),
         true);
 }
 
@@ -133,17 +133,17 @@ bool AddressSetupAllowed(const Session& session) {
 bool SetUnitDeviceId(Session& session, int id) {
     if (id < 1 || id > 250) return false;
     session.SetDeviceId(id);
-    session.SendCommand(CM_MCS_CMD(session.CurrentDeviceId(), cmd::SetDeviceId, static_cast<std::uint8_t>(id)), true);
+    session.SendCommand(PlainCommand(session.CurrentDeviceId(), cmd::SetDeviceId, static_cast<std::uint8_t>(id)), true);
     return true;
 }
 
 void SetUnitIpAddress(Session& session, const std::array<std::uint8_t, 4>& a) {
-    session.SendCommand(CM_MCS_CMD(kIpSetupDeviceId, cmd::SetIpAddress, a[0], a[1], a[2], a[3]), true);
+    session.SendCommand(PlainCommand(kIpSetupDeviceId, cmd::SetIpAddress, a[0], a[1], a[2], a[3]), true);
 }
 
 bool LockUnit(Session& session, const std::string& code) {
     if (!session.LinkConnected()) return false;
-    session.SendCommand(CM_MCS_SET_LOCK(session.CurrentDeviceId(), LockCodeBytes(code)), true);
+    session.SendCommand(LockCommand(session.CurrentDeviceId(), LockCodeBytes(code)), true);
     session.DisconnectAfter(kLockCloseDelayMs);
     return true;
 }

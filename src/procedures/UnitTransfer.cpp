@@ -49,18 +49,18 @@ bool UnitTransfer::StartBackup() {
     state_ = State::Backup;
     session_.StopLevelPolling();
     session_.ResetMeters();
-    session_.SendCommand(CM_MCS_READ_EEPROM(session_.CurrentDeviceId(), kHeaderAddress, kUnitHeaderSize), true);
+    session_.SendCommand(ReadEepromCommand(session_.CurrentDeviceId(), kHeaderAddress, kUnitHeaderSize), true);
     session_.ShowProgress("SID_UPLOAD_PRESET", 0, used);
     return true;
 }
 
 void UnitTransfer::MemoryRead(std::span<const std::uint8_t> payload) {
     if (state_ != State::Backup) return;
-    LUnitControl& unit = session_.Unit();
+    UnitState& unit = session_.Unit();
     std::copy_n(payload.begin(), std::min(payload.size(), unit.uploadHeader.size()), unit.uploadHeader.begin());
     uploadSlot_ = NextStoredSlot(1);
     session_.SetPending(PendingOperation::UploadSelect);
-    session_.SendCommand(CM_MCS_CMD(session_.CurrentDeviceId(), cmd::SelectSlot, static_cast<std::uint8_t>(uploadSlot_)),
+    session_.SendCommand(PlainCommand(session_.CurrentDeviceId(), cmd::SelectSlot, static_cast<std::uint8_t>(uploadSlot_)),
                          true);
 }
 
@@ -70,17 +70,17 @@ void UnitTransfer::SlotBlock(std::span<const std::uint8_t> payload) {
     session_.Unit().StoreSlotBlock(uploadSlot_, payload);
     std::uint8_t id = session_.CurrentDeviceId();
     if (block <= kLastBlock - 1) {
-        session_.SendCommand(CM_MCS_CMD(id, cmd::ReadSlotBlock, static_cast<std::uint8_t>(block + 1)), true);
+        session_.SendCommand(PlainCommand(id, cmd::ReadSlotBlock, static_cast<std::uint8_t>(block + 1)), true);
         return;
     }
     uploadSlot_ = NextStoredSlot(uploadSlot_ + 1);
     if (uploadSlot_ <= kLastSlot) {
         session_.SetPending(PendingOperation::UploadSelect);
         session_.SetProgressPosition(session_.CurrentProgress().position + 1);
-        session_.SendCommand(CM_MCS_CMD(id, cmd::SelectSlot, static_cast<std::uint8_t>(uploadSlot_)), true);
+        session_.SendCommand(PlainCommand(id, cmd::SelectSlot, static_cast<std::uint8_t>(uploadSlot_)), true);
         return;
     }
-    session_.SendCommand(CM_MCS_CMD(id, cmd::Poll), false);
+    session_.SendCommand(PlainCommand(id, cmd::Poll), false);
     session_.HideProgress();
     uploadTimer_->Start(kUploadWriteDelayMs);
     session_.StartLevelPolling();
@@ -106,7 +106,7 @@ bool UnitTransfer::StartRestore(const UnitFileContent& content) {
     session_.ResetMeters();
     session_.SetTimeout(kProcedureTimeoutMs);
     session_.SetPending(PendingOperation::DownloadPrepare);
-    session_.SendCommand(CM_MCS_CMD(session_.CurrentDeviceId(), cmd::FactoryDefault), true);
+    session_.SendCommand(PlainCommand(session_.CurrentDeviceId(), cmd::FactoryDefault), true);
     int stored = 0;
     for (std::size_t k = 0; k < kUserSlots; ++k) stored += content.SlotStored(k) ? 1 : 0;
     session_.ShowProgress("SID_DOWNLOAD_PRESET", 0, stored);
@@ -116,7 +116,7 @@ bool UnitTransfer::StartRestore(const UnitFileContent& content) {
 void UnitTransfer::DownloadPrepared() {
     if (state_ != State::Restore) return;
     // The session has set the pending operation to the header write.
-    session_.SendCommand(CM_MCS_WRITE_EEPROM(session_.CurrentDeviceId(), kHeaderWriteAddress, kHeaderWriteCount,
+    session_.SendCommand(WriteEepromCommand(session_.CurrentDeviceId(), kHeaderWriteAddress, kHeaderWriteCount,
                                              std::span(download_.header).subspan(1)),
                          true);
 }
@@ -130,7 +130,7 @@ void UnitTransfer::SendRestoreBlock(int block, int slotIndex) {
     const auto& bytes = download_.blocks[static_cast<std::size_t>(downloadSlot_ - 1)];
     std::size_t offset = 1 + kFullBlock * static_cast<std::size_t>(block);
     std::size_t count = block == kLastBlock ? kLastBlockBytes : kFullBlock;
-    session_.SendCommand(CM_MCS_DOWNLOAD(session_.CurrentDeviceId(), static_cast<std::uint8_t>(block),
+    session_.SendCommand(DownloadCommand(session_.CurrentDeviceId(), static_cast<std::uint8_t>(block),
                                          static_cast<std::uint8_t>(slotIndex), std::span(bytes).subspan(offset, count)),
                          true);
 }
@@ -167,7 +167,7 @@ void UnitTransfer::DownloadBlock(std::span<const std::uint8_t> payload) {
 void UnitTransfer::FinishRestore() {
     state_ = State::Idle;
     session_.HideProgress();
-    session_.SendCommand(CM_MCS_MCU_RESET(session_.CurrentDeviceId()), true);
+    session_.SendCommand(McuResetCommand(session_.CurrentDeviceId()), true);
     session_.ScheduleDisconnect();
     if (onRestoreComplete) onRestoreComplete();
 }

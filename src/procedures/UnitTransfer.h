@@ -34,7 +34,7 @@ public:
 
     // Called 300 ms after the last block of a backup: the record holder has the header and the slot
     // images; write the file now (UnitFileBytes / WriteUnitFile).
-    std::function<void(const LUnitControl&)> onBackupComplete;
+    std::function<void(const UnitState&)> onBackupComplete;
     // Called when a restore has sent the restart.
     std::function<void()> onRestoreComplete;
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "protocol/CommandCodes.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 
@@ -12,81 +12,81 @@ namespace korvade {
 // payload in wire order; 16-bit values go low byte first, names byte for byte.
 
 // Generic command with zero, one, two or four payload bytes.
-class CM_MCS_CMD : public LCmd {
+class PlainCommand : public Message {
 public:
-    CM_MCS_CMD(std::uint8_t id, std::uint8_t code) : LCmd(id, code) {}
-    CM_MCS_CMD(std::uint8_t id, std::uint8_t code, std::uint8_t b0) : LCmd(id, code) { AppendByte(b0); }
-    CM_MCS_CMD(std::uint8_t id, std::uint8_t code, std::uint8_t b0, std::uint8_t b1) : LCmd(id, code) {
+    PlainCommand(std::uint8_t id, std::uint8_t code) : Message(id, code) {}
+    PlainCommand(std::uint8_t id, std::uint8_t code, std::uint8_t b0) : Message(id, code) { AppendByte(b0); }
+    PlainCommand(std::uint8_t id, std::uint8_t code, std::uint8_t b0, std::uint8_t b1) : Message(id, code) {
         AppendByte(b0);
         AppendByte(b1);
     }
-    CM_MCS_CMD(std::uint8_t id, std::uint8_t code, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
-        : LCmd(id, code) {
+    PlainCommand(std::uint8_t id, std::uint8_t code, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3)
+        : Message(id, code) {
         AppendBytes(std::array<std::uint8_t, 4>{b0, b1, b2, b3});
     }
 };
 
-class CM_MCS_MCU_RESET : public LCmd {
+class McuResetCommand : public Message {
 public:
-    explicit CM_MCS_MCU_RESET(std::uint8_t id) : LCmd(id, cmd::McuReset) {}
+    explicit McuResetCommand(std::uint8_t id) : Message(id, cmd::McuReset) {}
 };
 
-class CM_MCS_DELAYUNIT : public LCmd {
+class DelayUnitCommand : public Message {
 public:
-    CM_MCS_DELAYUNIT(std::uint8_t id, std::uint8_t unit) : LCmd(id, cmd::DelayUnit) { AppendByte(unit); }
+    DelayUnitCommand(std::uint8_t id, std::uint8_t unit) : Message(id, cmd::DelayUnit) { AppendByte(unit); }
 };
 
-class CM_MCS_READ_EEPROM : public LCmd {
+class ReadEepromCommand : public Message {
 public:
-    CM_MCS_READ_EEPROM(std::uint8_t id, std::uint16_t address, std::uint8_t count) : LCmd(id, cmd::ReadEeprom) {
+    ReadEepromCommand(std::uint8_t id, std::uint16_t address, std::uint8_t count) : Message(id, cmd::ReadEeprom) {
         AppendWord(address);
         AppendByte(count);
     }
 };
 
-class CM_MCS_WRITE_EEPROM : public LCmd {
+class WriteEepromCommand : public Message {
 public:
     // Copies exactly `count` bytes of `data` (fewer if `data` is shorter).
-    CM_MCS_WRITE_EEPROM(std::uint8_t id, std::uint16_t address, std::uint8_t count, std::span<const std::uint8_t> data);
+    WriteEepromCommand(std::uint8_t id, std::uint16_t address, std::uint8_t count, std::span<const std::uint8_t> data);
 };
 
-class CM_MCS_DOWNLOAD : public LCmd {
+class DownloadCommand : public Message {
 public:
-    CM_MCS_DOWNLOAD(std::uint8_t id, std::uint8_t block, std::uint8_t slotIndex, std::span<const std::uint8_t> data)
-        : LCmd(id, cmd::Download) {
+    DownloadCommand(std::uint8_t id, std::uint8_t block, std::uint8_t slotIndex, std::span<const std::uint8_t> data)
+        : Message(id, cmd::Download) {
         AppendByte(block);
         AppendByte(slotIndex);
         AppendBytes(data);
     }
 };
 
-class CM_MCS_PRESETNAME : public LCmd {
+class PresetNameCommand : public Message {
 public:
-    CM_MCS_PRESETNAME(std::uint8_t id, std::span<const std::uint8_t, 14> name) : LCmd(id, cmd::PresetName) {
+    PresetNameCommand(std::uint8_t id, std::span<const std::uint8_t, 14> name) : Message(id, cmd::PresetName) {
         AppendBytes(name);
     }
 };
 
-class CM_MCS_PASS_SUBMIT : public LCmd {
+class UnlockCommand : public Message {
 public:
-    CM_MCS_PASS_SUBMIT(std::uint8_t id, std::span<const std::uint8_t, 4> code) : LCmd(id, cmd::PassSubmit) {
+    UnlockCommand(std::uint8_t id, std::span<const std::uint8_t, 4> code) : Message(id, cmd::PassSubmit) {
         AppendByte(0);
         AppendBytes(code);
     }
 };
 
-class CM_MCS_SET_LOCK : public LCmd {
+class LockCommand : public Message {
 public:
-    CM_MCS_SET_LOCK(std::uint8_t id, std::span<const std::uint8_t, 4> code) : LCmd(id, cmd::SetLock) {
+    LockCommand(std::uint8_t id, std::span<const std::uint8_t, 4> code) : Message(id, cmd::SetLock) {
         AppendBytes(code);
     }
 };
 
-class CM_MCS_COMP : public LCmd {
+class CompCommand : public Message {
 public:
-    CM_MCS_COMP(std::uint8_t id, std::uint8_t channel, std::uint8_t ratio, std::uint8_t knee, std::uint16_t attack,
+    CompCommand(std::uint8_t id, std::uint8_t channel, std::uint8_t ratio, std::uint8_t knee, std::uint16_t attack,
                 std::uint16_t release, std::uint16_t threshold)
-        : LCmd(id, cmd::Comp) {
+        : Message(id, cmd::Comp) {
         AppendByte(channel);
         AppendByte(ratio);
         AppendByte(knee);
@@ -96,31 +96,31 @@ public:
     }
 };
 
-class CM_MCS_LOW_PASS : public LCmd {
+class LowPassCommand : public Message {
 public:
-    CM_MCS_LOW_PASS(std::uint8_t id, std::uint8_t channel, std::uint16_t freq, std::uint8_t type)
-        : LCmd(id, cmd::LowPass) {
+    LowPassCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t freq, std::uint8_t type)
+        : Message(id, cmd::LowPass) {
         AppendByte(channel);
         AppendWord(freq);
         AppendByte(type);
     }
 };
 
-class CM_MCS_HIGH_PASS : public LCmd {
+class HighPassCommand : public Message {
 public:
-    CM_MCS_HIGH_PASS(std::uint8_t id, std::uint8_t channel, std::uint16_t freq, std::uint8_t type)
-        : LCmd(id, cmd::HighPass) {
+    HighPassCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t freq, std::uint8_t type)
+        : Message(id, cmd::HighPass) {
         AppendByte(channel);
         AppendWord(freq);
         AppendByte(type);
     }
 };
 
-class CM_MCS_PEQ : public LCmd {
+class PeqCommand : public Message {
 public:
-    CM_MCS_PEQ(std::uint8_t id, std::uint8_t channel, std::uint8_t band, std::uint16_t gain, std::uint16_t freq,
+    PeqCommand(std::uint8_t id, std::uint8_t channel, std::uint8_t band, std::uint16_t gain, std::uint16_t freq,
                std::uint8_t q, std::uint8_t type, bool bypass)
-        : LCmd(id, cmd::Peq) {
+        : Message(id, cmd::Peq) {
         AppendByte(channel);
         AppendByte(band);
         AppendWord(gain);
@@ -131,69 +131,69 @@ public:
     }
 };
 
-class CM_MCS_GAIN : public LCmd {
+class GainCommand : public Message {
 public:
-    CM_MCS_GAIN(std::uint8_t id, std::uint8_t channel, std::uint16_t gain) : LCmd(id, cmd::Gain) {
+    GainCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t gain) : Message(id, cmd::Gain) {
         AppendByte(channel);
         AppendWord(gain);
     }
 };
 
-class CM_MCS_MUTE : public LCmd {
+class MuteCommand : public Message {
 public:
-    CM_MCS_MUTE(std::uint8_t id, std::uint8_t channel, bool mute) : LCmd(id, cmd::Mute) {
+    MuteCommand(std::uint8_t id, std::uint8_t channel, bool mute) : Message(id, cmd::Mute) {
         AppendByte(channel);
         AppendByte(mute ? 1 : 0);
     }
 };
 
-class CM_MCS_POLARITY : public LCmd {
+class PolarityCommand : public Message {
 public:
     // Any nonzero polarity is sent as 1.
-    CM_MCS_POLARITY(std::uint8_t id, std::uint8_t channel, std::uint16_t polarity) : LCmd(id, cmd::Polarity) {
+    PolarityCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t polarity) : Message(id, cmd::Polarity) {
         AppendByte(channel);
         AppendByte(polarity != 0 ? 1 : 0);
     }
 };
 
-class CM_MCS_DELAY : public LCmd {
+class DelayCommand : public Message {
 public:
-    CM_MCS_DELAY(std::uint8_t id, std::uint8_t channel, std::uint16_t delay) : LCmd(id, cmd::Delay) {
+    DelayCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t delay) : Message(id, cmd::Delay) {
         AppendByte(channel);
         AppendWord(delay);
     }
 };
 
-class CM_MCS_WORK_MODE : public LCmd {
+class WorkModeCommand : public Message {
 public:
-    CM_MCS_WORK_MODE(std::uint8_t id, std::uint8_t testSignal, std::uint8_t sineFreqIndex) : LCmd(id, cmd::WorkMode) {
+    WorkModeCommand(std::uint8_t id, std::uint8_t testSignal, std::uint8_t sineFreqIndex) : Message(id, cmd::WorkMode) {
         AppendByte(testSignal);
         AppendByte(sineFreqIndex);
     }
 };
 
-class CM_MCS_MATRIX : public LCmd {
+class MatrixCommand : public Message {
 public:
-    CM_MCS_MATRIX(std::uint8_t id, std::uint8_t channel, std::uint16_t matrixMask) : LCmd(id, cmd::Matrix) {
+    MatrixCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t matrixMask) : Message(id, cmd::Matrix) {
         AppendByte(channel);
         AppendByte(static_cast<std::uint8_t>(matrixMask & 0xFF));
     }
 };
 
-class CM_MCS_CHANNEL_NAME : public LCmd {
+class ChannelNameCommand : public Message {
 public:
-    CM_MCS_CHANNEL_NAME(std::uint8_t id, std::uint8_t channel, std::span<const std::uint8_t, 8> name)
-        : LCmd(id, cmd::ChannelName) {
+    ChannelNameCommand(std::uint8_t id, std::uint8_t channel, std::span<const std::uint8_t, 8> name)
+        : Message(id, cmd::ChannelName) {
         AppendByte(channel);
         AppendBytes(name);
     }
 };
 
-class CM_MCS_GATE : public LCmd {
+class GateCommand : public Message {
 public:
-    CM_MCS_GATE(std::uint8_t id, std::uint8_t channel, std::uint16_t attack, std::uint16_t release, std::uint16_t hold,
+    GateCommand(std::uint8_t id, std::uint8_t channel, std::uint16_t attack, std::uint16_t release, std::uint16_t hold,
                 std::uint16_t threshold)
-        : LCmd(id, cmd::Gate) {
+        : Message(id, cmd::Gate) {
         AppendByte(channel);
         AppendWord(attack);
         AppendWord(release);

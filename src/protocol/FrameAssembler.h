@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 

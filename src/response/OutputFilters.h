@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/PresetRecord.h"
 #include "response/Plot.h"
 
 namespace korvade::response {
@@ -27,6 +28,10 @@ struct OutputFilters {
     CrossoverFilter highPass{};
     CrossoverFilter lowPass{};
 };
+
+// The filters of one output (channel 4..7) of the record in physical values: the seven bands
+// (a band whose bit is set in the output's peqBypassMask is bypassed) and both crossovers.
+OutputFilters OutputFiltersOf(const PresetRecord& record, int channel);
 
 // The full recompute of an output, in the Plot's current mode: the seven bands (sections 0..6), the
 // high-pass (10), the low-pass (11) and the total (12).

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "model/PresetRecord.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 

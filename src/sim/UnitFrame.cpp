@@ -11,9 +11,9 @@ constexpr std::uint8_t kEtx = 0x03;
 }  // namespace
 
 Bytes BuildUnitFrame(std::uint8_t unitId, std::uint8_t code, std::span<const std::uint8_t> payload) {
-    if (payload.size() > LCmd::kMaxPayload) throw std::length_error("reply payload longer than 254 bytes");
+    if (payload.size() > Message::kMaxPayload) throw std::length_error("reply payload longer than 254 bytes");
     Bytes frame;
-    frame.reserve(payload.size() + LCmd::kFrameOverhead);
+    frame.reserve(payload.size() + Message::kFrameOverhead);
     frame.push_back(kDle);
     frame.push_back(kStx);
     frame.push_back(unitId);
@@ -28,7 +28,7 @@ Bytes BuildUnitFrame(std::uint8_t unitId, std::uint8_t code, std::span<const std
 }
 
 std::optional<EditorFrame> ParseEditorFrame(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < LCmd::kFrameOverhead || !IsFrame(bytes)) return std::nullopt;
+    if (bytes.size() < Message::kFrameOverhead || !IsFrame(bytes)) return std::nullopt;
     if (bytes[4] == 0 || static_cast<std::size_t>(bytes[4]) + 8 != bytes.size()) return std::nullopt;
     if (XorChecksum(bytes.first(bytes.size() - 1)) != bytes.back()) return std::nullopt;
     EditorFrame frame;

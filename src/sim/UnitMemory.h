@@ -6,7 +6,7 @@
 #include "model/PresetRecord.h"
 #include "presets/UnitFile.h"
 #include "protocol/CommandCodes.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 

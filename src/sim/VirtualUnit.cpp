@@ -44,7 +44,7 @@ VirtualUnit::VirtualUnit(UnitOptions options)
       model_(std::move(options.model)),
       sourceSwitch_(options.sourceSwitch),
       ipAddress_(options.ipAddress) {
-    if (model_.size() > LCmd::kMaxPayload) model_.resize(LCmd::kMaxPayload);
+    if (model_.size() > Message::kMaxPayload) model_.resize(Message::kMaxPayload);
     if (options.lockCode) {
         locked_ = true;
         lockCode_ = *options.lockCode;
@@ -205,7 +205,7 @@ std::optional<VirtualUnit::Reply> VirtualUnit::ExecuteMemory(std::uint8_t comman
             return Reply{cmd::Ack, {}};
         case cmd::ReadEeprom: {
             std::size_t address = At(payload, 0) | (At(payload, 1) << 8);
-            std::size_t count = std::min<std::size_t>(At(payload, 2), LCmd::kMaxPayload);
+            std::size_t count = std::min<std::size_t>(At(payload, 2), Message::kMaxPayload);
             return Reply{cmd::ReadEeprom, memory_.Read(address, count)};
         }
         case cmd::WriteEeprom: {

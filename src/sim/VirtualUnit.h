@@ -8,7 +8,7 @@
 
 #include "model/PresetRecord.h"
 #include "presets/UnitFile.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 #include "sim/Journal.h"
 #include "sim/UnitFaults.h"
 #include "sim/UnitMemory.h"

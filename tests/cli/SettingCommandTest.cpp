@@ -8,7 +8,7 @@ namespace {
 
 class RecordingSink : public CommandSink {
 public:
-    void SendCommand(const LCmd& command, bool) override { frames.push_back(command.BuildFrame()); }
+    void SendCommand(const Message& command, bool) override { frames.push_back(command.BuildFrame()); }
     std::uint8_t CurrentDeviceId() const override { return 1; }
     std::vector<Bytes> frames;
 };
@@ -19,7 +19,7 @@ protected:
     SettingResult Set(const std::string& channel, const std::string& param, std::vector<std::string> values) {
         return ApplySetting(ops, unit.record, channel, param, values);
     }
-    LUnitControl unit;
+    UnitState unit;
     RecordingSink sink;
     ParameterOperations ops;
 };
@@ -34,27 +34,27 @@ TEST_F(SettingCommandTest, ValuesAreReadWithTheFieldRulesAndSentAsOneCommand) {
         Bytes frame;  // empty: nothing is sent
     };
     const Case cases[] = {
-        {"InB", "gain", {"-20.5"}, "-20.5dB", CM_MCS_GAIN(1, 1, 79).BuildFrame()},
-        {"out4", "gain", {"+12dB"}, "+12.0dB", CM_MCS_GAIN(1, 7, 400).BuildFrame()},
-        {"InC", "gain", {"-20.27"}, "-20.0dB", CM_MCS_GAIN(1, 2, 80).BuildFrame()},
-        {"Out1", "mute", {"on"}, "on", CM_MCS_MUTE(1, 4, true).BuildFrame()},
-        {"InA", "polarity", {"inverse"}, "inverse", CM_MCS_POLARITY(1, 0, 1).BuildFrame()},
-        {"InA", "gate.threshold", {"5"}, "+0.0dB", CM_MCS_GATE(1, 0, 49, 499, 99, 180).BuildFrame()},
-        {"InA", "gate.attack", {"0"}, "1ms", CM_MCS_GATE(1, 0, 0, 499, 99, 180).BuildFrame()},
+        {"InB", "gain", {"-20.5"}, "-20.5dB", GainCommand(1, 1, 79).BuildFrame()},
+        {"out4", "gain", {"+12dB"}, "+12.0dB", GainCommand(1, 7, 400).BuildFrame()},
+        {"InC", "gain", {"-20.27"}, "-20.0dB", GainCommand(1, 2, 80).BuildFrame()},
+        {"Out1", "mute", {"on"}, "on", MuteCommand(1, 4, true).BuildFrame()},
+        {"InA", "polarity", {"inverse"}, "inverse", PolarityCommand(1, 0, 1).BuildFrame()},
+        {"InA", "gate.threshold", {"5"}, "+0.0dB", GateCommand(1, 0, 49, 499, 99, 180).BuildFrame()},
+        {"InA", "gate.attack", {"0"}, "1ms", GateCommand(1, 0, 0, 499, 99, 180).BuildFrame()},
         {"Out1", "comp.threshold", {"25"}, "+20.0dB", {}},  // already +20 dB: unchanged
-        {"Out1", "comp.ratio", {"1.2"}, "1:1.3", CM_MCS_COMP(1, 4, 2, 0, 49, 499, 220).BuildFrame()},
-        {"Out1", "comp.release", {"5000ms"}, "3000ms", CM_MCS_COMP(1, 4, 2, 0, 49, 2999, 220).BuildFrame()},
-        {"Out2", "delay", {"680"}, "679.977 ms", CM_MCS_DELAY(1, 5, 29987).BuildFrame()},
-        {"Out2", "delay", {"1m"}, "0.997 m", CM_MCS_DELAY(1, 5, 128).BuildFrame()},
-        {"Out2", "hpf", {"1.5k", "LK -24"}, "1.52KHz LK -24", CM_MCS_HIGH_PASS(1, 5, 188, 10).BuildFrame()},
-        {"Out2", "lpf", {"off"}, "off", CM_MCS_LOW_PASS(1, 5, 300, 0).BuildFrame()},
+        {"Out1", "comp.ratio", {"1.2"}, "1:1.3", CompCommand(1, 4, 2, 0, 49, 499, 220).BuildFrame()},
+        {"Out1", "comp.release", {"5000ms"}, "3000ms", CompCommand(1, 4, 2, 0, 49, 2999, 220).BuildFrame()},
+        {"Out2", "delay", {"680"}, "679.977 ms", DelayCommand(1, 5, 29987).BuildFrame()},
+        {"Out2", "delay", {"1m"}, "0.997 m", DelayCommand(1, 5, 128).BuildFrame()},
+        {"Out2", "hpf", {"1.5k", "LK -24"}, "1.52KHz LK -24", HighPassCommand(1, 5, 188, 10).BuildFrame()},
+        {"Out2", "lpf", {"off"}, "off", LowPassCommand(1, 5, 300, 0).BuildFrame()},
         {"Out1", "peq", {"3", "freq=1k", "gain=-3.47", "type=Low Shelf"}, "Low Shelf 1.00KHz Q 0.71 -3.4dB",
-         CM_MCS_PEQ(1, 4, 2, 86, 170, 10, 1, false).BuildFrame()},
+         PeqCommand(1, 4, 2, 86, 170, 10, 1, false).BuildFrame()},
         {"Out1", "peq", {"3", "type=peak", "bypass=on"}, "Peak 1.00KHz Q 1.70 -3.4dB bypassed",
-         CM_MCS_PEQ(1, 4, 2, 86, 170, 25, 0, true).BuildFrame()},
-        {"Out3", "matrix", {"InA,InC"}, "InA,InC", CM_MCS_MATRIX(1, 6, 5).BuildFrame()},
-        {"InA", "source", {"digital"}, "digital", CM_MCS_CMD(1, cmd::Source, 0, 1).BuildFrame()},
-        {"InA", "name", {"Kick"}, "\"Kick\"", CM_MCS_CHANNEL_NAME(1, 0, kick).BuildFrame()},
+         PeqCommand(1, 4, 2, 86, 170, 25, 0, true).BuildFrame()},
+        {"Out3", "matrix", {"InA,InC"}, "InA,InC", MatrixCommand(1, 6, 5).BuildFrame()},
+        {"InA", "source", {"digital"}, "digital", PlainCommand(1, cmd::Source, 0, 1).BuildFrame()},
+        {"InA", "name", {"Kick"}, "\"Kick\"", ChannelNameCommand(1, 0, kick).BuildFrame()},
     };
     for (const Case& c : cases) {
         sink.frames.clear();
@@ -111,7 +111,7 @@ TEST_F(SettingCommandTest, AFollowerSendsForItselfWhileTheGroupChanges) {
     Set("Out3", "gain", {"-6"});
     EXPECT_EQ(unit.record.Gain(4), 220);
     EXPECT_EQ(unit.record.Gain(6), 220);
-    EXPECT_EQ(sink.frames, std::vector<Bytes>{CM_MCS_GAIN(1, 6, 220).BuildFrame()});
+    EXPECT_EQ(sink.frames, std::vector<Bytes>{GainCommand(1, 6, 220).BuildFrame()});
 }
 
 }  // namespace

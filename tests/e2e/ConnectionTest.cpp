@@ -84,7 +84,7 @@ TEST_P(ConnectionTest, LockedUnitIsUnlockedBeforeAnythingIsRead) {
     auto codes = Codes(f.Journal());
     std::vector<std::string> head(codes.begin(), codes.begin() + 5);
     EXPECT_EQ(head, (std::vector<std::string>{"10", "13", "2C", "2D", "22"}));
-    EXPECT_EQ(f.Journal()[3], Hex(LCmd(1, 0x2D, Bytes{0, 'A', 'B', '1', '2'}).BuildFrame()));
+    EXPECT_EQ(f.Journal()[3], Hex(Message(1, 0x2D, Bytes{0, 'A', 'B', '1', '2'}).BuildFrame()));
     EXPECT_FALSE(f.unit.Locked());
 }
 

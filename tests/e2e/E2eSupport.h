@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 #include "sim/PtyServer.h"
 #include "sim/UnitTcpServer.h"
 #include "sim/UnitUdpServer.h"

@@ -41,7 +41,7 @@ std::vector<std::string> Without(const std::vector<std::string>& lines, std::ini
     return kept;
 }
 
-std::string Frame(std::uint8_t code, Bytes payload = {}) { return Hex(LCmd(1, code, std::move(payload)).BuildFrame()); }
+std::string Frame(std::uint8_t code, Bytes payload = {}) { return Hex(Message(1, code, std::move(payload)).BuildFrame()); }
 
 TEST(Procedures, LoadingAPresetFileSendsEveryParameterInOrder) {
     UnitFixture f;
@@ -68,7 +68,7 @@ TEST(Procedures, RefusedFilesSendNothing) {
     UnitFixture f;
     std::string shortFile = TempPath("short.prs"), foreign = TempPath("foreign.unt"), tiny = TempPath("tiny.unt");
     WriteFileAtomically(shortFile, Bytes(435, 0));
-    Bytes unt = UnitFileBytes(LUnitControl());
+    Bytes unt = UnitFileBytes(UnitState());
     unt[3] = 'x';
     WriteFileAtomically(foreign, unt);
     WriteFileAtomically(tiny, Bytes(12949, 0));
@@ -228,7 +228,7 @@ TEST(Procedures, IdAndAddressAreNotChangedOverASerialLink) {
 // Without a unit the procedures change the record only.
 TEST(ProceduresOffLine, CopyAndLinkChangeTheRecordOnly) {
     ManualTimerSource timers;
-    LUnitControl control;
+    UnitState control;
     Session session(control, timers);
     PresetRecord& r = control.record;
     r.SetLinkMask(6, 0b1100);  // Out3 leads Out4
@@ -269,7 +269,7 @@ class ProcedureUnitTest : public ::testing::Test {
 protected:
     ProcedureUnitTest() : session(control, timers) {}
     ManualTimerSource timers;
-    LUnitControl control;
+    UnitState control;
     Session session;
 };
 
@@ -303,7 +303,7 @@ TEST_F(ProcedureUnitTest, SlotLabels) {
 // before anything is sent.
 TEST(ProceduresRestore, MismatchedSlotNumberIsRefused) {
     UnitFixture f;
-    LUnitControl source;
+    UnitState source;
     source.slotFlags[4] = 1;
     source.slotImages[4].slot = 9;  // the block of U05 says U09
     source.slotImages[4].image[0] = 255;

@@ -77,7 +77,7 @@ protected:
     }
     VirtualUnit unit;
     ManualTimerSource timers;
-    LUnitControl control;
+    UnitState control;
     Session session;
     Recorder recorder;
 };
@@ -206,7 +206,7 @@ TEST(ConnectionManagerScan, CandidateOrderAndCounter) {
     };
     for (const Case& c : cases) {
         ManualTimerSource timers;
-        LUnitControl control;
+        UnitState control;
         Session session(control, timers);
         std::vector<std::string> tried, counters;
         std::string lastKey;

@@ -17,16 +17,16 @@ using testing::Hex;
 using testing::ReplyFrame;
 
 Bytes Gain(std::uint8_t channel, std::uint8_t value) {
-    return LCmd(1, cmd::Gain, {channel, value}).BuildFrame();
+    return Message(1, cmd::Gain, {channel, value}).BuildFrame();
 }
 Bytes Mute(std::uint8_t channel) {
-    return LCmd(1, cmd::Mute, {channel, 1}).BuildFrame();
+    return Message(1, cmd::Mute, {channel, 1}).BuildFrame();
 }
 Bytes Band(std::uint8_t channel, std::uint8_t band, std::uint8_t gain) {
-    return LCmd(1, cmd::Peq, {channel, band, gain, 0, 100, 0, 25, 0, 0}).BuildFrame();
+    return Message(1, cmd::Peq, {channel, band, gain, 0, 100, 0, 25, 0, 0}).BuildFrame();
 }
 Bytes Name(std::uint8_t channel) {
-    return LCmd(1, cmd::ChannelName, {channel, 'O', 'u', 't'}).BuildFrame();
+    return Message(1, cmd::ChannelName, {channel, 'O', 'u', 't'}).BuildFrame();
 }
 Bytes Ack() {
     return ReplyFrame(1, cmd::Ack);
@@ -148,8 +148,8 @@ TEST_P(LinkQueue, NextFrameLeavesOnlyAfterTheReplyWasHandled) {
 }
 
 TEST_P(LinkQueue, ReplyEnqueuedByTheHandlerGoesOutNext) {
-    const Bytes request = LCmd(1, cmd::Identity).BuildFrame();
-    link->Enqueue(LCmd(1, cmd::OpenLink).BuildFrame(), true);
+    const Bytes request = Message(1, cmd::Identity).BuildFrame();
+    link->Enqueue(Message(1, cmd::OpenLink).BuildFrame(), true);
     handler = [&](const Bytes& frame) {
         if (frame[5] == cmd::OpenLink) link->Enqueue(request, true);
     };

@@ -13,8 +13,8 @@ namespace {
 using testing::FakeTransport;
 using testing::ReplyFrame;
 
-const Bytes kGain = LCmd(1, cmd::Gain, {4, 100}).BuildFrame();
-const Bytes kMute = LCmd(1, cmd::Mute, {4, 1}).BuildFrame();
+const Bytes kGain = Message(1, cmd::Gain, {4, 100}).BuildFrame();
+const Bytes kMute = Message(1, cmd::Mute, {4, 1}).BuildFrame();
 const Bytes kAck = ReplyFrame(1, cmd::Ack);
 
 const char* KindName(LinkKind kind) {

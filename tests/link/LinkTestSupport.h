@@ -9,7 +9,7 @@
 
 #include "link/LinkTimer.h"
 #include "link/Transport.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade::testing {
 
@@ -28,7 +28,7 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
 
 // The frame a unit (device `id`) sends back: source address = its id.
 inline Bytes ReplyFrame(std::uint8_t id, std::uint8_t code, Bytes payload = {}) {
-    Bytes frame = LCmd(0, code, std::move(payload)).BuildFrame();
+    Bytes frame = Message(0, code, std::move(payload)).BuildFrame();
     frame[2] = id;
     frame.back() = XorChecksum(std::span(frame).first(frame.size() - 1));
     return frame;

@@ -91,7 +91,7 @@ TEST_F(SerialLink, ProcessorGetsTheUnitsAnswerAndLogsIt) {
     std::vector<Bytes> frames;
     link.onFrame = [&](const Bytes& frame) { frames.push_back(frame); };
     ASSERT_TRUE(link.Open());
-    const Bytes request = LCmd(1, cmd::OpenLink).BuildFrame();
+    const Bytes request = Message(1, cmd::OpenLink).BuildFrame();
     link.Enqueue(request, true);
     EXPECT_EQ(pty.Read(request.size()), request);
     const Bytes answer = ReplyFrame(1, cmd::OpenLink);

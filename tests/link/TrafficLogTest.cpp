@@ -18,8 +18,8 @@ struct LineCase {
 };
 
 TEST(TrafficLine, FormatsAndHidesLockCodes) {
-    const Bytes lock = LCmd(1, cmd::SetLock, {'A', 'B', 'C', 'D'}).BuildFrame();
-    const Bytes unlock = LCmd(1, cmd::PassSubmit, {0, 'W', 'X', 'Y', 'Z'}).BuildFrame();
+    const Bytes lock = Message(1, cmd::SetLock, {'A', 'B', 'C', 'D'}).BuildFrame();
+    const Bytes unlock = Message(1, cmd::PassSubmit, {0, 'W', 'X', 'Y', 'Z'}).BuildFrame();
     const std::vector<LineCase> cases = {
         {"poll", trafficprefix::SerialWrite, Hex("10 02 00 01 01 12 10 03 13 "), 0,
          "COM W 10 02 00 01 01 12 10 03 13 "},
@@ -42,7 +42,7 @@ TEST(TrafficLine, FormatsAndHidesLockCodes) {
 }
 
 TEST(TrafficLine, NoLineEverCarriesTheCodeBytes) {
-    const Bytes unlock = LCmd(1, cmd::PassSubmit, {0, 0xA1, 0xB2, 0xC3, 0xD4}).BuildFrame();
+    const Bytes unlock = Message(1, cmd::PassSubmit, {0, 0xA1, 0xB2, 0xC3, 0xD4}).BuildFrame();
     for (std::size_t offset = 0; offset <= 5; ++offset) {
         const std::string line = TrafficLine("X ", std::span(unlock).subspan(offset), offset);
         for (const char* secret : {"A1", "B2", "C3", "D4"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;

@@ -150,7 +150,7 @@ TEST(UsbLinkProcessor, RunsOverTheDeviceAndReportsItsLoss) {
     ASSERT_TRUE(link.Open());
     link.SetTimeout(100);
     link.SetRetries(3);
-    link.Enqueue(LCmd(1, cmd::OpenLink).BuildFrame(), true);
+    link.Enqueue(Message(1, cmd::OpenLink).BuildFrame(), true);
     hid.device->onInputReport(0, ReplyFrame(1, cmd::OpenLink));
     ASSERT_TRUE(WaitUntil([&] { return !link.Busy(); }));
     EXPECT_EQ(hid.reports.size(), 1u);

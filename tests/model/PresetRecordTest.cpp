@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 #include "model/LinkGroup.h"
 #include "model/PresetRecord.h"
 
@@ -47,7 +48,7 @@ TEST(PresetRecord, DefaultIsTheFactoryTableByteForByte) {
         PutWord(want, b + 72, 1u << k);
     }
     EXPECT_EQ(DefaultRecord().bytes, want);
-    EXPECT_EQ(LUnitControl().record.bytes, want);
+    EXPECT_EQ(UnitState().record.bytes, want);
 }
 
 TEST(PresetRecord, TypedAccessWritesLittleEndianAtTheLayoutOffsets) {
@@ -73,8 +74,8 @@ TEST(PresetRecord, TypedAccessWritesLittleEndianAtTheLayoutOffsets) {
     EXPECT_THROW(r.Gain(8), std::out_of_range);
 }
 
-TEST(LUnitControl, ReadingsOfTheWrongKindYieldZero) {
-    LUnitControl unit;
+TEST(UnitState, ReadingsOfTheWrongKindYieldZero) {
+    UnitState unit;
     EXPECT_EQ(unit.GetDelay(1), 0);
     EXPECT_EQ(unit.GetBand(2, 0), PeqBand{});
     EXPECT_EQ(unit.GetEqBypassMask(3), 0);
@@ -91,8 +92,8 @@ std::vector<std::uint8_t> BlockReply(int block, std::uint8_t fill, std::size_t c
     return reply;
 }
 
-TEST(LUnitControl, BlocksAreTakenOverAfterBlockEightKeepingBytesZeroAndOne) {
-    LUnitControl unit;
+TEST(UnitState, BlocksAreTakenOverAfterBlockEightKeepingBytesZeroAndOne) {
+    UnitState unit;
     unit.record.bytes[0] = 0xAA;
     unit.record.bytes[1] = 0xBB;
     const PresetRecord before = unit.record;
@@ -104,8 +105,8 @@ TEST(LUnitControl, BlocksAreTakenOverAfterBlockEightKeepingBytesZeroAndOne) {
     for (std::size_t i = 2; i < 430; ++i) ASSERT_EQ(unit.record.bytes[i], i / 50 + 1) << "byte " << i;
 }
 
-TEST(LUnitControl, ShortAndOversizedBlocksStayInsideTheBuffer) {
-    LUnitControl unit;
+TEST(UnitState, ShortAndOversizedBlocksStayInsideTheBuffer) {
+    UnitState unit;
     unit.StoreBlock(BlockReply(3, 7));
     unit.StoreBlock(BlockReply(3, 1, 10));  // short: the rest of block 3 keeps 7
     EXPECT_EQ(unit.blockBuffer[150], 1);
@@ -120,8 +121,8 @@ TEST(LUnitControl, ShortAndOversizedBlocksStayInsideTheBuffer) {
     EXPECT_FALSE(unit.StoreBlock({}));
 }
 
-TEST(LUnitControl, SlotBlocksFillTheSlotImageUnchanged) {
-    LUnitControl unit;
+TEST(UnitState, SlotBlocksFillTheSlotImageUnchanged) {
+    UnitState unit;
     for (int b = 0; b <= 8; ++b) unit.StoreSlotBlock(17, BlockReply(b, static_cast<std::uint8_t>(b == 0 ? 255 : b)));
     const auto& slot = unit.slotImages[16];
     EXPECT_EQ(slot.slot, 17);
@@ -148,6 +149,23 @@ TEST(LinkGroup, LeaderMaskDefinesTheGroupForEveryMember) {
     EXPECT_EQ(LinkLeaderOf(r, 6), 5);
     r.SetLinkMask(3, 0);  // a follower that no mask names stands alone
     EXPECT_EQ(LinkGroupOf(r, 3), std::vector<int>{3});
+}
+
+// Which channel's view shows a channel: its own while its mask holds anything, else the first of
+// its kind whose mask holds it, else none (a mask left empty by inconsistent link data).
+TEST(LinkGroup, AChannelIsShownOnItsOwnViewOrOnTheOneWhoseMaskHoldsIt) {
+    PresetRecord r = DefaultRecord();
+    r.SetLinkMask(4, 0b0010);  // Out1 holds only Out2: still its own view
+    r.SetLinkMask(5, 0);
+    r.SetLinkMask(6, 0b1100);  // Out3 leads Out4
+    r.SetLinkMask(7, 0);
+    r.SetLinkMask(2, 0);  // InC is held by no mask
+    struct Case {
+        int channel;
+        std::optional<int> shownOn;
+    };
+    const Case cases[] = {{4, 4}, {5, 4}, {6, 6}, {7, 6}, {0, 0}, {2, std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(ShownOnChannelOf(r, c.channel), c.shownOn) << "channel " << c.channel;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
@@ -123,7 +123,7 @@ TEST_F(PresetFileTest, AtomicWriteReplacesWholeOrLeavesNoTrace) {
 using UnitFileTest = TempDir;
 
 TEST_F(UnitFileTest, BackupHoldsHeaderStoredSlotsAndEmptyBlocks) {
-    LUnitControl unit;
+    UnitState unit;
     for (std::size_t i = 0; i < 34; ++i) unit.uploadHeader[i] = static_cast<std::uint8_t>(i + 1);
     for (int slot : {3, 17}) {
         unit.slotFlags[static_cast<std::size_t>(slot - 1)] = 1;
@@ -156,7 +156,7 @@ TEST_F(UnitFileTest, BackupHoldsHeaderStoredSlotsAndEmptyBlocks) {
 }
 
 TEST_F(UnitFileTest, ShortFilesAreZeroFilledAndTooShortOrForeignOnesRefused) {
-    auto full = UnitFileBytes(LUnitControl());
+    auto full = UnitFileBytes(UnitState());
     std::vector<std::uint8_t> shortest(full.begin(), full.begin() + 12950);
     UnitFileContent content = ParseUnitFile(shortest);
     EXPECT_EQ(content.blocks[29][371], 100);  // the last byte the file holds

@@ -28,40 +28,40 @@ TEST(Commands, GoldenFrames) {
     const std::uint8_t block[50] = {};
     struct Case {
         std::string name;
-        LCmd cmd;
+        Message cmd;
         const char* frame;
     };
     const Case cases[] = {
-        {"gain", CM_MCS_GAIN(1, 1, 79), "10 02 00 01 04 34 01 4F 00 10 03 7E"},
-        {"gain word", CM_MCS_GAIN(1, 4, 0x0190), "10 02 00 01 04 34 04 90 01 10 03 A5"},
-        {"mute", CM_MCS_MUTE(1, 5, true), "10 02 00 01 03 35 05 01 10 03 32"},
-        {"polarity 2 sent as 1", CM_MCS_POLARITY(1, 0, 2), "10 02 00 01 03 36 00 01 10 03 34"},
-        {"delay", CM_MCS_DELAY(1, 7, 29988), "10 02 00 01 04 38 07 24 75 10 03 6A"},
-        {"matrix low byte", CM_MCS_MATRIX(1, 4, 0x0105), "10 02 00 01 03 3A 04 05 10 03 38"},
-        {"gate", CM_MCS_GATE(1, 2, 49, 499, 99, 0), "10 02 00 01 0A 3E 02 31 00 F3 01 63 00 00 00 10 03 96"},
-        {"comp", CM_MCS_COMP(1, 4, 15, 12, 0, 2999, 220), "10 02 00 01 0A 30 04 0F 0C 00 00 B7 0B DC 00 10 03 5D"},
-        {"high pass", CM_MCS_HIGH_PASS(1, 5, 170, 10), "10 02 00 01 05 32 05 AA 00 0A 10 03 92"},
-        {"low pass", CM_MCS_LOW_PASS(1, 6, 300, 8), "10 02 00 01 05 31 06 2C 01 08 10 03 17"},
-        {"peq", CM_MCS_PEQ(1, 4, 6, 240, 270, 100, 6, true), "10 02 00 01 0A 33 04 06 F0 00 0E 01 64 06 01 10 03 A7"},
-        {"channel name", CM_MCS_CHANNEL_NAME(1, 3, channelName), "10 02 00 01 0A 3D 03 4B 69 63 6B 00 00 00 00 10 03 1E"},
-        {"preset name", CM_MCS_PRESETNAME(1, presetName),
+        {"gain", GainCommand(1, 1, 79), "10 02 00 01 04 34 01 4F 00 10 03 7E"},
+        {"gain word", GainCommand(1, 4, 0x0190), "10 02 00 01 04 34 04 90 01 10 03 A5"},
+        {"mute", MuteCommand(1, 5, true), "10 02 00 01 03 35 05 01 10 03 32"},
+        {"polarity 2 sent as 1", PolarityCommand(1, 0, 2), "10 02 00 01 03 36 00 01 10 03 34"},
+        {"delay", DelayCommand(1, 7, 29988), "10 02 00 01 04 38 07 24 75 10 03 6A"},
+        {"matrix low byte", MatrixCommand(1, 4, 0x0105), "10 02 00 01 03 3A 04 05 10 03 38"},
+        {"gate", GateCommand(1, 2, 49, 499, 99, 0), "10 02 00 01 0A 3E 02 31 00 F3 01 63 00 00 00 10 03 96"},
+        {"comp", CompCommand(1, 4, 15, 12, 0, 2999, 220), "10 02 00 01 0A 30 04 0F 0C 00 00 B7 0B DC 00 10 03 5D"},
+        {"high pass", HighPassCommand(1, 5, 170, 10), "10 02 00 01 05 32 05 AA 00 0A 10 03 92"},
+        {"low pass", LowPassCommand(1, 6, 300, 8), "10 02 00 01 05 31 06 2C 01 08 10 03 17"},
+        {"peq", PeqCommand(1, 4, 6, 240, 270, 100, 6, true), "10 02 00 01 0A 33 04 06 F0 00 0E 01 64 06 01 10 03 A7"},
+        {"channel name", ChannelNameCommand(1, 3, channelName), "10 02 00 01 0A 3D 03 4B 69 63 6B 00 00 00 00 10 03 1E"},
+        {"preset name", PresetNameCommand(1, presetName),
          "10 02 00 01 0F 26 4C 69 76 65 00 00 00 00 00 00 00 00 00 00 10 03 1F"},
-        {"pass submit", CM_MCS_PASS_SUBMIT(1, code), "10 02 00 01 06 2D 00 31 32 33 34 10 03 2F"},
-        {"set lock", CM_MCS_SET_LOCK(1, code), "10 02 00 01 05 2F 31 32 33 34 10 03 2E"},
-        {"work mode", CM_MCS_WORK_MODE(1, 3, 30), "10 02 00 01 03 39 03 1E 10 03 27"},
-        {"delay unit", CM_MCS_DELAYUNIT(1, 2), "10 02 00 01 02 15 02 10 03 15"},
-        {"read eeprom", CM_MCS_READ_EEPROM(1, 0, 34), "10 02 00 01 04 19 00 00 22 10 03 3F"},
-        {"mcu reset", CM_MCS_MCU_RESET(1), "10 02 00 01 01 04 10 03 05"},
-        {"recall slot", CM_MCS_CMD(1, cmd::Recall, 5), "10 02 00 01 02 20 05 10 03 27"},
-        {"copy", CM_MCS_CMD(1, cmd::CopyChannel, 0, 1), "10 02 00 01 03 2A 00 01 10 03 28"},
-        {"ip address to 253", CM_MCS_CMD(kIpSetupDeviceId, cmd::SetIpAddress, 192, 168, 1, 101),
+        {"pass submit", UnlockCommand(1, code), "10 02 00 01 06 2D 00 31 32 33 34 10 03 2F"},
+        {"set lock", LockCommand(1, code), "10 02 00 01 05 2F 31 32 33 34 10 03 2E"},
+        {"work mode", WorkModeCommand(1, 3, 30), "10 02 00 01 03 39 03 1E 10 03 27"},
+        {"delay unit", DelayUnitCommand(1, 2), "10 02 00 01 02 15 02 10 03 15"},
+        {"read eeprom", ReadEepromCommand(1, 0, 34), "10 02 00 01 04 19 00 00 22 10 03 3F"},
+        {"mcu reset", McuResetCommand(1), "10 02 00 01 01 04 10 03 05"},
+        {"recall slot", PlainCommand(1, cmd::Recall, 5), "10 02 00 01 02 20 05 10 03 27"},
+        {"copy", PlainCommand(1, cmd::CopyChannel, 0, 1), "10 02 00 01 03 2A 00 01 10 03 28"},
+        {"ip address to 253", PlainCommand(kIpSetupDeviceId, cmd::SetIpAddress, 192, 168, 1, 101),
          "10 02 00 FD 05 B8 C0 A8 01 65 10 03 4D"},
-        {"new id 7 addressed to 7", CM_MCS_CMD(7, cmd::SetDeviceId, 7), "10 02 00 07 02 BB 07 10 03 B8"},
+        {"new id 7 addressed to 7", PlainCommand(7, cmd::SetDeviceId, 7), "10 02 00 07 02 BB 07 10 03 B8"},
     };
     for (const Case& c : cases) EXPECT_EQ(HexOf(c.cmd.BuildFrame()), c.frame) << c.name;
 
-    EXPECT_EQ(CM_MCS_WRITE_EEPROM(1, 1, 33, header).payload.size(), 3u + 33u);
-    EXPECT_EQ(CM_MCS_DOWNLOAD(1, 8, 4, std::span(block).first(19)).payload.size(), 2u + 19u);
+    EXPECT_EQ(WriteEepromCommand(1, 1, 33, header).payload.size(), 3u + 33u);
+    EXPECT_EQ(DownloadCommand(1, 8, 4, std::span(block).first(19)).payload.size(), 2u + 19u);
     EXPECT_EQ(HexOf(DiscoveryFrame()), "10 02 00 01 01 16 10 03 17");
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "protocol/FrameAssembler.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 
 namespace korvade {
 namespace {
@@ -23,12 +23,12 @@ std::vector<Bytes> FeedAll(FrameAssembler& assembler, const Bytes& stream) {
 }
 
 TEST(BuildFrame, EncodesHeaderPayloadTrailerAndChecksum) {
-    EXPECT_EQ(LCmd(1, 0x12).BuildFrame(), Hex("10 02 00 01 01 12 10 03 13"));
-    EXPECT_EQ(LCmd(1, 0x21, {0x05}).BuildFrame(), Hex("10 02 00 01 02 21 05 10 03 26"));
+    EXPECT_EQ(Message(1, 0x12).BuildFrame(), Hex("10 02 00 01 01 12 10 03 13"));
+    EXPECT_EQ(Message(1, 0x21, {0x05}).BuildFrame(), Hex("10 02 00 01 02 21 05 10 03 26"));
 }
 
 TEST(BuildFrame, SendsMarkerBytesInsidePayloadUnescaped) {
-    Bytes frame = LCmd(3, 0x26, Hex("10 03 10 02")).BuildFrame();
+    Bytes frame = Message(3, 0x26, Hex("10 03 10 02")).BuildFrame();
     EXPECT_EQ(frame, Hex("10 02 00 03 05 26 10 03 10 02 10 03 20"));
     for (std::size_t first : {FrameAssembler::kSerialFirstCheck, FrameAssembler::kPacketFirstCheck}) {
         FrameAssembler assembler(first);
@@ -37,12 +37,12 @@ TEST(BuildFrame, SendsMarkerBytesInsidePayloadUnescaped) {
 }
 
 TEST(BuildFrame, RefusesPayloadBeyondLengthByte) {
-    EXPECT_NO_THROW(LCmd(1, 0x25, Bytes(254)).BuildFrame());
-    EXPECT_THROW(LCmd(1, 0x25, Bytes(255)).BuildFrame(), std::length_error);
+    EXPECT_NO_THROW(Message(1, 0x25, Bytes(254)).BuildFrame());
+    EXPECT_THROW(Message(1, 0x25, Bytes(255)).BuildFrame(), std::length_error);
 }
 
 TEST(Decode, FrameGivesIdCommandAndPayload) {
-    LCmd cmd = LCmd::Decode(Hex("10 02 07 00 03 14 05 06 10 03 00"));
+    Message cmd = Message::Decode(Hex("10 02 07 00 03 14 05 06 10 03 00"));
     EXPECT_EQ(cmd.deviceId, 7);
     EXPECT_EQ(cmd.command, 0x14);
     EXPECT_EQ(cmd.payload, Hex("05 06"));
@@ -52,7 +52,7 @@ TEST(Decode, RoundTripsEveryBuiltFrame) {
     for (int length : {0, 1, 50, 254}) {
         Bytes payload(static_cast<std::size_t>(length));
         for (int i = 0; i < length; ++i) payload[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
-        LCmd decoded = LCmd::Decode(LCmd(9, 0x33, payload).BuildFrame());
+        Message decoded = Message::Decode(Message(9, 0x33, payload).BuildFrame());
         EXPECT_EQ(decoded.deviceId, 0);  // the id is read from the source address, which the editor sends as 0
         EXPECT_EQ(decoded.command, 0x33);
         EXPECT_EQ(decoded.payload, payload);
@@ -78,16 +78,16 @@ TEST(Decode, ArbitraryVectorsStayInBounds) {
         {"33 00 00 00 03 aa bb cc", 0x33, "bb cc"},
     };
     for (const Case& c : cases) {
-        LCmd cmd = LCmd::Decode(Hex(c.bytes));
+        Message cmd = Message::Decode(Hex(c.bytes));
         EXPECT_EQ(cmd.command, c.command) << c.bytes;
         EXPECT_EQ(cmd.payload, Hex(c.payload)) << c.bytes;
     }
-    EXPECT_EQ(LCmd::Decode(Hex("10 02 00 01 02 21 05 10 04 26")).deviceId, LCmd::kUnknownDeviceId);
+    EXPECT_EQ(Message::Decode(Hex("10 02 00 01 02 21 05 10 04 26")).deviceId, Message::kUnknownDeviceId);
 }
 
 TEST(FrameAssembler, SkipsGarbageAndJoinsSplitFrames) {
-    Bytes a = LCmd(1, 0x10).BuildFrame();
-    Bytes b = LCmd(1, 0x29, Hex("03 41 42")).BuildFrame();
+    Bytes a = Message(1, 0x10).BuildFrame();
+    Bytes b = Message(1, 0x29, Hex("03 41 42")).BuildFrame();
     Bytes stream = Hex("00 ff 02 03 ");
     stream.insert(stream.end(), a.begin(), a.end());
     stream.insert(stream.end(), {0x55, 0x10, 0x10, 0x77});  // a 10 followed by junk, then the next frame's 10 02
@@ -105,7 +105,7 @@ TEST(FrameAssembler, SkipsGarbageAndJoinsSplitFrames) {
 }
 
 TEST(FrameAssembler, DoubledDleStartsTheSameFrame) {
-    Bytes frame = LCmd(1, 0x12).BuildFrame();
+    Bytes frame = Message(1, 0x12).BuildFrame();
     Bytes stream{0x10};
     stream.insert(stream.end(), frame.begin(), frame.end());
     FrameAssembler assembler(FrameAssembler::kSerialFirstCheck);
@@ -113,8 +113,8 @@ TEST(FrameAssembler, DoubledDleStartsTheSameFrame) {
 }
 
 TEST(FrameAssembler, LostByteIsAbsorbedUntilTheLengthIsReachedThenResynchronises) {
-    Bytes a = LCmd(1, 0x14, Hex("01 02 03")).BuildFrame();
-    Bytes b = LCmd(1, 0x12).BuildFrame();
+    Bytes a = Message(1, 0x14, Hex("01 02 03")).BuildFrame();
+    Bytes b = Message(1, 0x12).BuildFrame();
     Bytes damaged = a;
     damaged.erase(damaged.begin() + 7);  // one payload byte lost
     Bytes stream = damaged;
@@ -130,7 +130,7 @@ TEST(FrameAssembler, LostByteIsAbsorbedUntilTheLengthIsReachedThenResynchronises
 // A length byte of 0 announces 8 bytes; a packet link tests from the ninth, so such a frame must
 // still end there rather than swallow everything that follows.
 TEST(FrameAssembler, ZeroLengthByteDoesNotStallPacketLinks) {
-    Bytes next = LCmd(1, 0x12).BuildFrame();
+    Bytes next = Message(1, 0x12).BuildFrame();
     Bytes stream = Hex("10 02 00 01 00 10 03 01 ");
     stream.push_back(0xEE);
     stream.insert(stream.end(), next.begin(), next.end());

@@ -43,7 +43,7 @@ TEST(Addressing, UnitAnswersItsOwnIdAndTheFixedAddresses) {
 
 TEST(Addressing, NewIdIsTakenAndUsedForTheAnswer) {
     VirtualUnit unit(simtest::WithId(3));
-    LCmd reply = Ask(unit, EditorFrame(7, cmd::SetDeviceId, {7}));
+    Message reply = Ask(unit, EditorFrame(7, cmd::SetDeviceId, {7}));
     EXPECT_EQ(reply.command, cmd::Ack);
     EXPECT_EQ(reply.deviceId, 7);
     EXPECT_EQ(unit.DeviceId(), 7);
@@ -59,7 +59,7 @@ TEST(Addressing, IpAddressAndDiscoveryAnswer) {
     VirtualUnit unit(simtest::WithId(4));
     Ask(unit, EditorFrame(253, cmd::SetIpAddress, {192, 168, 1, 101}));
     EXPECT_EQ(unit.IpAddress(), (std::array<std::uint8_t, 4>{192, 168, 1, 101}));
-    LCmd found = Ask(unit, Hex("10 02 00 01 01 16 10 03 17"), FrameOrigin::Datagram);
+    Message found = Ask(unit, Hex("10 02 00 01 01 16 10 03 17"), FrameOrigin::Datagram);
     EXPECT_EQ(found.command, cmd::Discovery);
     EXPECT_EQ(found.deviceId, 4);
     EXPECT_EQ(found.payload, (Bytes{192, 168, 1, 101}));
@@ -93,7 +93,7 @@ TEST(Faults, DropEveryThirdAnswerButCarryOutTheCommand) {
     unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.dropEvery = 3; }));
     std::vector<std::size_t> answers;
     for (std::uint16_t i = 1; i <= 7; ++i)
-        answers.push_back(unit.HandleFrame(CM_MCS_GAIN(1, 0, i).BuildFrame()).size());
+        answers.push_back(unit.HandleFrame(GainCommand(1, 0, i).BuildFrame()).size());
     EXPECT_EQ(answers, (std::vector<std::size_t>{1, 1, 0, 1, 1, 0, 1}));
     EXPECT_EQ(unit.Record().Gain(0), 7);
     EXPECT_EQ(unit.GetJournal().Lines().size(), 7u);
@@ -127,11 +127,11 @@ TEST(Faults, GarbageComesBeforeTheAnswerAndIsSkippedByAnAssembler) {
 TEST(Faults, VanishedUnitNeitherAnswersNorActs) {
     VirtualUnit unit;
     unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.vanished = true; }));
-    EXPECT_TRUE(unit.HandleFrame(CM_MCS_GAIN(1, 0, 5).BuildFrame()).empty());
+    EXPECT_TRUE(unit.HandleFrame(GainCommand(1, 0, 5).BuildFrame()).empty());
     EXPECT_EQ(unit.Record().Gain(0), 280);
     EXPECT_EQ(unit.GetJournal().Lines().size(), 1u);
     unit.SetFaults({});
-    EXPECT_EQ(unit.HandleFrame(CM_MCS_GAIN(1, 0, 5).BuildFrame()).size(), 1u);
+    EXPECT_EQ(unit.HandleFrame(GainCommand(1, 0, 5).BuildFrame()).size(), 1u);
     EXPECT_EQ(unit.Record().Gain(0), 5);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SimTestSupport.h"
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 #include "protocol/Commands.h"
 #include "protocol/Replies.h"
 
@@ -35,7 +35,7 @@ TEST(ConnectionSequence, IdentityCarriesTheModelString) {
     UnitOptions options = simtest::WithId(7);
     options.model = "KORVADE V010 2.31";
     VirtualUnit unit(options);
-    LCmd reply = Ask(unit, cmd::Identity);
+    Message reply = Ask(unit, cmd::Identity);
     EXPECT_EQ(reply.command, cmd::Identity);
     EXPECT_EQ(reply.deviceId, 7);  // the answering unit's id is the source address
     EXPECT_EQ(ReadModelString(reply.payload), "KORVADE V010 2.31");
@@ -52,7 +52,7 @@ TEST(ConnectionSequence, StatusReportsLockAndSourceSwitch) {
         options.sourceSwitch = c.sourceSwitch;
         if (c.locked) options.lockCode = std::array<std::uint8_t, 4>{'A', 'B', 'C', 'D'};
         VirtualUnit unit(options);
-        LCmd reply = Ask(unit, cmd::Status);
+        Message reply = Ask(unit, cmd::Status);
         ASSERT_EQ(reply.payload.size(), 7u);
         UnitStatus status = ReadUnitStatus(reply.payload);
         EXPECT_EQ(status.locked, c.locked);
@@ -70,7 +70,7 @@ TEST(ConnectionSequence, ReadAllChainRebuildsTheRecord) {
     Ask(unit, cmd::PresetName, Bytes{'L', 'i', 'v', 'e', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
     Ask(unit, cmd::Store, {3});
 
-    LCmd status = Ask(unit, cmd::SlotStatus);
+    Message status = Ask(unit, cmd::SlotStatus);
     ASSERT_EQ(status.payload.size(), kUserSlots);
     auto flags = ReadSlotFlags(status.payload);
     for (std::size_t k = 0; k < kUserSlots; ++k) {
@@ -78,12 +78,12 @@ TEST(ConnectionSequence, ReadAllChainRebuildsTheRecord) {
         EXPECT_EQ(flags[k], k == 2 ? 1 : 0) << k;
     }
 
-    LCmd active = Ask(unit, cmd::ActivePreset);
+    Message active = Ask(unit, cmd::ActivePreset);
     ASSERT_EQ(active.payload.size(), 1u);
     EXPECT_EQ(active.payload[0], 3);
 
     for (std::uint8_t n = 0; n < kUserSlots; ++n) {
-        LCmd reply = Ask(unit, cmd::SlotName, {n});
+        Message reply = Ask(unit, cmd::SlotName, {n});
         EXPECT_EQ(reply.command, cmd::SlotName);
         auto name = ReadSlotName(reply.payload);
         ASSERT_TRUE(name);
@@ -91,10 +91,10 @@ TEST(ConnectionSequence, ReadAllChainRebuildsTheRecord) {
         EXPECT_EQ(std::string(name->name.begin(), name->name.end()), n == 2 ? "Live          " : "Default Preset");
     }
 
-    LUnitControl editor;
+    UnitState editor;
     editor.record = PresetRecord{};
     for (std::uint8_t b = 0; b < kBlocks; ++b) {
-        LCmd reply = Ask(unit, cmd::ReadBlock, {b});
+        Message reply = Ask(unit, cmd::ReadBlock, {b});
         EXPECT_EQ(reply.command, cmd::BlockReply);
         ASSERT_EQ(reply.payload.size(), 1 + kBlockSize);
         EXPECT_EQ(reply.payload[0], b);
@@ -109,7 +109,7 @@ TEST(ConnectionSequence, ReadAllChainRebuildsTheRecord) {
 TEST(ConnectionSequence, LastBlockIsZeroBeyondTheRecord) {
     VirtualUnit unit;
     unit.Record().SetWord(rec::EqBypassMask, 0xFFFF);
-    LCmd reply = Ask(unit, cmd::ReadBlock, {8});
+    Message reply = Ask(unit, cmd::ReadBlock, {8});
     ASSERT_EQ(reply.payload.size(), 51u);
     EXPECT_EQ(reply.payload[1 + 28], 0xFF);  // record byte 428
     EXPECT_EQ(reply.payload[1 + 29], 0xFF);  // record byte 429

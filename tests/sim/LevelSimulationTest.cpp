@@ -12,7 +12,7 @@ namespace {
 using simtest::Ask;
 
 LevelReply Levels(VirtualUnit& unit) {
-    LCmd reply = Ask(unit, cmd::Levels);
+    Message reply = Ask(unit, cmd::Levels);
     EXPECT_EQ(reply.command, cmd::Levels);
     EXPECT_EQ(reply.payload.size(), kLevelReplySize);
     auto levels = ReadLevels(reply.payload);
@@ -21,7 +21,7 @@ LevelReply Levels(VirtualUnit& unit) {
 }
 
 void SetTestSignal(VirtualUnit& unit, std::uint8_t signal) {
-    Ask(unit, CM_MCS_WORK_MODE(1, signal, 17).BuildFrame());
+    Ask(unit, WorkModeCommand(1, signal, 17).BuildFrame());
 }
 
 TEST(LevelSimulation, AnalogInputsAreSilent) {
@@ -45,11 +45,11 @@ TEST(LevelSimulation, TestSignalsLightTheMeters) {
 TEST(LevelSimulation, LevelsFollowGainMuteAndRouting) {
     VirtualUnit unit;
     SetTestSignal(unit, 1);
-    Ask(unit, CM_MCS_GAIN(1, 0, 0).BuildFrame());       // InA at -60 dB
-    Ask(unit, CM_MCS_MUTE(1, 1, true).BuildFrame());    // InB muted
-    Ask(unit, CM_MCS_GAIN(1, 6, 400).BuildFrame());     // Out3 at +12 dB
-    Ask(unit, CM_MCS_MUTE(1, 7, true).BuildFrame());    // Out4 muted
-    Ask(unit, CM_MCS_MATRIX(1, 4, 0x0C).BuildFrame());  // Out1 takes InC and InD
+    Ask(unit, GainCommand(1, 0, 0).BuildFrame());       // InA at -60 dB
+    Ask(unit, MuteCommand(1, 1, true).BuildFrame());    // InB muted
+    Ask(unit, GainCommand(1, 6, 400).BuildFrame());     // Out3 at +12 dB
+    Ask(unit, MuteCommand(1, 7, true).BuildFrame());    // Out4 muted
+    Ask(unit, MatrixCommand(1, 4, 0x0C).BuildFrame());  // Out1 takes InC and InD
     LevelReply levels = Levels(unit);
     EXPECT_EQ(InputMeterPosition(levels.level[0]), 0);
     EXPECT_EQ(levels.level[1], 0u);
@@ -59,7 +59,7 @@ TEST(LevelSimulation, LevelsFollowGainMuteAndRouting) {
     EXPECT_EQ(levels.level[7], 0u);
     // Two equal inputs in phase add 6 dB; with one inverted they cancel.
     EXPECT_NEAR(LevelDb(levels.level[4]) - LevelDb(levels.level[6]) + 12.0, 6.02, 0.1);
-    Ask(unit, CM_MCS_POLARITY(1, 3, 1).BuildFrame());
+    Ask(unit, PolarityCommand(1, 3, 1).BuildFrame());
     EXPECT_EQ(Levels(unit).level[4], 0u);
 }
 
@@ -77,7 +77,7 @@ TEST(LevelSimulation, LimiterBitWhenAboveThresholdWithARatio) {
     for (auto c : cases) {
         VirtualUnit unit;
         SetTestSignal(unit, 1);
-        Ask(unit, CM_MCS_COMP(1, 5, c.ratio, 0, 49, 499, c.threshold).BuildFrame());
+        Ask(unit, CompCommand(1, 5, c.ratio, 0, 49, 499, c.threshold).BuildFrame());
         EXPECT_EQ(Levels(unit).limiterBits, c.lit ? 0x02 : 0x00) << int(c.ratio) << " " << c.threshold;
     }
 }

@@ -12,14 +12,14 @@ using simtest::Ask;
 constexpr std::array<std::uint8_t, 4> kCode = {'A', 'B', '1', 0};
 
 std::optional<std::uint8_t> Submit(VirtualUnit& unit, std::array<std::uint8_t, 4> code) {
-    LCmd reply = Ask(unit, CM_MCS_PASS_SUBMIT(unit.DeviceId(), code).BuildFrame());
+    Message reply = Ask(unit, UnlockCommand(unit.DeviceId(), code).BuildFrame());
     EXPECT_EQ(reply.command, cmd::PassSubmit);
     return ReadUnlockResult(reply.payload);
 }
 
 TEST(Lock, LockedUnitRefusesWrongCodesAndOpensToTheRightOne) {
     VirtualUnit unit;
-    EXPECT_EQ(Ask(unit, CM_MCS_SET_LOCK(1, kCode).BuildFrame()).command, cmd::Ack);
+    EXPECT_EQ(Ask(unit, LockCommand(1, kCode).BuildFrame()).command, cmd::Ack);
     EXPECT_TRUE(ReadUnitStatus(Ask(unit, cmd::Status).payload).locked);
 
     EXPECT_EQ(Submit(unit, {'A', 'B', '1', '0'}), 0);
@@ -34,14 +34,14 @@ TEST(Lock, LockedUnitRefusesWrongCodesAndOpensToTheRightOne) {
 
 TEST(Lock, ShortLockCodeIsPaddedWithZeros) {
     VirtualUnit unit;
-    Ask(unit, CM_MCS_CMD(1, cmd::SetLock, 'Q', 'W').BuildFrame());
+    Ask(unit, PlainCommand(1, cmd::SetLock, 'Q', 'W').BuildFrame());
     EXPECT_EQ(unit.LockCode(), (std::array<std::uint8_t, 4>{'Q', 'W', 0, 0}));
     EXPECT_EQ(Submit(unit, {'Q', 'W', 0, 0}), 1);
 }
 
 TEST(Lock, OtherLockKindIsAnsweredButNotUnlocked) {
     VirtualUnit unit(simtest::LockedWith(kCode));
-    LCmd reply = Ask(unit, cmd::PassSubmit, {1, 'A', 'B', '1', 0});
+    Message reply = Ask(unit, cmd::PassSubmit, {1, 'A', 'B', '1', 0});
     EXPECT_EQ(reply.payload, (Bytes{1, 0}));
     EXPECT_FALSE(ReadUnlockResult(reply.payload));
     EXPECT_TRUE(unit.Locked());
@@ -51,18 +51,18 @@ TEST(Lock, OtherLockKindIsAnsweredButNotUnlocked) {
 TEST(Lock, LockedUnitTakesNoChanges) {
     VirtualUnit unit(simtest::LockedWith(kCode));
     const PresetRecord before = unit.Record();
-    const LCmd changes[] = {
-        CM_MCS_GAIN(1, 0, 1),
-        CM_MCS_CMD(1, cmd::Store, 1),
-        CM_MCS_CMD(1, cmd::FactoryDefault),
-        CM_MCS_CMD(1, cmd::CopyChannel, 4, 5),
-        CM_MCS_CMD(1, cmd::SetDeviceId, 9),
-        CM_MCS_CMD(1, cmd::SetLock, 'Z', 'Z', 'Z', 'Z'),
-        CM_MCS_WRITE_EEPROM(1, 1, 2, Bytes{9, 9}),
+    const Message changes[] = {
+        GainCommand(1, 0, 1),
+        PlainCommand(1, cmd::Store, 1),
+        PlainCommand(1, cmd::FactoryDefault),
+        PlainCommand(1, cmd::CopyChannel, 4, 5),
+        PlainCommand(1, cmd::SetDeviceId, 9),
+        PlainCommand(1, cmd::SetLock, 'Z', 'Z', 'Z', 'Z'),
+        WriteEepromCommand(1, 1, 2, Bytes{9, 9}),
     };
-    for (const LCmd& change : changes)
+    for (const Message& change : changes)
         EXPECT_EQ(Ask(unit, change.BuildFrame()).command, cmd::Ack) << int(change.command);
-    EXPECT_EQ(Ask(unit, CM_MCS_DOWNLOAD(1, 0, 0, Bytes(50, 255)).BuildFrame()).command, cmd::Download);
+    EXPECT_EQ(Ask(unit, DownloadCommand(1, 0, 0, Bytes(50, 255)).BuildFrame()).command, cmd::Download);
     EXPECT_EQ(unit.Record(), before);
     EXPECT_FALSE(unit.Memory().Used(0));
     EXPECT_EQ(unit.DeviceId(), 1);
@@ -73,7 +73,7 @@ TEST(Lock, LockedUnitTakesNoChanges) {
 
 TEST(Lock, RestartKeepsTheLock) {
     VirtualUnit unit(simtest::LockedWith(kCode));
-    EXPECT_TRUE(unit.HandleFrame(CM_MCS_MCU_RESET(1).BuildFrame()).empty());
+    EXPECT_TRUE(unit.HandleFrame(McuResetCommand(1).BuildFrame()).empty());
     EXPECT_TRUE(unit.Locked());
 }
 

@@ -14,58 +14,58 @@ const std::array<std::uint8_t, 8> kName = {'B', 'a', 's', 's', 0, 0, 0, 0};
 
 struct ParameterCase {
     const char* what;
-    LCmd command;
+    Message command;
     std::function<void(PresetRecord&)> expected;  // applied to the record the unit started from
 };
 
 // Each command changes exactly the fields it names, and is acknowledged.
 TEST(ParameterCommands, ChangeTheRecordAndAreAcknowledged) {
     const ParameterCase cases[] = {
-        {"gain of an input", CM_MCS_GAIN(1, 2, 300), [](PresetRecord& r) { r.SetGain(2, 300); }},
-        {"gain of an output", CM_MCS_GAIN(1, 7, 12), [](PresetRecord& r) { r.SetGain(7, 12); }},
-        {"mute", CM_MCS_MUTE(1, 5, true), [](PresetRecord& r) { r.SetMute(5, true); }},
-        {"polarity", CM_MCS_POLARITY(1, 0, 1), [](PresetRecord& r) { r.SetPolarity(0, 1); }},
-        {"gate", CM_MCS_GATE(1, 3, 10, 20, 30, 40),
+        {"gain of an input", GainCommand(1, 2, 300), [](PresetRecord& r) { r.SetGain(2, 300); }},
+        {"gain of an output", GainCommand(1, 7, 12), [](PresetRecord& r) { r.SetGain(7, 12); }},
+        {"mute", MuteCommand(1, 5, true), [](PresetRecord& r) { r.SetMute(5, true); }},
+        {"polarity", PolarityCommand(1, 0, 1), [](PresetRecord& r) { r.SetPolarity(0, 1); }},
+        {"gate", GateCommand(1, 3, 10, 20, 30, 40),
          [](PresetRecord& r) {
              r.SetGate(3, {10, 20, 30, 40});
          }},
-        {"compressor", CM_MCS_COMP(1, 4, 15, 6, 100, 900, 170),
+        {"compressor", CompCommand(1, 4, 15, 6, 100, 900, 170),
          [](PresetRecord& r) {
              r.SetComp(4, {15, 6, 100, 900, 170});
          }},
-        {"high pass", CM_MCS_HIGH_PASS(1, 6, 90, 4), [](PresetRecord& r) { r.SetHighPass(6, 90, 4); }},
-        {"low pass", CM_MCS_LOW_PASS(1, 6, 250, 7), [](PresetRecord& r) { r.SetLowPass(6, 250, 7); }},
-        {"EQ band, bypassed", CM_MCS_PEQ(1, 5, 3, 150, 170, 40, 2, true),
+        {"high pass", HighPassCommand(1, 6, 90, 4), [](PresetRecord& r) { r.SetHighPass(6, 90, 4); }},
+        {"low pass", LowPassCommand(1, 6, 250, 7), [](PresetRecord& r) { r.SetLowPass(6, 250, 7); }},
+        {"EQ band, bypassed", PeqCommand(1, 5, 3, 150, 170, 40, 2, true),
          [](PresetRecord& r) {
              r.SetBand(5, 3, {150, 170, 40, 2});
              r.SetPeqBypassMask(5, 1u << 3);
          }},
-        {"delay", CM_MCS_DELAY(1, 4, 29988), [](PresetRecord& r) { r.SetDelay(4, 29988); }},
-        {"routing", CM_MCS_MATRIX(1, 4, 0x0F), [](PresetRecord& r) { r.SetMatrixMask(4, 0x0F); }},
-        {"link mask", CM_MCS_CMD(1, cmd::LinkMask, 4, 0x03), [](PresetRecord& r) { r.SetLinkMask(4, 3); }},
-        {"whole-EQ bypass", CM_MCS_CMD(1, cmd::EqBypass, 6, 1), [](PresetRecord& r) { r.SetEqBypass(6, true); }},
-        {"channel name", CM_MCS_CHANNEL_NAME(1, 1, kName),
+        {"delay", DelayCommand(1, 4, 29988), [](PresetRecord& r) { r.SetDelay(4, 29988); }},
+        {"routing", MatrixCommand(1, 4, 0x0F), [](PresetRecord& r) { r.SetMatrixMask(4, 0x0F); }},
+        {"link mask", PlainCommand(1, cmd::LinkMask, 4, 0x03), [](PresetRecord& r) { r.SetLinkMask(4, 3); }},
+        {"whole-EQ bypass", PlainCommand(1, cmd::EqBypass, 6, 1), [](PresetRecord& r) { r.SetEqBypass(6, true); }},
+        {"channel name", ChannelNameCommand(1, 1, kName),
          [](PresetRecord& r) { std::copy(kName.begin(), kName.end(), r.Name(1).begin()); }},
-        {"source", CM_MCS_CMD(1, cmd::Source, 2, 1), [](PresetRecord& r) { r.SetSource(2, 1); }},
-        {"test signal", CM_MCS_WORK_MODE(1, 3, 17),
+        {"source", PlainCommand(1, cmd::Source, 2, 1), [](PresetRecord& r) { r.SetSource(2, 1); }},
+        {"test signal", WorkModeCommand(1, 3, 17),
          [](PresetRecord& r) {
              r.SetWord(rec::TestSignal, 3);
              r.SetWord(rec::SineFreqIndex, 17);
          }},
-        {"delay unit", CM_MCS_DELAYUNIT(1, 2), [](PresetRecord& r) { r.SetWord(rec::DelayUnit, 2); }},
-        {"memory mode", CM_MCS_CMD(1, cmd::MemoryMode, 1), [](PresetRecord& r) { r.SetWord(rec::MemoryMode, 1); }},
+        {"delay unit", DelayUnitCommand(1, 2), [](PresetRecord& r) { r.SetWord(rec::DelayUnit, 2); }},
+        {"memory mode", PlainCommand(1, cmd::MemoryMode, 1), [](PresetRecord& r) { r.SetWord(rec::MemoryMode, 1); }},
         // Refused: a short payload, or a channel of the wrong kind.
-        {"short gain", CM_MCS_CMD(1, cmd::Gain, 2, 1), [](PresetRecord&) {}},
-        {"delay of an input", CM_MCS_DELAY(1, 1, 100), [](PresetRecord&) {}},
-        {"gate of an output", CM_MCS_GATE(1, 4, 1, 2, 3, 4), [](PresetRecord&) {}},
-        {"channel 8", CM_MCS_GAIN(1, 8, 1), [](PresetRecord&) {}},
-        {"band 7", CM_MCS_PEQ(1, 4, 7, 1, 2, 3, 4, false), [](PresetRecord&) {}},
+        {"short gain", PlainCommand(1, cmd::Gain, 2, 1), [](PresetRecord&) {}},
+        {"delay of an input", DelayCommand(1, 1, 100), [](PresetRecord&) {}},
+        {"gate of an output", GateCommand(1, 4, 1, 2, 3, 4), [](PresetRecord&) {}},
+        {"channel 8", GainCommand(1, 8, 1), [](PresetRecord&) {}},
+        {"band 7", PeqCommand(1, 4, 7, 1, 2, 3, 4, false), [](PresetRecord&) {}},
     };
     for (const auto& c : cases) {
         VirtualUnit unit;
         PresetRecord expected = unit.Record();
         c.expected(expected);
-        LCmd reply = Ask(unit, c.command.BuildFrame());
+        Message reply = Ask(unit, c.command.BuildFrame());
         EXPECT_EQ(reply.command, cmd::Ack) << c.what;
         EXPECT_EQ(unit.Record(), expected) << c.what;
     }
@@ -75,14 +75,14 @@ TEST(ParameterCommands, ChangeTheRecordAndAreAcknowledged) {
 TEST(ParameterCommands, LinkedSettingsReachTheWholeGroup) {
     VirtualUnit unit;
     // Out2 leads a group of Out2 and Out3; Out3 follows.
-    Ask(unit, CM_MCS_CMD(1, cmd::LinkMask, 5, 0x06).BuildFrame());
-    Ask(unit, CM_MCS_CMD(1, cmd::LinkMask, 6, 0x00).BuildFrame());
+    Ask(unit, PlainCommand(1, cmd::LinkMask, 5, 0x06).BuildFrame());
+    Ask(unit, PlainCommand(1, cmd::LinkMask, 6, 0x00).BuildFrame());
 
-    Ask(unit, CM_MCS_GAIN(1, 6, 100).BuildFrame());  // edited on the follower
-    Ask(unit, CM_MCS_PEQ(1, 5, 2, 130, 60, 30, 1, true).BuildFrame());
-    Ask(unit, CM_MCS_CMD(1, cmd::EqBypass, 6, 1).BuildFrame());
-    Ask(unit, CM_MCS_MUTE(1, 5, true).BuildFrame());
-    Ask(unit, CM_MCS_MATRIX(1, 6, 0x0F).BuildFrame());
+    Ask(unit, GainCommand(1, 6, 100).BuildFrame());  // edited on the follower
+    Ask(unit, PeqCommand(1, 5, 2, 130, 60, 30, 1, true).BuildFrame());
+    Ask(unit, PlainCommand(1, cmd::EqBypass, 6, 1).BuildFrame());
+    Ask(unit, MuteCommand(1, 5, true).BuildFrame());
+    Ask(unit, MatrixCommand(1, 6, 0x0F).BuildFrame());
 
     const PresetRecord& r = unit.Record();
     for (int c : {5, 6}) {
@@ -103,9 +103,9 @@ TEST(ParameterCommands, LinkedSettingsReachTheWholeGroup) {
 
 TEST(ParameterCommands, BandBypassBitIsClearedAgain) {
     VirtualUnit unit;
-    Ask(unit, CM_MCS_PEQ(1, 7, 6, 120, 270, 25, 0, true).BuildFrame());
-    Ask(unit, CM_MCS_PEQ(1, 7, 1, 120, 71, 25, 0, true).BuildFrame());
-    Ask(unit, CM_MCS_PEQ(1, 7, 6, 120, 270, 25, 0, false).BuildFrame());
+    Ask(unit, PeqCommand(1, 7, 6, 120, 270, 25, 0, true).BuildFrame());
+    Ask(unit, PeqCommand(1, 7, 1, 120, 71, 25, 0, true).BuildFrame());
+    Ask(unit, PeqCommand(1, 7, 6, 120, 270, 25, 0, false).BuildFrame());
     EXPECT_EQ(unit.Record().PeqBypassMask(7), 1u << 1);
 }
 
@@ -127,7 +127,7 @@ TEST(ParameterCommands, CopyOfAnOutputOntoAGroup) {
     r.SetLinkMask(7, 0);
     const PresetRecord before = r;
 
-    LCmd reply = Ask(unit, CM_MCS_CMD(1, cmd::CopyChannel, 4, 6).BuildFrame());
+    Message reply = Ask(unit, PlainCommand(1, cmd::CopyChannel, 4, 6).BuildFrame());
     EXPECT_EQ(reply.command, cmd::Ack);
     for (int c : {6, 7}) {
         EXPECT_EQ(r.GetCrossover(c), before.GetCrossover(4)) << c;
@@ -154,7 +154,7 @@ TEST(ParameterCommands, CopyOfAnInput) {
     r.SetPolarity(0, 1);
     r.SetMute(0, true);
     r.SetSource(0, 1);
-    Ask(unit, CM_MCS_CMD(1, cmd::CopyChannel, 0, 2).BuildFrame());
+    Ask(unit, PlainCommand(1, cmd::CopyChannel, 0, 2).BuildFrame());
     EXPECT_EQ(r.Gate(2), (GateSettings{1, 2, 30, 40}));
     EXPECT_EQ(r.Gain(2), 100);
     EXPECT_EQ(r.Polarity(2), 1);
@@ -169,7 +169,7 @@ TEST(ParameterCommands, CopyAcrossKindsOrOntoItselfChangesNothing) {
         VirtualUnit unit;
         unit.Record().SetGain(s < kChannels ? s : 0, 1);
         PresetRecord before = unit.Record();
-        EXPECT_EQ(Ask(unit, CM_MCS_CMD(1, cmd::CopyChannel, static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(d))
+        EXPECT_EQ(Ask(unit, PlainCommand(1, cmd::CopyChannel, static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(d))
                                 .BuildFrame())
                       .command,
                   cmd::Ack);

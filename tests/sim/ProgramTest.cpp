@@ -111,7 +111,7 @@ TEST_F(Program, ServesThePseudoTerminalUntilTerminated) {
     };
     Bytes identity = EditorFrame(12, cmd::Identity);
     Bytes reply = exchange(identity, 9 + 17);
-    LCmd decoded = LCmd::Decode(reply);
+    Message decoded = Message::Decode(reply);
     EXPECT_EQ(decoded.deviceId, 12);
     EXPECT_EQ(std::string(decoded.payload.begin(), decoded.payload.end()), "KORVADE V010 9.99");
 
@@ -120,7 +120,7 @@ TEST_F(Program, ServesThePseudoTerminalUntilTerminated) {
     EXPECT_EQ(QString::fromLocal8Bit(process.readLine()).trimmed().toStdString(),
               "ok drop-every 0 delay 0 garbage off answer-id 33 vanish off");
     Bytes open = EditorFrame(12, cmd::OpenLink);
-    EXPECT_EQ(LCmd::Decode(exchange(open, 9)).deviceId, 33);
+    EXPECT_EQ(Message::Decode(exchange(open, 9)).deviceId, 33);
     ::close(fd);
 
     EXPECT_EQ(Stop(process), 0);

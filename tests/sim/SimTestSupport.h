@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 #include "sim/UnitFrame.h"
 #include "sim/VirtualUnit.h"
 
@@ -22,16 +22,16 @@ inline Bytes Hex(const std::string& text) {
 
 // A frame as the editor sends it.
 inline Bytes EditorFrame(std::uint8_t id, std::uint8_t code, Bytes payload = {}) {
-    return LCmd(id, code, std::move(payload)).BuildFrame();
+    return Message(id, code, std::move(payload)).BuildFrame();
 }
 
 // Sends one frame and expects exactly one frame back; returns it decoded.
-inline LCmd Ask(VirtualUnit& unit, const Bytes& frame, FrameOrigin origin = FrameOrigin::Stream) {
+inline Message Ask(VirtualUnit& unit, const Bytes& frame, FrameOrigin origin = FrameOrigin::Stream) {
     auto out = unit.HandleFrame(frame, origin);
     if (out.size() != 1) throw std::runtime_error("expected one answer, got " + std::to_string(out.size()));
-    return LCmd::Decode(out[0]);
+    return Message::Decode(out[0]);
 }
-inline LCmd Ask(VirtualUnit& unit, std::uint8_t code, Bytes payload = {}) {
+inline Message Ask(VirtualUnit& unit, std::uint8_t code, Bytes payload = {}) {
     return Ask(unit, EditorFrame(unit.DeviceId(), code, std::move(payload)));
 }
 

@@ -54,7 +54,7 @@ TEST_F(Transports, PseudoTerminalCarriesEveryByte) {
     ASSERT_GE(fd, 0);
 
     const std::array<std::uint8_t, 8> name = {0x03, 0x0D, 0x0A, 0x11, 0x13, 0x1A, 0x7F, 0x04};
-    Bytes rename = CM_MCS_CHANNEL_NAME(1, 0, name).BuildFrame();
+    Bytes rename = ChannelNameCommand(1, 0, name).BuildFrame();
     Bytes read = EditorFrame(1, cmd::ReadBlock, {0});
     Bytes out = rename;
     out.insert(out.end(), read.begin(), read.end());
@@ -75,8 +75,8 @@ TEST_F(Transports, PseudoTerminalCarriesEveryByte) {
     EXPECT_EQ(unit.GetJournal().Lines(), (std::vector<std::string>{HexLine(rename), HexLine(read)}));
     auto frames = Frames(received, FrameAssembler::kSerialFirstCheck);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(LCmd::Decode(frames[0]).command, cmd::Ack);
-    LCmd block = LCmd::Decode(frames[1]);
+    EXPECT_EQ(Message::Decode(frames[0]).command, cmd::Ack);
+    Message block = Message::Decode(frames[1]);
     EXPECT_EQ(block.command, cmd::BlockReply);
     ASSERT_EQ(block.payload.size(), 51u);
     EXPECT_TRUE(std::equal(name.begin(), name.end(), block.payload.begin() + 1 + 16));
@@ -128,8 +128,8 @@ TEST_F(Transports, TcpAnswersOnTheConnectionInOrderEvenWhenLate) {
     }));
     auto frames = Frames(received, FrameAssembler::kPacketFirstCheck);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(LCmd::Decode(frames[0]).command, cmd::OpenLink);
-    EXPECT_EQ(LCmd::Decode(frames[1]).command, cmd::Identity);
+    EXPECT_EQ(Message::Decode(frames[0]).command, cmd::OpenLink);
+    EXPECT_EQ(Message::Decode(frames[1]).command, cmd::Identity);
 }
 
 TEST_F(Transports, UdpAnswersEachFrameToTheSender) {
@@ -152,8 +152,8 @@ TEST_F(Transports, UdpAnswersEachFrameToTheSender) {
     ASSERT_EQ(answers.size(), 4u);  // garbage and frame for each of the two frames
     for (const auto& d : answers) EXPECT_EQ(d.senderPort(), server.Port());
     EXPECT_FALSE(IsFrame(FromQt(answers[0].data())));
-    EXPECT_EQ(LCmd::Decode(FromQt(answers[1].data())).command, cmd::Ack);
-    EXPECT_EQ(LCmd::Decode(FromQt(answers[3].data())).command, cmd::Status);
+    EXPECT_EQ(Message::Decode(FromQt(answers[1].data())).command, cmd::Ack);
+    EXPECT_EQ(Message::Decode(FromQt(answers[3].data())).command, cmd::Status);
     EXPECT_EQ(unit.GetJournal().Lines().size(), 3u);
 }
 
@@ -172,7 +172,7 @@ TEST_F(Transports, FrameSentOnBothPathsIsHandledOnce) {
     QUdpSocket datagrams;
     ASSERT_TRUE(datagrams.bind(QHostAddress::LocalHost, 0));
 
-    Bytes gain = CM_MCS_GAIN(1, 4, 200).BuildFrame();
+    Bytes gain = GainCommand(1, 4, 200).BuildFrame();
     Bytes poll = EditorFrame(1, cmd::Poll);
     for (const Bytes& frame : {gain, poll, poll}) {
         datagrams.writeDatagram(ToQt(frame), QHostAddress::LocalHost, udp.Port());
@@ -227,7 +227,7 @@ TEST_F(Transports, MulticastDiscoveryOnLoopback) {
         if (client.hasPendingDatagrams()) answer = client.receiveDatagram();
         return answer.isValid();
     }));
-    LCmd found = LCmd::Decode(FromQt(answer.data()));
+    Message found = Message::Decode(FromQt(answer.data()));
     EXPECT_EQ(found.command, cmd::Discovery);
     EXPECT_EQ(found.payload, (Bytes{169, 254, 67, 10}));
 }
@@ -261,7 +261,7 @@ TEST_F(Transports, SimulatedHidDevice) {
     ASSERT_TRUE(WaitFor([&] { return !reports.empty(); }));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].size(), 64u);
-    LCmd block = LCmd::Decode(std::span(reports[0]).first(reports[0][4] + 8u));
+    Message block = Message::Decode(std::span(reports[0]).first(reports[0][4] + 8u));
     EXPECT_EQ(block.command, cmd::BlockReply);
     EXPECT_EQ(block.payload[0], 3);
 

@@ -8,8 +8,8 @@ namespace {
 
 using Path = TwinFilter::Path;
 
-const Bytes kPoll = CM_MCS_CMD(1, cmd::Poll).BuildFrame();
-const Bytes kGain = CM_MCS_GAIN(1, 0, 300).BuildFrame();
+const Bytes kPoll = PlainCommand(1, cmd::Poll).BuildFrame();
+const Bytes kGain = GainCommand(1, 0, 300).BuildFrame();
 
 TEST(TwinFilter, FirstCopyPassesItsTwinIsDropped) {
     for (auto [first, second] : {std::pair{Path::Udp, Path::Tcp}, std::pair{Path::Tcp, Path::Udp}}) {

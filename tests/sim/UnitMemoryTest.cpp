@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SimTestSupport.h"
-#include "model/LUnitControl.h"
+#include "model/UnitState.h"
 #include "protocol/Commands.h"
 #include "protocol/Replies.h"
 
@@ -18,14 +18,14 @@ std::array<std::uint8_t, 14> Name14(const std::string& text) {
 }
 
 void StoreAs(VirtualUnit& unit, std::uint8_t slot, const std::string& name) {
-    EXPECT_EQ(Ask(unit, CM_MCS_PRESETNAME(unit.DeviceId(), Name14(name)).BuildFrame()).command, cmd::Ack);
+    EXPECT_EQ(Ask(unit, PresetNameCommand(unit.DeviceId(), Name14(name)).BuildFrame()).command, cmd::Ack);
     EXPECT_EQ(Ask(unit, cmd::Store, {slot}).command, cmd::Ack);
 }
 
 // The editor's whole-unit upload: header, then per used slot select + nine block reads.
-LUnitControl Upload(VirtualUnit& unit) {
-    LUnitControl editor;
-    LCmd header = Ask(unit, CM_MCS_READ_EEPROM(unit.DeviceId(), 0, 34).BuildFrame());
+UnitState Upload(VirtualUnit& unit) {
+    UnitState editor;
+    Message header = Ask(unit, ReadEepromCommand(unit.DeviceId(), 0, 34).BuildFrame());
     EXPECT_EQ(header.command, cmd::ReadEeprom);
     EXPECT_EQ(header.payload.size(), 34u);
     std::copy(header.payload.begin(), header.payload.end(), editor.uploadHeader.begin());
@@ -34,7 +34,7 @@ LUnitControl Upload(VirtualUnit& unit) {
         if (!editor.slotFlags[slot - 1u]) continue;
         EXPECT_EQ(Ask(unit, cmd::SelectSlot, {slot}).command, cmd::Ack);
         for (std::uint8_t b = 0; b < kBlocks; ++b) {
-            LCmd block = Ask(unit, cmd::ReadSlotBlock, {b});
+            Message block = Ask(unit, cmd::ReadSlotBlock, {b});
             EXPECT_EQ(block.command, cmd::ReadSlotBlock);
             editor.StoreSlotBlock(slot, block.payload);
         }
@@ -46,7 +46,7 @@ LUnitControl Upload(VirtualUnit& unit) {
 void Download(VirtualUnit& unit, const UnitFileContent& file) {
     std::uint8_t id = unit.DeviceId();
     EXPECT_EQ(Ask(unit, cmd::FactoryDefault).command, cmd::Ack);
-    EXPECT_EQ(Ask(unit, CM_MCS_WRITE_EEPROM(id, 1, 33, std::span(file.header).subspan(1)).BuildFrame()).command,
+    EXPECT_EQ(Ask(unit, WriteEepromCommand(id, 1, 33, std::span(file.header).subspan(1)).BuildFrame()).command,
               cmd::Ack);
     for (std::size_t k = 0; k < kUserSlots; ++k) {
         if (!file.SlotStored(k)) continue;
@@ -54,12 +54,12 @@ void Download(VirtualUnit& unit, const UnitFileContent& file) {
         for (std::uint8_t b = 0; b < kBlocks; ++b) {
             std::size_t length = b < kLastBlock ? 50 : 19;
             auto data = std::span(block).subspan(1 + 50u * b, length);
-            LCmd reply = Ask(unit, CM_MCS_DOWNLOAD(id, b, static_cast<std::uint8_t>(k), data).BuildFrame());
+            Message reply = Ask(unit, DownloadCommand(id, b, static_cast<std::uint8_t>(k), data).BuildFrame());
             EXPECT_EQ(reply.command, cmd::Download);
             EXPECT_EQ(reply.payload, Bytes{b});
         }
     }
-    EXPECT_TRUE(unit.HandleFrame(CM_MCS_MCU_RESET(id).BuildFrame()).empty());
+    EXPECT_TRUE(unit.HandleFrame(McuResetCommand(id).BuildFrame()).empty());
 }
 
 TEST(UnitMemory, StoreKeepsTheRecordUnderTheGivenName) {
@@ -129,14 +129,14 @@ TEST(UnitMemory, MemoryHeaderReadsWhatWasWrittenFromAddressOne) {
     std::uint8_t before = unit.Memory().Header()[0];
     Bytes data(33);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(0x40 + i);
-    EXPECT_EQ(Ask(unit, CM_MCS_WRITE_EEPROM(1, 1, 33, data).BuildFrame()).command, cmd::Ack);
-    LCmd read = Ask(unit, CM_MCS_READ_EEPROM(1, 0, 34).BuildFrame());
+    EXPECT_EQ(Ask(unit, WriteEepromCommand(1, 1, 33, data).BuildFrame()).command, cmd::Ack);
+    Message read = Ask(unit, ReadEepromCommand(1, 0, 34).BuildFrame());
     ASSERT_EQ(read.payload.size(), 34u);
     EXPECT_EQ(read.payload[0], before);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), read.payload.begin() + 1));
     // Beyond the header the memory reads as zero, and a write there is dropped.
-    EXPECT_EQ(Ask(unit, CM_MCS_WRITE_EEPROM(1, 300, 2, Bytes{7, 7}).BuildFrame()).command, cmd::Ack);
-    EXPECT_EQ(Ask(unit, CM_MCS_READ_EEPROM(1, 30, 8).BuildFrame()).payload,
+    EXPECT_EQ(Ask(unit, WriteEepromCommand(1, 300, 2, Bytes{7, 7}).BuildFrame()).command, cmd::Ack);
+    EXPECT_EQ(Ask(unit, ReadEepromCommand(1, 30, 8).BuildFrame()).payload,
               (Bytes{data[29], data[30], data[31], data[32], 0, 0, 0, 0}));
 }
 
@@ -150,9 +150,9 @@ TEST(UnitMemory, UploadAndDownloadRoundTrip) {
     first.Record().SetPeqBypassMask(7, 0x40);
     StoreAs(first, 17, "Seventeen");
     Bytes header(33, 0x5A);
-    Ask(first, CM_MCS_WRITE_EEPROM(1, 1, 33, header).BuildFrame());
+    Ask(first, WriteEepromCommand(1, 1, 33, header).BuildFrame());
 
-    LUnitControl uploaded = Upload(first);
+    UnitState uploaded = Upload(first);
     for (std::size_t k = 0; k < kUserSlots; ++k) EXPECT_EQ(uploaded.slotFlags[k] != 0, k == 2 || k == 16) << k;
     UnitFileContent file = ParseUnitFile(UnitFileBytes(uploaded));
 
@@ -175,14 +175,14 @@ TEST(UnitMemory, DownloadBlockOutsideTheSlotsWritesNothing) {
     VirtualUnit unit;
     Bytes data(50, 255);
     for (auto [block, slot] : {std::pair<std::uint8_t, std::uint8_t>{0, 30}, {9, 0}, {200, 1}}) {
-        LCmd reply = Ask(unit, CM_MCS_DOWNLOAD(1, block, slot, data).BuildFrame());
+        Message reply = Ask(unit, DownloadCommand(1, block, slot, data).BuildFrame());
         EXPECT_EQ(reply.command, cmd::Download);
         EXPECT_EQ(reply.payload, Bytes{block});
     }
     for (std::size_t k = 0; k < kUserSlots; ++k) EXPECT_FALSE(unit.Memory().Used(k)) << k;
     // A block longer than 50 bytes stays inside its own block.
     Bytes longer(60, 0x77);
-    Ask(unit, CM_MCS_DOWNLOAD(1, 1, 0, longer).BuildFrame());
+    Ask(unit, DownloadCommand(1, 1, 0, longer).BuildFrame());
     EXPECT_EQ(unit.Memory().Image(0)[99], 0x77);
     EXPECT_NE(unit.Memory().Image(0)[100], 0x77);
 }
@@ -219,9 +219,9 @@ TEST(UnitMemory, RestartFollowsTheMemoryMode) {
         StoreAs(unit, 1, "U1");
         unit.Record().SetGain(0, 200);
         StoreAs(unit, 2, "U2");
-        Ask(unit, CM_MCS_CMD(1, cmd::MemoryMode, c.mode).BuildFrame());
-        Ask(unit, CM_MCS_GAIN(1, 0, 333).BuildFrame());
-        EXPECT_TRUE(unit.HandleFrame(CM_MCS_MCU_RESET(1).BuildFrame()).empty());
+        Ask(unit, PlainCommand(1, cmd::MemoryMode, c.mode).BuildFrame());
+        Ask(unit, GainCommand(1, 0, 333).BuildFrame());
+        EXPECT_TRUE(unit.HandleFrame(McuResetCommand(1).BuildFrame()).empty());
         EXPECT_EQ(unit.Record().Gain(0), c.gainAfter) << int(c.mode);
         EXPECT_EQ(unit.ActivePreset(), c.activeAfter) << int(c.mode);
         EXPECT_TRUE(unit.Memory().Used(0) && unit.Memory().Used(1));

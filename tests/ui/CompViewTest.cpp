@@ -11,14 +11,14 @@
 #include "EditorFixture.h"
 #include "protocol/Commands.h"
 #include "sim/UnitFrame.h"
-#include "ui/CompView.h"
-#include "ui/LProgressBar.h"
-#include "ui/MeterColumn.h"
-#include "ui/ProductInfo.h"
-#include "ui/StepButtons.h"
-#include "ui/ValueField.h"
-#include "ui/ViewTable.h"
-#include "ui/XYPlot.h"
+#include "ui/views/CompView.h"
+#include "ui/widgets/SegmentMeter.h"
+#include "ui/widgets/MeterColumn.h"
+#include "ui/app/ProductInfo.h"
+#include "ui/widgets/StepButtons.h"
+#include "ui/widgets/ValueField.h"
+#include "ui/mainwindow/ViewTable.h"
+#include "ui/widgets/XYPlot.h"
 
 namespace korvade {
 namespace {
@@ -29,7 +29,7 @@ using test::Edits;
 constexpr const char* kCompCode = "30";
 
 std::string CompFrame(int channel, const CompSettings& comp) {
-    return HexLine(CM_MCS_COMP(1, static_cast<std::uint8_t>(channel), comp.ratio, comp.knee, comp.attack,
+    return HexLine(CompCommand(1, static_cast<std::uint8_t>(channel), comp.ratio, comp.knee, comp.attack,
                                comp.release, comp.threshold)
                        .BuildFrame());
 }
@@ -216,8 +216,8 @@ TEST_F(CompViewTest, LinkedFollowerMovesWithOneCommand) {
 
 TEST_F(CompViewTest, MetersShowTheOutputsAndTheChosenOne) {
     WaitForReadAll();
-    auto* level = Find<LProgressBar>("pbLevelCompOut");
-    auto* limit = Find<LProgressBar>("pbLimitCompOut");
+    auto* level = Find<SegmentMeter>("pbLevelCompOut");
+    auto* limit = Find<SegmentMeter>("pbLimitCompOut");
     ASSERT_TRUE(level && limit);
     EXPECT_EQ(level->SegmentCount(), 8);
     EXPECT_EQ(limit->SegmentCount(), 1);
@@ -228,8 +228,8 @@ TEST_F(CompViewTest, MetersShowTheOutputsAndTheChosenOne) {
     const char* levelNames[] = {"pbLevelCompOut1", "pbLevelCompOut2", "pbLevelCompOut3", "pbLevelCompOut4"};
     const char* limitNames[] = {"pbLimitCompOut1", "pbLimitCompOut2", "pbLimitCompOut3", "pbLimitCompOut4"};
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(Find<LProgressBar>(levelNames[k])->Lit(), levels.outputs[k]) << levelNames[k];
-        EXPECT_EQ(Find<LProgressBar>(limitNames[k])->Lit(), levels.limit[k] ? 1 : 0) << limitNames[k];
+        EXPECT_EQ(Find<SegmentMeter>(levelNames[k])->Lit(), levels.outputs[k]) << levelNames[k];
+        EXPECT_EQ(Find<SegmentMeter>(limitNames[k])->Lit(), levels.limit[k] ? 1 : 0) << limitNames[k];
     }
     EXPECT_EQ(level->Lit(), 8);
     EXPECT_EQ(limit->Lit(), 0);
@@ -241,8 +241,8 @@ TEST_F(CompViewTest, MetersShowTheOutputsAndTheChosenOne) {
     window_->MetersReset();
     EXPECT_EQ(level->Position(), 0);
     EXPECT_EQ(limit->Position(), 0);
-    for (const char* name : levelNames) EXPECT_EQ(Find<LProgressBar>(name)->Position(), 0) << name;
-    for (const char* name : limitNames) EXPECT_EQ(Find<LProgressBar>(name)->Position(), 0) << name;
+    for (const char* name : levelNames) EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
+    for (const char* name : limitNames) EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
 }
 
 int TopIn(const QWidget* widget, const QWidget* window) { return widget->mapTo(window, QPoint(0, 0)).y(); }
@@ -252,12 +252,12 @@ TEST_F(CompViewTest, MetersGrowWithTheWindowAndKeepTheirScale) {
     window_->show();
     window_->ShowView(view::Comp);
     QCoreApplication::processEvents();
-    auto* level = Find<LProgressBar>("pbLevelCompOut4");
-    auto* lamp = Find<LProgressBar>("pbLimitCompOut4");
+    auto* level = Find<SegmentMeter>("pbLevelCompOut4");
+    auto* lamp = Find<SegmentMeter>("pbLimitCompOut4");
     ASSERT_TRUE(level && lamp);
     EXPECT_EQ(level->height(), 185);
     EXPECT_EQ(lamp->height(), 22);
-    EXPECT_EQ(Find<LProgressBar>("pbLevelCompOut")->height(), 185);
+    EXPECT_EQ(Find<SegmentMeter>("pbLevelCompOut")->height(), 185);
     int levelBottom = TopIn(level, window_.get()) + level->height();
 
     window_->resize(kDesignWidth, kDesignHeight + 90);
@@ -266,7 +266,7 @@ TEST_F(CompViewTest, MetersGrowWithTheWindowAndKeepTheirScale) {
     EXPECT_EQ(lamp->height(), 22 + 10);
     EXPECT_EQ(TopIn(level, window_.get()) + level->height(), levelBottom + 90);
     for (const char* name : {"pbLevelCompOut4", "pbLevelCompOut"}) {
-        auto* meter = Find<LProgressBar>(name);
+        auto* meter = Find<SegmentMeter>(name);
         auto* column = dynamic_cast<MeterColumn*>(meter->parentWidget());
         ASSERT_NE(column, nullptr);
         const auto& labels = column->ScaleLabels();
@@ -278,7 +278,7 @@ TEST_F(CompViewTest, MetersGrowWithTheWindowAndKeepTheirScale) {
             EXPECT_NEAR(labelCentre, segmentCentre, 1) << name << " mark " << k;
         }
         const QLabel* lampLabel = labels.front();
-        const LProgressBar* lampBar = column->Limit();
+        const SegmentMeter* lampBar = column->Limit();
         EXPECT_NEAR(TopIn(lampLabel, window_.get()) + lampLabel->height() / 2,
                     TopIn(lampBar, window_.get()) + lampBar->height() / 2, 1);
     }

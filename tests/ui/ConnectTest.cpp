@@ -12,11 +12,11 @@
 #include "GuiTestSupport.h"
 #include "sim/PtyServer.h"
 #include "sim/VirtualUnit.h"
-#include "ui/EditorLink.h"
-#include "ui/TfmInformation.h"
-#include "ui/TfmMain.h"
-#include "ui/TfmNetwork.h"
-#include "ui/TfmProcess.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/dialogs/InformationDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/dialogs/ScanDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
 
 namespace korvade {
 namespace {
@@ -72,7 +72,7 @@ int WindowsSaying(const QString& text) {
 struct ConnectWatch : SessionObserver {
     bool readFinished = false;
     bool processShownReading = false;
-    const TfmProcess* process = nullptr;
+    const ProgressDialog* process = nullptr;
     void ReadFinished() override { readFinished = true; }
     void ProgressChanged(const Progress& progress) override {
         // The main window has shown the report by now: look at the window itself.
@@ -98,7 +98,7 @@ class ConnectTest : public testing::Test {
         ASSERT_TRUE(pty_->Open(error)) << error;
         EditorOptions editor;
         editor.port = QString::fromStdString(pty_->SlavePath());
-        window_ = std::make_unique<TfmMain>(editor);
+        window_ = std::make_unique<MainWindow>(editor);
         watch_.process = &window_->Process();
         window_->GetSession().AddObserver(&watch_);
     }
@@ -127,7 +127,7 @@ class ConnectTest : public testing::Test {
     test::EnglishAfterTest english_;
     std::unique_ptr<VirtualUnit> unit_;
     std::unique_ptr<PtyServer> pty_;
-    std::unique_ptr<TfmMain> window_;
+    std::unique_ptr<MainWindow> window_;
     ConnectWatch watch_;
 };
 

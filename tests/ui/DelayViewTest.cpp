@@ -13,9 +13,9 @@
 #include "protocol/Commands.h"
 #include "sim/UnitFrame.h"
 #include "sim/VirtualUnit.h"
-#include "ui/DelayLine.h"
-#include "ui/TfmMain.h"
-#include "ui/ViewTable.h"
+#include "ui/views/DelayLine.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewTable.h"
 
 namespace korvade {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 using test::CountCommand;
 using test::Edits;
 
-std::string Frame(const LCmd& command) { return HexLine(command.BuildFrame()); }
+std::string Frame(const Message& command) { return HexLine(command.BuildFrame()); }
 
 TEST(DelayLineTest, ALabelNarrowerThanItsMarginsStillGivesPositionsInRange) {
     // 90 pixels or less leave the marker no travel; positions stay defined instead of dividing by 0.
@@ -96,7 +96,7 @@ TEST_F(DelayViewTest, TypedDelaysFollowTheMillisecondRules) {
         EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut1")->text(), QLatin1String(c.shown)) << c.typed;
         EXPECT_EQ(window_->Unit().record.Delay(4), c.position) << c.typed;
     }
-    EXPECT_TRUE(UnitReceived(Frame(CM_MCS_DELAY(1, 4, 100))));
+    EXPECT_TRUE(UnitReceived(Frame(DelayCommand(1, 4, 100))));
 }
 
 TEST_F(DelayViewTest, UnitButtonRewritesEveryDelayAndTellsTheUnit) {
@@ -112,7 +112,7 @@ TEST_F(DelayViewTest, UnitButtonRewritesEveryDelayAndTellsTheUnit) {
     EXPECT_EQ(Find<QLineEdit>("cvdDelayOut2")->text(), "112.695 ft");
     EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut2")->text(), "112.695 ft");
     EXPECT_EQ(Find<QLineEdit>("cvdDelayOut1")->text(), "0.000 ft");
-    EXPECT_TRUE(UnitReceived(Frame(CM_MCS_DELAYUNIT(1, 2))));
+    EXPECT_TRUE(UnitReceived(Frame(DelayUnitCommand(1, 2))));
     EXPECT_EQ(window_->Unit().record.DelayUnit(), 2);
 
     // Typed values are now read in feet.
@@ -189,14 +189,14 @@ TEST_F(DelayViewTest, DraggingTheMarkerSetsTheDelayWithinItsRange) {
     MoveTo(line, QPoint(width / 2, line->height() / 2), true);
     EXPECT_EQ(slider->value(), 0);
 
-    EXPECT_TRUE(UnitReceived(Frame(CM_MCS_DELAY(1, 4, 0))));
+    EXPECT_TRUE(UnitReceived(Frame(DelayCommand(1, 4, 0))));
     Drain();
     EXPECT_EQ(unit_->Record().Delay(4), 0);
     std::vector<std::string> delays;
     for (const std::string& frame : Edits(unit_->GetJournal()))
         if (test::CommandOf(frame) == QLatin1String("38")) delays.push_back(frame);
     ASSERT_FALSE(delays.empty());
-    EXPECT_EQ(delays.back(), Frame(CM_MCS_DELAY(1, 4, 0)));
+    EXPECT_EQ(delays.back(), Frame(DelayCommand(1, 4, 0)));
 }
 
 TEST_F(DelayViewTest, MarkersFollowTheirSlidersWhenTheWindowGrows) {
@@ -230,7 +230,7 @@ TEST_F(DelayViewTest, LinkedOutputsFollowWithOneCommand) {
     EXPECT_EQ(Find<QSlider>("isDelayOut3")->value(), 0);
     EXPECT_EQ(window_->Unit().record.Delay(4), 882);
     EXPECT_FALSE(Operations().ControlsUpdating);
-    EXPECT_TRUE(UnitReceived(Frame(CM_MCS_DELAY(1, 5, 882))));
+    EXPECT_TRUE(UnitReceived(Frame(DelayCommand(1, 5, 882))));
     Drain();
     EXPECT_EQ(CountCommand(unit_->GetJournal(), "38") - before, 1);
     EXPECT_EQ(unit_->Record().Delay(4), 882);

@@ -10,11 +10,11 @@
 
 #include "GuiTestSupport.h"
 #include "link/Session.h"
-#include "protocol/LCmd.h"
+#include "protocol/Message.h"
 #include "sim/UnitFrame.h"
-#include "sim/VirtualUnit.h"
-#include "ui/EditorLink.h"
-#include "ui/TfmMain.h"
+#include "sim/PtyUnit.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace korvade::test {
 
@@ -39,7 +39,7 @@ inline long CountCommand(const Journal& journal, const char* code) {
 }
 
 // The journal line of a command as the editor (device id 1) sends it.
-inline std::string Line(const LCmd& command) { return HexLine(command.BuildFrame()); }
+inline std::string Line(const Message& command) { return HexLine(command.BuildFrame()); }
 
 struct ReadWatch : SessionObserver {
     bool readFinished = false;
@@ -53,11 +53,13 @@ class EditorFixture : public testing::Test {
   protected:
     void SetUp() override {
         EnsureGuiApplication();
+        server_ = std::make_unique<PtyUnit>();
+        std::string error;
+        ASSERT_TRUE(server_->Open(error)) << error;
+        unit_ = &server_->Unit();
         EditorOptions options;
-        options.virtualUnit = true;
-        window_ = std::make_unique<TfmMain>(options);
-        unit_ = window_->Link().Unit();
-        ASSERT_NE(unit_, nullptr);
+        options.port = QString::fromStdString(server_->Path());
+        window_ = std::make_unique<MainWindow>(options);
         window_->GetSession().AddObserver(&watch_);
     }
     void TearDown() override {
@@ -82,7 +84,8 @@ class EditorFixture : public testing::Test {
     }
     ParameterOperations& Operations() { return window_->GetSession().Operations(); }
 
-    std::unique_ptr<TfmMain> window_;
+    std::unique_ptr<PtyUnit> server_;  // outlives the window, which holds its port
+    std::unique_ptr<MainWindow> window_;
     VirtualUnit* unit_ = nullptr;
     ReadWatch watch_;
 };

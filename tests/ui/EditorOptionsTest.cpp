@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/EditorOptions.h"
+#include "ui/app/EditorOptions.h"
 
 namespace korvade {
 namespace {

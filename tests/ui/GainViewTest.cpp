@@ -10,11 +10,11 @@
 #include "EditorFixture.h"
 #include "procedures/UnitProcedures.h"
 #include "sim/VirtualUnit.h"
-#include "ui/EditorLink.h"
-#include "ui/GainView.h"
-#include "ui/LProgressBar.h"
-#include "ui/TfmMain.h"
-#include "ui/UiText.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/views/GainView.h"
+#include "ui/widgets/SegmentMeter.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/app/UiText.h"
 
 namespace korvade {
 namespace {
@@ -115,13 +115,13 @@ TEST_F(GainViewTest, SourceSwitchesReplaceTheTitles) {
 
 TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
     WaitForReadAll();
-    auto* inA = Find<LProgressBar>("pbLevelBackupInA");
-    auto* out1 = Find<LProgressBar>("pbLevelBackupOut1");
+    auto* inA = Find<SegmentMeter>("pbLevelBackupInA");
+    auto* out1 = Find<SegmentMeter>("pbLevelBackupOut1");
     ASSERT_TRUE(inA && out1);
     EXPECT_EQ(inA->SegmentCount(), 9);
     EXPECT_EQ(inA->height(), 176);
     EXPECT_EQ(out1->SegmentCount(), 8);
-    EXPECT_EQ(Find<LProgressBar>("pbLimitBackupOut1")->SegmentCount(), 1);
+    EXPECT_EQ(Find<SegmentMeter>("pbLimitBackupOut1")->SegmentCount(), 1);
     EXPECT_EQ(inA->Position(), 0);
     SelectTestSignal(window_->GetSession(), 1, 0);
     ASSERT_TRUE(test::RunUntil([&] { return inA->Position() > 0; }));
@@ -133,14 +133,14 @@ TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
     levels.limit = {false, false, true, false};
     window_->LevelsChanged(levels);
     EXPECT_EQ(inA->Lit(), 9);
-    EXPECT_EQ(Find<LProgressBar>("pbLevelBackupInD")->Lit(), 2);
-    EXPECT_EQ(Find<LProgressBar>("pbLevelBackupOut3")->Lit(), 8);
-    EXPECT_EQ(Find<LProgressBar>("pbLimitBackupOut3")->Lit(), 1);
-    EXPECT_EQ(Find<LProgressBar>("pbLimitBackupOut1")->Lit(), 0);
+    EXPECT_EQ(Find<SegmentMeter>("pbLevelBackupInD")->Lit(), 2);
+    EXPECT_EQ(Find<SegmentMeter>("pbLevelBackupOut3")->Lit(), 8);
+    EXPECT_EQ(Find<SegmentMeter>("pbLimitBackupOut3")->Lit(), 1);
+    EXPECT_EQ(Find<SegmentMeter>("pbLimitBackupOut1")->Lit(), 0);
 
     window_->MetersReset();
     for (const char* name : {"pbLevelBackupInA", "pbLevelBackupInD", "pbLevelBackupOut3", "pbLimitBackupOut3"})
-        EXPECT_EQ(Find<LProgressBar>(name)->Position(), 0) << name;
+        EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
 }
 
 TEST_F(GainViewTest, ButtonsFollowTheLanguage) {

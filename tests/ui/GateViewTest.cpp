@@ -9,13 +9,13 @@
 #include "EditorFixture.h"
 #include "protocol/Commands.h"
 #include "sim/UnitFrame.h"
-#include "ui/GateView.h"
-#include "ui/LProgressBar.h"
-#include "ui/MeterColumn.h"
-#include "ui/ProductInfo.h"
-#include "ui/ValueField.h"
-#include "ui/ViewTable.h"
-#include "ui/XYPlot.h"
+#include "ui/views/GateView.h"
+#include "ui/widgets/SegmentMeter.h"
+#include "ui/widgets/MeterColumn.h"
+#include "ui/app/ProductInfo.h"
+#include "ui/widgets/ValueField.h"
+#include "ui/mainwindow/ViewTable.h"
+#include "ui/widgets/XYPlot.h"
 
 namespace korvade {
 namespace {
@@ -26,7 +26,7 @@ using test::Edits;
 constexpr const char* kGateCode = "3E";
 
 std::string GateFrame(int channel, const GateSettings& gate) {
-    return HexLine(CM_MCS_GATE(1, static_cast<std::uint8_t>(channel), gate.attack, gate.release, gate.hold,
+    return HexLine(GateCommand(1, static_cast<std::uint8_t>(channel), gate.attack, gate.release, gate.hold,
                                gate.threshold)
                        .BuildFrame());
 }
@@ -159,14 +159,14 @@ TEST_F(GateViewTest, LinkedFollowerMovesWithOneCommand) {
 
 TEST_F(GateViewTest, MetersShowTheInputsAndTheChosenOne) {
     WaitForReadAll();
-    auto* selected = Find<LProgressBar>("pbLevelGateIn");
+    auto* selected = Find<SegmentMeter>("pbLevelGateIn");
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->SegmentCount(), 9);
     LevelState levels;
     levels.inputs = {9, 1, 5, 3};
     window_->LevelsChanged(levels);
     const char* names[] = {"pbLevelGateInA", "pbLevelGateInB", "pbLevelGateInC", "pbLevelGateInD"};
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(Find<LProgressBar>(names[k])->Lit(), levels.inputs[k]) << names[k];
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(Find<SegmentMeter>(names[k])->Lit(), levels.inputs[k]) << names[k];
     EXPECT_EQ(selected->Lit(), 9);
     // Choosing another input shows its last level at once.
     QTest::mouseClick(Find<QLabel>("lbGateInC"), Qt::LeftButton);
@@ -177,14 +177,14 @@ TEST_F(GateViewTest, MetersShowTheInputsAndTheChosenOne) {
 
     window_->MetersReset();
     EXPECT_EQ(selected->Position(), 0);
-    for (const char* name : names) EXPECT_EQ(Find<LProgressBar>(name)->Position(), 0) << name;
+    for (const char* name : names) EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
 }
 
 // The vertical centre of a widget and of a meter segment, in the window's coordinates.
 int CentreIn(const QWidget* widget, const QWidget* window) {
     return widget->mapTo(window, QPoint(0, 0)).y() + widget->height() / 2;
 }
-int SegmentCentreIn(const LProgressBar* bar, int k, const QWidget* window) {
+int SegmentCentreIn(const SegmentMeter* bar, int k, const QWidget* window) {
     return bar->mapTo(window, QPoint(0, 0)).y() + bar->SegmentTop(k) + bar->SegmentHeight() / 2;
 }
 
@@ -193,8 +193,8 @@ TEST_F(GateViewTest, MetersGrowWithTheWindowAndKeepTheirScale) {
     window_->show();
     window_->ShowView(view::Gate);
     QCoreApplication::processEvents();
-    auto* bar = Find<LProgressBar>("pbLevelGateInB");
-    auto* selected = Find<LProgressBar>("pbLevelGateIn");
+    auto* bar = Find<SegmentMeter>("pbLevelGateInB");
+    auto* selected = Find<SegmentMeter>("pbLevelGateIn");
     ASSERT_TRUE(bar && selected);
     EXPECT_EQ(bar->height(), 208);
     EXPECT_EQ(selected->height(), 208);
@@ -207,7 +207,7 @@ TEST_F(GateViewTest, MetersGrowWithTheWindowAndKeepTheirScale) {
     EXPECT_EQ(selected->height(), 208 + 80);
     EXPECT_EQ(bar->mapTo(window_.get(), QPoint(0, 0)).y(), top + 10);
     for (const char* name : {"pbLevelGateInB", "pbLevelGateIn"}) {
-        auto* meter = Find<LProgressBar>(name);
+        auto* meter = Find<SegmentMeter>(name);
         const auto& labels = dynamic_cast<MeterColumn*>(meter->parentWidget())->ScaleLabels();
         ASSERT_EQ(static_cast<int>(labels.size()), meter->SegmentCount());
         for (int k = 0; k < meter->SegmentCount(); ++k) {

@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
-#include "ui/MainMenu.h"
-#include "ui/TfmExit.h"
-#include "ui/TfmMain.h"
-#include "ui/ViewTable.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/dialogs/ExitDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewTable.h"
 
 namespace korvade {
 namespace {
@@ -32,7 +32,7 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test::EnsureGuiApplication();
-        window = std::make_unique<TfmMain>(OfflineOptions());
+        window = std::make_unique<MainWindow>(OfflineOptions());
     }
     template <typename T>
     T* Find(const char* name) {
@@ -48,7 +48,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     test::EnglishAfterTest english;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowTest, TitleAndDesignSize) {
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, OutputThatNoPanelClaimsKeepsTheView) {
 TEST_F(MainWindowTest, CloseAsksFirstAndCancelKeepsTheWindow) {
     window->show();
     EXPECT_FALSE(window->close());
-    auto* exitBox = Find<TfmExit>("fmExit");
+    auto* exitBox = Find<ExitDialog>("fmExit");
     ASSERT_TRUE(exitBox->isVisible());
     EXPECT_EQ(exitBox->windowTitle(), "Information");
     EXPECT_EQ(exitBox->findChild<QLabel*>("lbQuestion")->text(), "Really quit?");

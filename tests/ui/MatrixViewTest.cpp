@@ -12,10 +12,10 @@
 #include "protocol/Commands.h"
 #include "sim/UnitFrame.h"
 #include "sim/VirtualUnit.h"
-#include "ui/MatrixLines.h"
-#include "ui/MatrixView.h"
-#include "ui/TfmMain.h"
-#include "ui/ViewTable.h"
+#include "ui/views/MatrixLines.h"
+#include "ui/views/MatrixView.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewTable.h"
 
 namespace korvade {
 namespace {
@@ -25,7 +25,7 @@ const QColor kOlive(128, 128, 0);
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
 
-std::string Frame(const LCmd& command) { return HexLine(command.BuildFrame()); }
+std::string Frame(const Message& command) { return HexLine(command.BuildFrame()); }
 
 QString RouteButton(int input, int output) {
     return QStringLiteral("rzb%1MatrixOut%2").arg(QLatin1Char(static_cast<char>('A' + input))).arg(output + 1);
@@ -118,7 +118,7 @@ TEST_F(MatrixViewTest, ReleasingEveryRouteOfAnOutputLeavesItWithoutLines) {
     EXPECT_EQ(window_->Unit().record.MatrixMask(5), 0b0010);
     fromB->click();
     EXPECT_EQ(window_->Unit().record.MatrixMask(5), 0);
-    EXPECT_TRUE(UnitReceived(Frame(CM_MCS_MATRIX(1, 5, 0))));
+    EXPECT_TRUE(UnitReceived(Frame(MatrixCommand(1, 5, 0))));
     std::vector<MatrixLine> lines = Matrix()->Lines();
     EXPECT_EQ(lines.size(), 3u);
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const MatrixLine& line) { return line.output == 1; }));
@@ -131,7 +131,7 @@ TEST_F(MatrixViewTest, TheLaterInputIsDrawnOverTheEarlierOne) {
     ShowMatrixView();
     Find<QPushButton>("rzbBMatrixOut1")->click();
     EXPECT_EQ(window_->Unit().record.MatrixMask(4), 0b0011);
-    EXPECT_TRUE(UnitReceived(Frame(CM_MCS_MATRIX(1, 4, 3))));
+    EXPECT_TRUE(UnitReceived(Frame(MatrixCommand(1, 4, 3))));
     std::vector<MatrixLine> lines = Matrix()->Lines();
     auto intoOut1 = [&](int input) {
         return std::find_if(lines.begin(), lines.end(),
@@ -165,10 +165,10 @@ TEST_F(MatrixViewTest, NamesAreShownWholeAndNeverRunIntoTheNextField) {
 
     int editedChannel = -1;
     QString editedText;
-    Matrix()->onEditName = [&](int channel, QString text) {
+    QObject::connect(Matrix(), &MatrixView::NameEditRequested, [&](int channel, const QString& text) {
         editedChannel = channel;
         editedText = text;
-    };
+    });
     QTest::mouseClick(Find<QLabel>("lbMatrixChNameOut2"), Qt::LeftButton);
     EXPECT_EQ(editedChannel, 5);
     EXPECT_EQ(editedText, "MainLeft");

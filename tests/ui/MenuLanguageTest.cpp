@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
-#include "ui/MainMenu.h"
-#include "ui/TfmMain.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace korvade {
 namespace {
@@ -19,7 +19,7 @@ class MenuTest : public ::testing::Test {
         test::EnsureGuiApplication();
         EditorOptions options;
         options.port = QStringLiteral("/nonexistent/ttyKorvade");
-        window = std::make_unique<TfmMain>(options);
+        window = std::make_unique<MainWindow>(options);
     }
     QAction* Item(const char* name) { return window->Menu().Action(QLatin1String(name)); }
     QString Text(const char* name) {
@@ -29,7 +29,7 @@ class MenuTest : public ::testing::Test {
     }
 
     test::EnglishAfterTest english;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 QString German(std::string_view key) {
@@ -145,7 +145,7 @@ TEST_F(MenuTest, LanguageOptionStartsInGerman) {
     EditorOptions options;
     options.port = QStringLiteral("/nonexistent/ttyKorvade");
     options.language = QStringLiteral("de");
-    TfmMain german(options);
+    MainWindow german(options);
     EXPECT_TRUE(german.Menu().Action("German")->isChecked());
     EXPECT_FALSE(german.Menu().Action("English")->isChecked());
     EXPECT_EQ(german.Menu().Action("File")->text(), "Datei");

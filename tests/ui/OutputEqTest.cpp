@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "cli/OutputCurves.h"
+#include "response/OutputFilters.h"
 #include "model/FrequencyScales.h"
 #include "protocol/Commands.h"
 #include "response/OutputFilters.h"
 #include "response/Plot.h"
-#include "ui/LMyFFTDrawPhase.h"
-#include "ui/OutputCrossoverPanel.h"
-#include "ui/OutputEqPanel.h"
-#include "ui/OutputPage.h"
-#include "ui/ResponseGraphs.h"
-#include "ui/TMyPEQAllpass.h"
-#include "ui/UiText.h"
+#include "ui/widgets/ResponseGraph.h"
+#include "ui/views/output/OutputCrossoverPanel.h"
+#include "ui/views/output/OutputEqPanel.h"
+#include "ui/views/output/OutputPage.h"
+#include "ui/views/OutputResponses.h"
+#include "ui/widgets/PeqBandTable.h"
+#include "ui/app/UiText.h"
 
 namespace korvade {
 namespace {
@@ -46,8 +46,8 @@ class OutputEqTest : public test::EditorFixture {
         return EditorFixture::Find<T>(name);
     }
     OutputPage& Page(int output) { return *static_cast<OutputPage*>(window_->View(3 + output)); }
-    TMyPEQAllpass* Table(int output) { return Page(output).Eq().BandTable(); }
-    LMyFFTDrawPhase* Graph(int output) { return Page(output).Graph(); }
+    PeqBandTable* Table(int output) { return Page(output).Eq().BandTable(); }
+    ResponseGraph* Graph(int output) { return Page(output).Graph(); }
     void Open(int output) {
         Find<QPushButton>(QStringLiteral("rzbMenuOut%1").arg(output))->click();
         QCoreApplication::processEvents();
@@ -221,7 +221,7 @@ TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
         EXPECT_EQ(unit_->Record().Band(5, band), defaults.Band(5, band)) << band;
         EXPECT_EQ(window_->Unit().record.Band(5, band), defaults.Band(5, band)) << band;
     }
-    EXPECT_TRUE(test::EditorFixture::UnitReceived(Line(CM_MCS_PEQ(1, 5, 4, 120, 200, 25, 0, false))));
+    EXPECT_TRUE(test::EditorFixture::UnitReceived(Line(PeqCommand(1, 5, 4, 120, 200, 25, 0, false))));
     EXPECT_EQ(Table(2)->GetNowIndex(), 0);
     EXPECT_TRUE(Find<QPushButton>("rzbEq1Out2")->isChecked());
 }
@@ -236,7 +236,7 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     bypass->click();
     EXPECT_FALSE(window_->Unit().record.EqBypass(4));
     EXPECT_TRUE(Graph(1)->OverlayText().isEmpty());
-    EXPECT_TRUE(UnitReceived(Line(CM_MCS_CMD(1, cmd::EqBypass, 4, 0))));
+    EXPECT_TRUE(UnitReceived(Line(PlainCommand(1, cmd::EqBypass, 4, 0))));
     EXPECT_FALSE(unit_->Record().EqBypass(4));
 }
 
@@ -248,7 +248,7 @@ TEST_F(OutputEqTest, CrossoverBypassSlopeAndMarkerDrag) {
     if (!bypass->isChecked()) bypass->click();
     slope->setCurrentIndex(3);
     EXPECT_EQ(window_->Unit().record.GetCrossover(4).highPassType, 0) << "a slope change while bypassed sends 0";
-    EXPECT_EQ(Page(1).Graph()->CurveColour(ResponseGraphs::kTotalCurve).isValid(), true);
+    EXPECT_EQ(Page(1).Graph()->CurveColour(OutputResponses::kTotalCurve).isValid(), true);
     bypass->click();
     EXPECT_EQ(window_->Unit().record.GetCrossover(4).highPassType, 4);
 
@@ -276,7 +276,7 @@ TEST_F(OutputEqTest, ComparisonCurvesAreRenewedWhenTheViewReturns) {
     WaitForReadAll();
     Open(1);
     Find<QPushButton>("vrbShow2Out1")->click();
-    ResponseGraphs& responses = window_->Responses();
+    OutputResponses& responses = window_->Responses();
     constexpr int kOut2Copy = response::Plot::kFirstOutputCopySection + 1;
     EXPECT_TRUE(Graph(1)->HasCurve(kOut2Copy));
     double before = responses.PlotOf(4).section(kOut2Copy).response()[2625];
@@ -316,10 +316,10 @@ TEST_F(OutputEqTest, TheGraphShowsTheResponseOfTheUnitsCodes) {
     auto expectSameCurves = [&](const char* step) {
         response::Plot reference;
         response::SetPlotPhaseMode(reference, window_->Responses().PlotOf(kOut3).phaseMode());
-        response::RecomputeOutput(reference, OutputFiltersOf(unit_->Record(), kOut3));
+        response::RecomputeOutput(reference, response::OutputFiltersOf(unit_->Record(), kOut3));
         const auto& expected = reference.total().response();
         const auto& computed = window_->Responses().PlotOf(kOut3).total().response();
-        std::vector<double> drawn = Graph(3)->CurveValues(ResponseGraphs::kTotalCurve);
+        std::vector<double> drawn = Graph(3)->CurveValues(OutputResponses::kTotalCurve);
         ASSERT_EQ(drawn.size(), expected.size()) << step;
         int differing = 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -7,8 +7,8 @@
 #include <QSlider>
 
 #include "EditorFixture.h"
-#include "ui/LProgressBar.h"
-#include "ui/MainMenu.h"
+#include "ui/widgets/SegmentMeter.h"
+#include "ui/mainwindow/MainMenu.h"
 
 namespace korvade {
 namespace {
@@ -70,12 +70,12 @@ TEST_F(OutputPageTest, MetersAndLampFollowTheLevels) {
     levels.outputs = {0, 5, 0, 0};
     levels.limit = {false, true, false, false};
     window_->LevelsChanged(levels);
-    EXPECT_EQ(Find<LProgressBar>("pbLevelOut2")->Lit(), 5);
-    EXPECT_EQ(Find<LProgressBar>("pbLimitOut2")->Lit(), 1);
-    EXPECT_EQ(Find<LProgressBar>("pbLevelOut2")->height(), 179);
+    EXPECT_EQ(Find<SegmentMeter>("pbLevelOut2")->Lit(), 5);
+    EXPECT_EQ(Find<SegmentMeter>("pbLimitOut2")->Lit(), 1);
+    EXPECT_EQ(Find<SegmentMeter>("pbLevelOut2")->height(), 179);
     window_->MetersReset();
-    EXPECT_EQ(Find<LProgressBar>("pbLevelOut2")->Position(), 0);
-    EXPECT_EQ(Find<LProgressBar>("pbLimitOut2")->Position(), 0);
+    EXPECT_EQ(Find<SegmentMeter>("pbLevelOut2")->Position(), 0);
+    EXPECT_EQ(Find<SegmentMeter>("pbLimitOut2")->Position(), 0);
 }
 
 TEST_F(OutputPageTest, FillShowsPresetLabelsAndMemoryModeAndSendsNothing) {

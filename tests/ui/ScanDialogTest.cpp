@@ -10,25 +10,12 @@
 
 #include "GuiTestSupport.h"
 #include "link/SerialTransport.h"
-#include "sim/PtyServer.h"
-#include "sim/VirtualUnit.h"
-#include "ui/EditorLink.h"
-#include "ui/TfmMain.h"
+#include "sim/PtyUnit.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace korvade {
 namespace {
-
-// A unit of the test's own on a pseudo-terminal.
-struct PtyUnit {
-    explicit PtyUnit(UnitFaults faults = {}) : server(unit) { unit.SetFaults(faults); }
-    bool Open() {
-        std::string error;
-        return server.Open(error);
-    }
-    std::string Path() const { return server.SlavePath(); }
-    VirtualUnit unit;
-    PtyServer server;
-};
 
 // The editor searching for its unit (no unit named on the command line), over the serial ports
 // the test lists: no USB unit, no network unit.
@@ -36,7 +23,7 @@ class ScanDialogTest : public testing::Test {
   protected:
     void SetUp() override {
         test::EnsureGuiApplication();
-        window_ = std::make_unique<TfmMain>(EditorOptions{});
+        window_ = std::make_unique<MainWindow>(EditorOptions{});
         ASSERT_TRUE(window_->Link().Scanning());
         // The test makes the connect request itself.
         window_->findChild<QTimer*>("tmStartConnect")->stop();
@@ -59,7 +46,7 @@ class ScanDialogTest : public testing::Test {
     QString Counter() { return Find<QLabel>("lblDeviceID")->text(); }
 
     test::EnglishAfterTest english_;
-    std::unique_ptr<TfmMain> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(ScanDialogTest, StartsAsDesigned) {
@@ -110,9 +97,11 @@ TEST_F(ScanDialogTest, NothingToScanShowsNoDeviceAtOnceAndDemoStaysOffLine) {
 TEST_F(ScanDialogTest, TriesThePortsInTurnAndClosesWhenTheUnitAnswers) {
     UnitFaults silent;
     silent.vanished = true;
-    PtyUnit mute(silent);
+    PtyUnit mute;
+    mute.Unit().SetFaults(silent);
     PtyUnit unit;
-    ASSERT_TRUE(mute.Open() && unit.Open());
+    std::string error;
+    ASSERT_TRUE(mute.Open(error) && unit.Open(error)) << error;
     ScanPorts({mute.Path(), unit.Path()});
     auto* dialog = Find<QDialog>("fmNetwork");
     window_->Link().RequestConnect();
@@ -127,7 +116,7 @@ TEST_F(ScanDialogTest, TriesThePortsInTurnAndClosesWhenTheUnitAnswers) {
     EXPECT_EQ(Line(), QStringLiteral("Scanning %1 ......").arg(QString::fromStdString(unit.Path())));
     EXPECT_EQ(Counter(), "2/2");
     EXPECT_EQ(Find<QLabel>("lbShowIp")->text().toStdString(), unit.Path());
-    EXPECT_FALSE(mute.unit.GetJournal().Lines().empty()) << "the silent port was tried first";
+    EXPECT_FALSE(mute.Unit().GetJournal().Lines().empty()) << "the silent port was tried first";
     window_.reset();  // the link goes before the units it talks to
 }
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #include "GuiTestSupport.h"
-#include "ui/SingleInstance.h"
+#include "ui/app/SingleInstance.h"
 
 namespace korvade {
 namespace {
@@ -15,7 +15,7 @@ TEST(SingleInstanceTest, SecondStartRaisesTheFirstAndGivesUp) {
     const QString name = QStringLiteral("korvade-editor-test-%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(name, folder.path());
     int raised = 0;
-    first.onRaise = [&raised] { ++raised; };
+    QObject::connect(&first, &SingleInstance::RaiseRequested, [&raised] { ++raised; });
     ASSERT_TRUE(first.Acquire());
 
     SingleInstance second(name, folder.path());

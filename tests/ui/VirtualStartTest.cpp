@@ -6,23 +6,25 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
-#include "sim/VirtualUnit.h"
-#include "ui/EditorLink.h"
-#include "ui/TfmMain.h"
+#include "sim/PtyUnit.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace korvade {
 namespace {
 
-// The demonstration start: an in-process virtual unit on a pseudo-terminal.
+// The editor on a unit named by its port: here a virtual unit on a pseudo-terminal.
 TEST(VirtualStartTest, ReachesOnLineAndShowsTheUnitsPreset) {
     test::EnsureGuiApplication();
-    EditorOptions options;
-    options.virtualUnit = true;
-    TfmMain window(options);
-    ASSERT_NE(window.Link().Unit(), nullptr);
+    PtyUnit unit;
+    std::string error;
+    ASSERT_TRUE(unit.Open(error)) << error;
     // The unit's current preset carries a name of its own, so the bar shows what was read.
     const char name[] = "Virtual Room  ";
-    std::copy(name, name + 14, window.Link().Unit()->Record().PresetName().begin());
+    std::copy(name, name + 14, unit.Unit().Record().PresetName().begin());
+    EditorOptions options;
+    options.port = QString::fromStdString(unit.Path());
+    MainWindow window(options);
 
     auto* link = window.findChild<QPushButton*>("rzbMenuLink");
     auto* ip = window.findChild<QLabel*>("lbShowIp");
@@ -32,7 +34,7 @@ TEST(VirtualStartTest, ReachesOnLineAndShowsTheUnitsPreset) {
     EXPECT_TRUE(window.GetSession().LinkOnline());
     EXPECT_EQ(link->text(), "OnLine");
     EXPECT_TRUE(link->isChecked());
-    EXPECT_TRUE(ip->text().startsWith("/dev/")) << ip->text().toStdString();
+    EXPECT_EQ(ip->text().toStdString(), unit.Path());
     EXPECT_EQ(ip->text(), window.Link().Where());
     EXPECT_EQ(window.findChild<QLabel*>("lbPstNum")->text(), "F00");
     EXPECT_FALSE(window.findChild<QDialog*>("fmProcess")->isVisible()) << "the read-all is over";
@@ -48,7 +50,7 @@ TEST(VirtualStartTest, MissingPortStaysOffLine) {
     test::EnsureGuiApplication();
     EditorOptions options;
     options.port = QStringLiteral("/nonexistent/ttyKorvade");
-    TfmMain window(options);
+    MainWindow window(options);
     auto* status = window.findChild<QLabel*>("lbConInterface");
     ASSERT_TRUE(test::RunUntil([&] { return status->text() == "Link Broken"; }));
     EXPECT_FALSE(window.GetSession().HasLink());

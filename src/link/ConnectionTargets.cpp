@@ -1,0 +1,89 @@
+#include "link/ConnectionTargets.h"
+
+#include <QHostAddress>
+
+#include "link/Discovery.h"
+#include "link/HidApiBackend.h"
+#include "link/SerialPorts.h"
+#include "link/SerialTransport.h"
+#include "link/UsbTransport.h"
+
+namespace korvade {
+
+ConnectionTargets::ConnectionTargets(ConnectionTarget target) : target_(std::move(target)) {}
+
+ConnectionTargets::~ConnectionTargets() = default;
+
+bool ConnectionTargets::StartDiscovery() {
+    if (!discovery_) discovery_ = std::make_unique<Discovery>();
+    return discovery_->Discover();
+}
+
+std::optional<std::string> ConnectionTargets::DiscoveredAddress() const {
+    if (!discovery_) return std::nullopt;
+    auto address = discovery_->SelectedAddress();
+    if (!address) return std::nullopt;
+    return address->toString().toStdString();
+}
+
+std::unique_ptr<Transport> ConnectionTargets::MakeSerial(const std::string& port) {
+    return std::make_unique<SerialTransport>(QString::fromStdString(port));
+}
+
+std::unique_ptr<Transport> ConnectionTargets::MakeNetwork(const std::string& address) {
+    QHostAddress unit(QString::fromStdString(address));
+    if (unit.isNull() || unit.protocol() != QAbstractSocket::IPv4Protocol) return nullptr;
+    return std::make_unique<NetTransport>(unit, target_.ports);
+}
+
+bool ConnectionTargets::UsbPresent() {
+    if (!hid_) hid_ = std::make_unique<HidApiBackend>();
+    return !hid_->Enumerate().empty();
+}
+
+std::unique_ptr<Transport> ConnectionTargets::MakeUsb() {
+    if (!hid_) hid_ = std::make_unique<HidApiBackend>();
+    auto devices = hid_->Enumerate();
+    if (devices.empty()) return nullptr;
+    return std::make_unique<UsbTransport>(*hid_, devices.front().path);
+}
+
+std::unique_ptr<Transport> ConnectionTargets::MakeTargetTransport() {
+    switch (target_.kind) {
+        case ConnectionTarget::Kind::Serial: return MakeSerial(target_.port);
+        case ConnectionTarget::Kind::Network: return MakeNetwork(target_.host);
+        case ConnectionTarget::Kind::Usb: return MakeUsb();
+        case ConnectionTarget::Kind::Scan: break;
+    }
+    return nullptr;
+}
+
+ConnectionManager::Candidates ConnectionTargets::Candidates(UndiscoveredNetwork undiscovered) {
+    ConnectionManager::Candidates candidates;
+    switch (target_.kind) {
+        case ConnectionTarget::Kind::Scan:
+            candidates.usbPresent = [this] { return UsbPresent(); };
+            candidates.networkKnown = [this, undiscovered] {
+                return undiscovered == UndiscoveredNetwork::TryDefaultAddress || DiscoveredAddress().has_value();
+            };
+            candidates.serialPorts = [] { return SerialPortList(); };
+            candidates.makeUsb = [this] { return MakeUsb(); };
+            candidates.makeNetwork = [this] { return MakeNetwork(DiscoveredAddress().value_or(kDefaultUnitAddress)); };
+            break;
+        case ConnectionTarget::Kind::Serial:
+            candidates.serialPorts = [port = target_.port] { return std::vector<std::string>{port}; };
+            break;
+        case ConnectionTarget::Kind::Network:
+            candidates.networkKnown = [] { return true; };
+            candidates.makeNetwork = [this] { return MakeNetwork(target_.host); };
+            break;
+        case ConnectionTarget::Kind::Usb:
+            candidates.usbPresent = [this] { return UsbPresent(); };
+            candidates.makeUsb = [this] { return MakeUsb(); };
+            break;
+    }
+    candidates.makeSerial = [this](const std::string& port) { return MakeSerial(port); };
+    return candidates;
+}
+
+}  // namespace korvade

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace korvade {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One command or reply: device id, command code and payload.
+//
+// Frame on the wire (no byte stuffing; boundaries come from the length byte):
+//   10 02 src dst len cmd payload... 10 03 xor
+// where len = payload size + 1 and xor covers every byte before it.
+class Message {
+public:
+    // Device id given to a decoded vector that is not a frame (it carries no id).
+    static constexpr std::uint8_t kUnknownDeviceId = 0;
+    static constexpr std::size_t kMaxPayload = 254;
+    static constexpr std::size_t kFrameOverhead = 9;
+
+    Message(std::uint8_t id, std::uint8_t code) : deviceId(id), command(code) {}
+    Message(std::uint8_t id, std::uint8_t code, Bytes payloadBytes)
+        : deviceId(id), command(code), payload(std::move(payloadBytes)) {}
+
+    // Decodes received bytes. Never reads outside `bytes`, whatever their length.
+    static Message Decode(std::span<const std::uint8_t> bytes);
+
+    // Encodes the frame. The payload must not exceed kMaxPayload bytes.
+    Bytes BuildFrame() const;
+
+    std::uint8_t deviceId;
+    std::uint8_t command;
+    Bytes payload;
+
+protected:
+    void AppendByte(std::uint8_t b) { payload.push_back(b); }
+    void AppendWord(std::uint16_t w) {
+        payload.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        payload.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+    void AppendBytes(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) payload.push_back(b);
+    }
+};
+
+// True when `bytes` has the frame markers at both ends (the decoder's frame test).
+bool IsFrame(std::span<const std::uint8_t> bytes);
+
+// XOR of all bytes.
+std::uint8_t XorChecksum(std::span<const std::uint8_t> bytes);
+
+}  // namespace korvade

@@ -1,0 +1,98 @@
+#include "ui/app/EditorOptions.h"
+
+#include <QCommandLineParser>
+#include <QHostAddress>
+
+namespace korvade {
+
+namespace {
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption virtualUnit{QStringLiteral("virtual"),
+                                   QStringLiteral("Start a virtual unit inside the editor and connect to it.")};
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Connect to the unit on this serial device."),
+                            QStringLiteral("DEV")};
+    QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Connect to the network unit at this IPv4 address."),
+                            QStringLiteral("ADDR")};
+    QCommandLineOption udpPort{QStringLiteral("udp-port"), QStringLiteral("The network unit's UDP port."),
+                               QStringLiteral("N"), QStringLiteral("39030")};
+    QCommandLineOption tcpPort{QStringLiteral("tcp-port"), QStringLiteral("The network unit's TCP port."),
+                               QStringLiteral("N"), QStringLiteral("9761")};
+    QCommandLineOption language{QStringLiteral("lang"), QStringLiteral("Interface language: en or de."),
+                                QStringLiteral("en|de"), QStringLiteral("en")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+
+    Parser() {
+        parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
+        parser.addOptions({virtualUnit, port, host, udpPort, tcpPort, language, help});
+    }
+};
+
+std::optional<int> NetworkPort(const QString& text) {
+    bool ok = false;
+    int value = text.toInt(&ok);
+    if (!ok || value < 1 || value > 65535) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ParsedOptions ParseEditorOptions(const QStringList& arguments) {
+    Parser p;
+    ParsedOptions result;
+    if (!p.parser.parse(arguments)) {
+        result.error = p.parser.errorText();
+        return result;
+    }
+    if (p.parser.isSet(p.help)) {
+        result.helpShown = true;
+        return result;
+    }
+    if (!p.parser.positionalArguments().isEmpty()) {
+        result.error = QStringLiteral("unexpected argument '%1'").arg(p.parser.positionalArguments().first());
+        return result;
+    }
+    EditorOptions options;
+    options.virtualUnit = p.parser.isSet(p.virtualUnit);
+    options.port = p.parser.value(p.port);
+    options.host = p.parser.value(p.host);
+    int ways = (options.virtualUnit ? 1 : 0) + (p.parser.isSet(p.port) ? 1 : 0) + (p.parser.isSet(p.host) ? 1 : 0);
+    if (ways > 1) {
+        result.error = QStringLiteral("--virtual, --port and --host exclude each other");
+        return result;
+    }
+    if (p.parser.isSet(p.port) && options.port.isEmpty()) {
+        result.error = QStringLiteral("--port: the device is empty");
+        return result;
+    }
+    if (p.parser.isSet(p.host)) {
+        QHostAddress address(options.host);
+        if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol) {
+            result.error = QStringLiteral("--host: '%1' is not an IPv4 address").arg(options.host);
+            return result;
+        }
+    }
+    auto udp = NetworkPort(p.parser.value(p.udpPort));
+    auto tcp = NetworkPort(p.parser.value(p.tcpPort));
+    if (!udp || !tcp) {
+        result.error = QStringLiteral("--udp-port and --tcp-port take a number from 1 to 65535");
+        return result;
+    }
+    options.udpPort = *udp;
+    options.tcpPort = *tcp;
+    options.language = p.parser.value(p.language);
+    if (options.language != QLatin1String("en") && options.language != QLatin1String("de")) {
+        result.error = QStringLiteral("--lang: '%1' is not en or de").arg(options.language);
+        return result;
+    }
+    result.options = options;
+    return result;
+}
+
+QString EditorUsage() {
+    Parser p;
+    return p.parser.helpText();
+}
+
+}  // namespace korvade

@@ -1,0 +1,111 @@
+#include "ui/mainwindow/EditorLink.h"
+
+#include <QStringList>
+
+#include "link/ConnectionTargets.h"
+#include "ui/dialogs/ScanDialog.h"
+#include "ui/app/UiText.h"
+
+namespace korvade {
+
+namespace {
+constexpr char kNoDeviceKey[] = "SID_NO_DEVICE";
+
+ConnectionTarget TargetOf(const EditorOptions& options) {
+    ConnectionTarget target;
+    target.ports.udp = static_cast<quint16>(options.udpPort);
+    target.ports.tcp = static_cast<quint16>(options.tcpPort);
+    if (!options.host.isEmpty()) {
+        target.kind = ConnectionTarget::Kind::Network;
+        target.host = options.host.toStdString();
+    } else if (!options.port.isEmpty()) {
+        target.kind = ConnectionTarget::Kind::Serial;
+        target.port = options.port.toStdString();
+    }
+    return target;
+}
+}  // namespace
+
+EditorLink::EditorLink(Session& session, const EditorOptions& options)
+    : session_(session), targets_(std::make_unique<ConnectionTargets>(TargetOf(options))) {
+    direct_ = targets_->Target().Direct();
+    // As at every start of the editor: ask the network which units are out there.
+    if (!direct_) targets_->StartDiscovery();
+    SetCandidates(targets_->Candidates());
+    session_.AddObserver(this);
+}
+
+EditorLink::~EditorLink() {
+    session_.RemoveObserver(this);
+    if (scanDialog_) disconnect(scanDialog_, nullptr, this, nullptr);
+    scan_.reset();
+}
+
+QString EditorLink::Where() const {
+    return QString::fromStdString(session_.LinkWhere());
+}
+
+void EditorLink::SetCandidates(ConnectionManager::Candidates candidates) {
+    // The dialog's port list follows every reading of the serial ports.
+    auto ports = std::move(candidates.serialPorts);
+    candidates.serialPorts = [this, ports] {
+        std::vector<std::string> list = ports ? ports() : std::vector<std::string>{};
+        if (scanDialog_) {
+            QStringList names;
+            for (const std::string& port : list) names << QString::fromStdString(port);
+            scanDialog_->SetPorts(names);
+        }
+        return list;
+    };
+    // The old manager lets go of the session's hooks before the new one takes them.
+    scan_.reset();
+    scan_ = std::make_unique<ConnectionManager>(session_, QtTimerSource(), std::move(candidates));
+    scan_->onStatus = [this](const ScanStatus& status) { ShowScanStatus(status); };
+}
+
+void EditorLink::SetScanDialog(ScanDialog* dialog) {
+    scanDialog_ = dialog;
+    if (!scanDialog_) return;
+    connect(scanDialog_, &ScanDialog::StartScanRequested, this, [this] { scan_->StartScan(); });
+    connect(scanDialog_, &ScanDialog::DemoRequested, this, [this] { Demo(); });
+}
+
+void EditorLink::Status(const QString& text) {
+    emit StatusText(text);
+}
+
+void EditorLink::RequestConnect() {
+    if (session_.LinkOnline()) {
+        session_.ScheduleDisconnect();
+        return;
+    }
+    scan_->RequestConnect();
+    // A direct connection shows the dialog only when it fails.
+    if (!direct_ && scanDialog_) scanDialog_->ShowScan();
+}
+
+void EditorLink::ShowScanStatus(const ScanStatus& status) {
+    QString line = ScanLineText(status);
+    QString counter = ScanCounterText(status);
+    if (!counter.isEmpty()) line += QStringLiteral("  ") + counter;
+    Status(line);
+    if (!scanDialog_) return;
+    scanDialog_->ShowStatus(status);
+    if (!status.visible) {
+        scanDialog_->CloseScan();
+    } else if (status.buttonsEnabled && status.statusKey == kNoDeviceKey) {
+        scanDialog_->ShowScan();  // the search is over without a unit
+    }
+}
+
+void EditorLink::LinkBroken() {
+    if (scanDialog_) scanDialog_->ShowScan();
+}
+
+void EditorLink::Demo() {
+    scan_->CloseDialog();
+    // An attempt still open is abandoned and the editor shows the off-line state.
+    if (!session_.LinkOnline()) session_.Disconnect();
+}
+
+}  // namespace korvade

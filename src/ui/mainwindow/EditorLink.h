@@ -1,0 +1,68 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "link/ConnectionManager.h"
+#include "link/Session.h"
+#include "link/SessionObserver.h"
+#include "ui/app/EditorOptions.h"
+
+namespace korvade {
+
+class ScanDialog;
+class ConnectionTargets;
+
+// How the editor reaches its unit: a serial device or a network unit named on the command line, or
+// else a scan of USB, network and serial ports. Either way the search runs through the connection manager, one candidate at a time; it
+// says where the open link goes and shows the search in the scan dialog.
+//
+// The scan dialog is shown for a scan at every connect request, for a direct connection only when
+// the unit does not answer ("No Device found.") and, in both cases, when the link breaks while the
+// editor is connected ("Link Broken"). Leaving the dialog by its demo button leaves the editor off
+// line.
+class EditorLink : public QObject, public SessionObserver {
+    Q_OBJECT
+
+  public:
+    EditorLink(Session& session, const EditorOptions& options);
+    ~EditorLink() override;
+    EditorLink(const EditorLink&) = delete;
+    EditorLink& operator=(const EditorLink&) = delete;
+
+    // A connect request (start-up timer, link button): goes off line when on line, else connects.
+    void RequestConnect();
+
+    // What the preset bar shows for the open link: the port, "USB" or "IP : a.b.c.d".
+    QString Where() const;
+    // True when the editor searches USB, network and serial ports (no unit named on the command line).
+    bool Scanning() const { return !direct_; }
+
+    // The dialog that shows the search for a unit; owned by the main window.
+    void SetScanDialog(ScanDialog* dialog);
+    // Replaces where the search looks for units (by default the system's USB unit, the network unit
+    // found by discovery and the system's serial ports, or the unit named on the command line).
+    void SetCandidates(ConnectionManager::Candidates candidates);
+
+
+    // SessionObserver
+    void LinkBroken() override;
+
+  signals:
+    // A line about the search for a unit (scan status, failures).
+    void StatusText(const QString& text);
+
+  private:
+    void ShowScanStatus(const ScanStatus& status);
+    void Demo();
+    void Status(const QString& text);
+
+    Session& session_;
+    bool direct_ = false;
+    std::unique_ptr<ConnectionTargets> targets_;
+    std::unique_ptr<ConnectionManager> scan_;
+    ScanDialog* scanDialog_ = nullptr;
+};
+
+}  // namespace korvade

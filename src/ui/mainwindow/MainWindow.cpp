@@ -1,0 +1,432 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "link/LinkTimer.h"
+#include "model/LinkGroup.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/views/CompView.h"
+#include "ui/views/DelayView.h"
+#include "ui/views/GainControls.h"
+#include "ui/views/GainView.h"
+#include "ui/views/GateView.h"
+#include "ui/views/MatrixView.h"
+#include "ui/views/output/OutputPage.h"
+#include "ui/views/PanelSupport.h"
+#include "ui/views/OutputResponses.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/app/ProductInfo.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/ExitDialog.h"
+#include "ui/dialogs/InformationDialog.h"
+#include "ui/dialogs/UnlockDialog.h"
+#include "ui/dialogs/ScanDialog.h"
+#include "ui/dialogs/EqResetDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/app/UiText.h"
+#include "ui/mainwindow/ViewTable.h"
+
+namespace korvade {
+
+namespace {
+
+constexpr int kFunctionBarHeight = 42;
+constexpr int kPresetBarHeight = 40;
+constexpr int kParamGroupHeight = 292;
+constexpr int kStartConnectMs = 300;
+// Room the menu bar and the window's own edges take from the design size, so that the design
+// layout fits at 1118 x 720 without scroll bars.
+constexpr int kMenuBarAllowance = 36;
+constexpr int kFrameAllowance = 8;
+constexpr char kStartPresetNumber[] = "F01";  // until the unit reports its preset
+
+constexpr char kFunctionBarStyle[] =
+    "#rzgFunction { background: #1d2733; }"
+    "#rzgFunction QPushButton { color: white; background: #2e3b4a; border: 1px solid #4a5a6c;"
+    "  border-radius: 3px; padding: 4px 10px; font-weight: bold; }"
+    "#rzgFunction QPushButton:checked { color: lime; background: #16202a; border-color: #7a8a9c; }"
+    "#rzgFunction QPushButton:disabled { color: #8a96a3; }"
+    "#rzgFunction QLabel { color: #d8dee6; }"
+    "#rzgPreset { background: #e4e8ec; border-top: 1px solid #b8c0c8; }"
+    "#rzgPreset QLabel#lbPstNum, #rzgPreset QLabel#lbPstName, #rzgPreset QLabel#lbShowIdNumber,"
+    "#rzgPreset QLabel#lbShowIp { background: white; border: 1px solid #a8b0b8; padding: 2px 6px; }";
+
+QLabel* NamedLabel(const char* name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QString PresetNumberText(int number) {
+    return QStringLiteral("%1%2").arg(number >= 1 ? QLatin1Char('U') : QLatin1Char('F')).arg(number, 2, 10,
+                                                                                            QLatin1Char('0'));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const EditorOptions& options, QWidget* parent)
+    : QMainWindow(parent),
+      session_(std::make_unique<Session>(unit_, QtTimerSource())),
+      currentView_(view::Gain),
+      currentLanguage_(language::English) {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QLatin1String(kProductTitle));
+    SetCurrentLanguage(language::English);
+
+    menu_ = std::make_unique<MainMenu>(menuBar());
+    eqResetDialog_ = new EqResetDialog(this);
+    gains_ = std::make_unique<GainControls>(unit_, session_->Operations());
+    responses_ = std::make_unique<OutputResponses>();
+    responses_->pageOf = [this](int channel) { return LinkLeaderOf(unit_.record, channel); };
+    session_->Operations().onCurvesChanged = [this](int channel) {
+        for (int member : LinkGroupOf(unit_.record, channel)) {
+            if (IsOutput(member)) responses_->MarkCurvesChanged(member);
+        }
+    };
+    context_ = std::make_unique<PanelContext>(PanelContext{
+        unit_, session_->Operations(), *gains_, *responses_,
+        [this](int code) {
+            if (QAbstractButton* button = viewButtons_->button(code)) button->click();
+        },
+        [this] { return std::max(0, height() - kDesignHeight); },
+        [this](std::function<void()> reset) { eqResetDialog_->Ask(std::move(reset)); }});
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("plContent"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildFunctionBar());
+    layout->addWidget(BuildMainArea(), 1);
+    layout->addWidget(BuildPresetBar());
+    content->setStyleSheet(QLatin1String(kFunctionBarStyle));
+
+    // Below the design size the content scrolls; above it the main area grows.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sbMain"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
+    content->setMinimumSize(kDesignWidth - kFrameAllowance, kDesignHeight - kMenuBarAllowance);
+    resize(kDesignWidth, kDesignHeight);
+
+    informationDialog_ = new InformationDialog(this);
+    progressDialog_ = new ProgressDialog(this);
+    exitDialog_ = new ExitDialog(this);
+    aboutDialog_ = new AboutDialog(this);
+    connect(exitDialog_, &ExitDialog::Confirmed, this, &QWidget::close);
+
+    session_->AddObserver(this);
+    scanDialog_ = new ScanDialog(this);
+    unlockDialog_ = new UnlockDialog(*session_, this);
+    link_ = std::make_unique<EditorLink>(*session_, options);
+    link_->SetScanDialog(scanDialog_);
+    connect(scanDialog_, &QDialog::finished, this, [this] {
+        linkButton_->setEnabled(true);
+        menu_->Action(QStringLiteral("Connect"))->setEnabled(true);
+    });
+    connect(link_.get(), &EditorLink::StatusText, this, [this](const QString& text) {
+        // On line the bar names the interface instead.
+        if (!session_->LinkOnline()) interfaceLabel_->setText(text);
+    });
+    ConnectMenu();
+
+    deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(session_->CurrentDeviceId()));
+    addressLabel_->setText(QStringLiteral("Disconnected"));
+    FillPanelsFromRecord();
+    presetNumberLabel_->setText(QLatin1String(kStartPresetNumber));
+    if (options.language == QLatin1String("de")) {
+        SelectLanguage(language::German);
+    } else {
+        ApplyLanguage();
+    }
+    ShowView(view::Gain);
+
+    startConnectTimer_ = new QTimer(this);
+    startConnectTimer_->setObjectName(QStringLiteral("tmStartConnect"));
+    startConnectTimer_->setSingleShot(true);
+    connect(startConnectTimer_, &QTimer::timeout, this, [this] { link_->RequestConnect(); });
+    startConnectTimer_->start(kStartConnectMs);
+}
+
+MainWindow::~MainWindow() {
+    // Windows that watch the session go before it.
+    delete unlockDialog_;
+    session_->RemoveObserver(this);
+    link_.reset();
+    session_->Disconnect();
+}
+
+QWidget* MainWindow::BuildFunctionBar() {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("rzgFunction"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(kFunctionBarHeight);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    viewButtons_ = new QButtonGroup(this);
+    viewButtons_->setExclusive(true);
+    for (const ViewInfo& info : kViews) {
+        auto* button = new QPushButton(QLatin1String(info.caption), bar);
+        button->setObjectName(QLatin1String(info.button));
+        button->setCheckable(true);
+        button->setMinimumWidth(78);
+        button->setFocusPolicy(Qt::NoFocus);
+        viewButtons_->addButton(button, info.code);
+        layout->addWidget(button);
+    }
+    connect(viewButtons_, &QButtonGroup::idClicked, this, [this](int code) { ShowView(code); });
+    layout->addSpacing(12);
+    interfaceLabel_ = NamedLabel("lbConInterface", bar);
+    interfaceLabel_->setMinimumWidth(120);
+    layout->addWidget(interfaceLabel_, 1);
+    linkButton_ = new QPushButton(bar);
+    linkButton_->setObjectName(QStringLiteral("rzbMenuLink"));
+    linkButton_->setCheckable(true);
+    linkButton_->setFixedWidth(72);
+    linkButton_->setFocusPolicy(Qt::NoFocus);
+    connect(linkButton_, &QPushButton::clicked, this, [this] { LinkButtonClick(); });
+    layout->addWidget(linkButton_);
+    return bar;
+}
+
+QWidget* MainWindow::BuildMainArea() {
+    viewStack_ = new QStackedWidget;
+    viewStack_->setObjectName(QStringLiteral("rzgMain"));
+    for (const ViewInfo& info : kViews) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("plView%1").arg(QLatin1String(info.caption)));
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(3, 3, 3, 3);
+        layout->setSpacing(4);
+        auto* graph = new QGroupBox(page);
+        graph->setObjectName(QLatin1String(info.graphGroup));
+        auto* param = new QGroupBox(page);
+        param->setObjectName(QLatin1String(info.paramGroup));
+        param->setFixedHeight(kParamGroupHeight);
+        ViewPanel* panels = nullptr;
+        switch (info.code) {
+            case view::Gain: panels = gainView_ = new GainView(*context_, graph, param, this); break;
+            case view::Gate: panels = new GateView(*context_, graph, param, this); break;
+            case view::Comp: panels = new CompView(*context_, graph, param, this); break;
+            case view::Delay: panels = new DelayView(*context_, graph, param, this); break;
+            case view::Matrix: panels = new MatrixView(*context_, graph, param, this); break;
+            default: panels = new OutputPage(*context_, info.code - view::Out1 + 1, graph, param, this); break;
+        }
+        views_.insert(info.code, panels);
+        layout->addWidget(graph, 1);
+        layout->addWidget(param);
+        pageOfView_.insert(info.code, viewStack_->addWidget(page));
+    }
+    return viewStack_;
+}
+
+QWidget* MainWindow::BuildPresetBar() {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("rzgPreset"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(kPresetBarHeight);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(8);
+    addressTitle_ = NamedLabel("lAddress", bar);
+    deviceIdLabel_ = NamedLabel("lbShowIdNumber", bar);
+    deviceIdLabel_->setMinimumWidth(70);
+    addressLabel_ = NamedLabel("lbShowIp", bar);
+    addressLabel_->setMinimumWidth(180);
+    presetTitle_ = NamedLabel("lPreset", bar);
+    presetNumberLabel_ = NamedLabel("lbPstNum", bar);
+    presetNumberLabel_->setMinimumWidth(44);
+    presetNumberLabel_->setAlignment(Qt::AlignCenter);
+    presetNameLabel_ = NamedLabel("lbPstName", bar);
+    presetNameLabel_->setMinimumWidth(150);
+    storeButton_ = new QPushButton(bar);
+    storeButton_->setObjectName(QStringLiteral("bStore"));
+    recallButton_ = new QPushButton(bar);
+    recallButton_->setObjectName(QStringLiteral("bRecall"));
+    // Store and recall open their dialogs once those exist.
+    storeButton_->setEnabled(false);
+    recallButton_->setEnabled(false);
+    layout->addWidget(addressTitle_);
+    layout->addWidget(deviceIdLabel_);
+    layout->addWidget(addressLabel_);
+    layout->addStretch(1);
+    layout->addWidget(presetTitle_);
+    layout->addWidget(presetNumberLabel_);
+    layout->addWidget(presetNameLabel_);
+    layout->addSpacing(12);
+    layout->addWidget(storeButton_);
+    layout->addWidget(recallButton_);
+    return bar;
+}
+
+void MainWindow::ConnectMenu() {
+    // Items whose windows are not part of the editor yet stay disabled.
+    static constexpr const char* kWaiting[] = {
+        "Open",     "Save",        "Upload",   "Download",          "FactoryDefault",     "Link",
+        "Copy",     "Lock",        "SettingID",
+        "NetworkSetup", "TestTone", "ChNameList", "ChineseSimplified", "ChineseTraditional", "Rs232Code",
+        "MemoShow", "HidData",     "LockSetup", "BlockDiagram",     "ConnectHelp"};
+    for (const char* name : kWaiting) menu_->Action(QLatin1String(name))->setEnabled(false);
+    connect(menu_->Action(QStringLiteral("Exit")), &QAction::triggered, this, [this] { exitDialog_->Ask(); });
+    connect(menu_->Action(QStringLiteral("About")), &QAction::triggered, this, [this] { aboutDialog_->ShowAbout(); });
+    connect(menu_->Action(QStringLiteral("English")), &QAction::triggered, this,
+            [this] { SelectLanguage(language::English); });
+    connect(menu_->Action(QStringLiteral("German")), &QAction::triggered, this,
+            [this] { SelectLanguage(language::German); });
+    static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
+    for (int mode = 0; mode < 3; ++mode) {
+        connect(menu_->Action(QLatin1String(kMemoryModes[mode])), &QAction::triggered, this,
+                [this, mode] { session_->Operations().SetMemoryMode(static_cast<std::uint16_t>(mode)); });
+    }
+    connect(menu_->Action(QStringLiteral("Connected")), &QAction::triggered, this, [this] { LinkButtonClick(); });
+}
+
+void MainWindow::ApplyLanguage() {
+    ++languageApplications_;
+    bool online = session_->LinkOnline();
+    menu_->ApplyLanguage(online);
+    linkButton_->setText(Text(online ? "SID_ONLINE" : "SID_OFFLINE"));
+    presetTitle_->setText(Text("SID_PRESET"));
+    addressTitle_->setText(Text("SID_ADDRESS"));
+    storeButton_->setText(Text("SID_BT_STORE"));
+    recallButton_->setText(Text("SID_BT_RECALL"));
+    gains_->ApplyLanguage();
+    for (ViewPanel* panels : views_) panels->ApplyLanguage();
+}
+
+void MainWindow::SelectLanguage(std::string_view name) {
+    menu_->CheckLanguage(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    if (name == currentLanguage_) return;
+    if (!SetCurrentLanguage(name)) return;
+    currentLanguage_ = std::string(name);
+    ApplyLanguage();
+}
+
+void MainWindow::ShowView(int code) {
+    auto previous = pageOfView_.constFind(currentView_);
+    if (code == currentView_ && previous != pageOfView_.cend() && viewStack_->currentIndex() == *previous) {
+        viewButtons_->button(code)->setChecked(true);
+        return;
+    }
+    if (session_->Kind() == LinkKind::Serial) session_->SetGraceCount(1);
+    int pageCode = code;
+    if (code >= view::Out1 && code <= view::Out4) {
+        // An output linked under another one is edited on its leader's panel pair.
+        pageCode = ShownOnChannelOf(unit_.record, code).value_or(-1);
+    }
+    auto page = pageOfView_.constFind(pageCode);
+    if (page == pageOfView_.cend()) {
+        // Inconsistent link data: no panel pair shows this output; the view stays as it is.
+        viewButtons_->button(currentView_)->setChecked(true);
+        return;
+    }
+    if (code >= view::Out1 && code <= view::Out4)
+        static_cast<OutputPage*>(views_.value(pageCode))->ShowOutput(code - view::Out1 + 1);
+    viewStack_->setCurrentIndex(*page);
+    viewButtons_->button(code)->setChecked(true);
+    currentView_ = code;
+    currentPage_ = pageCode;
+    views_.value(pageCode)->Shown();
+}
+
+void MainWindow::LinkButtonClick() {
+    // Enabled again when the scan dialog closes or the link state settles.
+    linkButton_->setEnabled(false);
+    menu_->Action(QStringLiteral("Connect"))->setEnabled(false);
+    linkButton_->setChecked(false);
+    link_->RequestConnect();
+}
+
+void MainWindow::ShowPresetNumber(int number) { presetNumberLabel_->setText(PresetNumberText(number)); }
+
+void MainWindow::ShowPresetName() {
+    presetNameLabel_->setText(QString::fromStdString(NameText(unit_.record.PresetName())));
+}
+
+void MainWindow::LinkStateChanged(LinkState state) {
+    bool online = state == LinkState::Online;
+    linkButton_->setText(Text(online ? "SID_ONLINE" : "SID_OFFLINE"));
+    linkButton_->setChecked(online);
+    menu_->Action(QStringLiteral("Connected"))->setText(Text(online ? "SID_DISCONNECT" : "SID_CONNECT"));
+    bool busy = state == LinkState::Connecting || state == LinkState::Connected;
+    linkButton_->setEnabled(!busy);
+    menu_->Action(QStringLiteral("Connect"))->setEnabled(!busy);
+    if (online) {
+        addressLabel_->setText(link_->Where());
+        switch (session_->Kind().value_or(LinkKind::Serial)) {
+            case LinkKind::Serial: interfaceLabel_->setText(QStringLiteral("RS232")); break;
+            case LinkKind::Usb: interfaceLabel_->setText(QStringLiteral("USB")); break;
+            case LinkKind::Network: interfaceLabel_->setText(QStringLiteral("Ethernet")); break;
+        }
+    } else if (state == LinkState::Offline) {
+        addressLabel_->setText(QStringLiteral("Disconnected"));
+        setWindowTitle(QLatin1String(kProductTitle));
+    }
+}
+
+void MainWindow::FillPanelsFromRecord() {
+    for (const ViewInfo& info : kViews) views_.value(info.code)->PrepareFill();
+    {
+        UpdatingScope updating(session_->Operations());
+        ShowPresetNumber(session_->CurrentPresetNumber());
+        ShowPresetName();
+        responses_->MarkAllCurvesChanged();
+        gains_->FillFromRecord();
+        for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();
+        static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
+        for (int mode = 0; mode < 3; ++mode)
+            menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
+    }
+    for (const ViewInfo& info : kViews) views_.value(info.code)->FinishFill();
+    // The comparison curves of the view on show (the overview for the Gain view).
+    if (ViewPanel* shown = views_.value(currentPage_, nullptr)) shown->Shown();
+}
+
+void MainWindow::RecordReplaced() { FillPanelsFromRecord(); }
+
+void MainWindow::ProgressChanged(const Progress& progress) { progressDialog_->ShowProgress(progress); }
+
+void MainWindow::Information(std::string_view keyOrText) { informationDialog_->ShowMessage(MessageText(keyOrText)); }
+
+void MainWindow::DeviceIdChanged(int id) { deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(id)); }
+
+void MainWindow::PresetNumberChanged(int number) { ShowPresetNumber(number); }
+
+void MainWindow::LevelsChanged(const LevelState& levels) {
+    for (ViewPanel* panels : views_) panels->ShowLevels(levels);
+}
+
+void MainWindow::MetersReset() {
+    for (ViewPanel* panels : views_) panels->ResetMeters();
+}
+
+void MainWindow::SourceSwitchesShown(bool shown) { gainView_->ShowSourceSwitches(shown); }
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    extraHeight_ = std::max(0, height() - kDesignHeight);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (exitDialog_->ExitConfirmed()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    exitDialog_->Ask();
+}
+
+}  // namespace korvade

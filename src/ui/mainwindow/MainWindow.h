@@ -1,0 +1,133 @@
+#pragma once
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+
+#include "link/Session.h"
+#include "link/SessionObserver.h"
+#include "model/UnitState.h"
+#include "ui/app/EditorOptions.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+namespace korvade {
+
+class EditorLink;
+class GainControls;
+class OutputResponses;
+class GainView;
+class ViewPanel;
+struct PanelContext;
+class MainMenu;
+class AboutDialog;
+class ExitDialog;
+class InformationDialog;
+class UnlockDialog;
+class ScanDialog;
+class EqResetDialog;
+class ProgressDialog;
+
+// The editor's main window: the function bar with the view buttons and the link button, the main
+// area with one page per view, the preset bar and the menu. It owns the record holder and the
+// session, and shows what the session reports.
+class MainWindow : public QMainWindow, public SessionObserver {
+  public:
+    explicit MainWindow(const EditorOptions& options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Session& GetSession() { return *session_; }
+    UnitState& Unit() { return unit_; }
+    EditorLink& Link() { return *link_; }
+    MainMenu& Menu() { return *menu_; }
+    InformationDialog& Information() { return *informationDialog_; }
+    ProgressDialog& Process() { return *progressDialog_; }
+    ExitDialog& ExitConfirmation() { return *exitDialog_; }
+    GainView& Gain() { return *gainView_; }
+    OutputResponses& Responses() { return *responses_; }
+    // The panels of a view code (Out1..Out4 are 4..7).
+    ViewPanel* View(int code) const { return views_.value(code, nullptr); }
+
+    // Shows the whole record in every control; nothing is sent while doing so.
+    void FillPanelsFromRecord();
+    // How much taller than its design height the window is.
+    int ExtraHeight() const { return extraHeight_; }
+
+    // Sets every text of the window and its menu from the current language.
+    void ApplyLanguage();
+    // The Language menu: "English" or "German". Choosing the language in use changes nothing.
+    void SelectLanguage(std::string_view language);
+    // Shows the panel pair of a view code (the handler of all nine view buttons).
+    void ShowView(int code);
+    int CurrentView() const { return currentView_; }
+    // How many times the texts were applied (start-up counts once).
+    int LanguageApplications() const { return languageApplications_; }
+
+    // SessionObserver
+    void LinkStateChanged(LinkState state) override;
+    void RecordReplaced() override;
+    void ProgressChanged(const Progress& progress) override;
+    void Information(std::string_view keyOrText) override;
+    void DeviceIdChanged(int id) override;
+    void PresetNumberChanged(int number) override;
+    void LevelsChanged(const LevelState& levels) override;
+    void MetersReset() override;
+    void SourceSwitchesShown(bool shown) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QWidget* BuildFunctionBar();
+    QWidget* BuildMainArea();
+    QWidget* BuildPresetBar();
+    void ConnectMenu();
+    void LinkButtonClick();
+    void ShowPresetNumber(int number);
+    void ShowPresetName();
+
+    UnitState unit_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<EditorLink> link_;
+    std::unique_ptr<MainMenu> menu_;
+    InformationDialog* informationDialog_;
+    ProgressDialog* progressDialog_;
+    ExitDialog* exitDialog_;
+    AboutDialog* aboutDialog_;
+    ScanDialog* scanDialog_;
+    EqResetDialog* eqResetDialog_ = nullptr;
+    UnlockDialog* unlockDialog_;
+
+    QButtonGroup* viewButtons_ = nullptr;
+    QStackedWidget* viewStack_ = nullptr;
+    GainView* gainView_ = nullptr;
+    QHash<int, int> pageOfView_;  // view code -> page index of rzgMain
+    std::unique_ptr<GainControls> gains_;
+    std::unique_ptr<OutputResponses> responses_;
+    std::unique_ptr<PanelContext> context_;
+    QHash<int, ViewPanel*> views_;  // view code -> its panels
+    QLabel* interfaceLabel_ = nullptr;
+    QPushButton* linkButton_ = nullptr;
+    QLabel* addressTitle_ = nullptr;
+    QLabel* deviceIdLabel_ = nullptr;
+    QLabel* addressLabel_ = nullptr;
+    QLabel* presetTitle_ = nullptr;
+    QLabel* presetNumberLabel_ = nullptr;
+    QLabel* presetNameLabel_ = nullptr;
+    QPushButton* storeButton_ = nullptr;
+    QPushButton* recallButton_ = nullptr;
+    QTimer* startConnectTimer_ = nullptr;
+
+    int currentView_;
+    int currentPage_ = 10;  // view code of the panel pair on show (a follower's leader)
+    std::string currentLanguage_;
+    int languageApplications_ = 0;
+    int extraHeight_ = 0;
+};
+
+}  // namespace korvade

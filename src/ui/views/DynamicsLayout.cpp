@@ -1,0 +1,61 @@
+#include "ui/views/DynamicsLayout.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/widgets/MeterRow.h"
+#include "ui/views/PanelSupport.h"
+#include "ui/widgets/XYPlot.h"
+
+namespace korvade {
+
+ChannelPanel MakeChannelPanel(const QString& panelName, const char* titleRole, int channel) {
+    ChannelPanel panel;
+    panel.box = new QFrame;
+    panel.box->setObjectName(panelName);
+    panel.column = new QVBoxLayout(panel.box);
+    panel.column->setContentsMargins(4, 2, 4, 4);
+    panel.column->setSpacing(2);
+    panel.title = Tagged(new QLabel(ChannelSuffix(channel)), titleRole, channel);
+    panel.title->setAlignment(Qt::AlignCenter);
+    panel.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    panel.column->addWidget(panel.title);
+    return panel;
+}
+
+void PlacePanels(QWidget* paramGroup, const QString& name, const QString& panelName, const std::array<QWidget*, 4>& panels) {
+    QWidget* row = CentredContent(paramGroup, name,
+                                  QStringLiteral("QLineEdit { background: #f4f6f8; }"
+                                                 "QFrame#%1 { border: 1px solid #b8c0c8; border-radius: 3px; }")
+                                      .arg(panelName));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(8);
+    for (QWidget* panel : panels) layout->addWidget(panel);
+}
+
+TransferPlot PlacePlotAndMeters(QWidget* graphGroup, const QString& titleName, const QString& plotName, MeterRow* meters) {
+    TransferPlot parts;
+    auto* plotColumn = new QWidget(graphGroup);
+    auto* column = new QVBoxLayout(plotColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    parts.title = NamedLabel(titleName);
+    parts.title->setAlignment(Qt::AlignCenter);
+    parts.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    column->addWidget(parts.title);
+    parts.plot = new XYPlot;
+    parts.plot->setObjectName(plotName);
+    column->addWidget(parts.plot, 1);
+
+    auto* layout = new QHBoxLayout(graphGroup);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(10);
+    layout->addWidget(plotColumn, 1);
+    layout->addWidget(meters);
+    return parts;
+}
+
+}  // namespace korvade

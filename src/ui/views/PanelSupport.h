@@ -1,0 +1,77 @@
+#pragma once
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QString>
+#include <vector>
+
+#include "model/LinkGroup.h"
+#include "model/ParameterOperations.h"
+#include "model/PresetRecord.h"
+
+namespace korvade {
+
+// The suffix of a channel's control names: "InA".."InD", "Out1".."Out4".
+inline QString ChannelSuffix(int channel) { return QString::fromStdString(ChannelLabel(channel)); }
+
+// Names a control after its role and channel ("isGateThreshold" + "InA") and tags it with the channel.
+template <typename T>
+T* Tagged(T* widget, const char* role, int channel) {
+    widget->setObjectName(QLatin1String(role) + ChannelSuffix(channel));
+    widget->setProperty("tag", channel);
+    return widget;
+}
+
+inline QLabel* NamedLabel(const QString& name, const QString& text = {}, QWidget* parent = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// The widget a view's controls sit in, centred across its parameter group with stretch either side.
+inline QWidget* CentredContent(QWidget* paramGroup, const QString& name, const QString& styleSheet) {
+    auto* content = new QWidget(paramGroup);
+    content->setObjectName(name);
+    content->setStyleSheet(styleSheet);
+    auto* outer = new QHBoxLayout(paramGroup);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addStretch(1);
+    outer->addWidget(content);
+    outer->addStretch(1);
+    return content;
+}
+
+// Sets ControlsUpdating for its lifetime, so that controls moved by the editor itself start no edit.
+class UpdatingScope {
+  public:
+    explicit UpdatingScope(ParameterOperations& operations)
+        : operations_(operations), was_(operations.ControlsUpdating) {
+        operations_.ControlsUpdating = true;
+    }
+    ~UpdatingScope() { operations_.ControlsUpdating = was_; }
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+  private:
+    ParameterOperations& operations_;
+    bool was_;
+};
+
+// The other channels of a channel's link group: the ones whose controls follow its edits.
+inline std::vector<int> FollowersOf(const PresetRecord& record, int channel) {
+    std::vector<int> followers;
+    for (int member : LinkGroupOf(record, channel)) {
+        if (member != channel && member >= 0 && member < 8) followers.push_back(member);
+    }
+    return followers;
+}
+
+// Shows an edit of `channel` on the controls of the other members of its link group (`show` is
+// called with each), with ControlsUpdating set so that they send nothing: the unit hears the one
+// command of the edit, which the parameter operations apply to the whole group.
+template <typename Show>
+void MirrorToFollowers(ParameterOperations& operations, const PresetRecord& record, int channel, Show show) {
+    UpdatingScope updating(operations);
+    for (int member : FollowersOf(record, channel)) show(member);
+}
+
+}  // namespace korvade

@@ -1,0 +1,547 @@
+#include "ui/views/output/OutputEqPanel.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "model/BandRules.h"
+#include "model/FrequencyScales.h"
+#include "model/UnitState.h"
+#include "model/ParameterOperations.h"
+#include "response/MarkerDrag.h"
+#include "response/FrequencyGrid.h"
+#include "ui/widgets/FittedLabel.h"
+#include "ui/widgets/ResponseGraph.h"
+#include "ui/views/PanelSupport.h"
+#include "ui/views/OutputResponses.h"
+#include "ui/widgets/PeqBandTable.h"
+#include "ui/app/UiText.h"
+#include "ui/views/ViewPanel.h"
+
+namespace korvade {
+
+namespace {
+
+constexpr int kLastMarkerSlot = 35;
+constexpr double kDragGainLimit = 12.0;
+constexpr int kDeferMs = 1;
+constexpr int kSliderHeight = 150;
+
+// The markers' colours, band 1 first.
+const std::array<QColor, kBands> kBandColours{QColor(255, 0, 0),   QColor(255, 255, 0), QColor(255, 0, 255),
+                                              QColor(0, 255, 255), QColor(0, 255, 0),   QColor(0, 0, 255),
+                                              QColor(166, 202, 240)};
+constexpr int kCircleMarker = 1;
+
+// The read-only frequency field that turns keys into slider steps.
+class FrequencyField : public QLineEdit {
+  public:
+    std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKey;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (onKey) onKey(event->key(), event->modifiers());
+    }
+};
+
+QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
+    auto* slider = Tagged(new QSlider(Qt::Vertical), role, channel);
+    slider->setRange(0, maximum);
+    slider->setPageStep(pageStep);
+    slider->setFixedHeight(kSliderHeight);
+    return slider;
+}
+
+QLineEdit* ReadOnlyField(QLineEdit* field, const char* role, int channel) {
+    Tagged(field, role, channel);
+    field->setReadOnly(true);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(70);
+    return field;
+}
+
+
+}  // namespace
+
+OutputEqPanel::OutputEqPanel(PanelContext& context, int output, ResponseGraph* graph, QObject* parent)
+    : QObject(parent), context_(context), graphs_(context.responses), output_(output), graph_(graph) {
+    BuildControls();
+    BuildGraphButtons();
+    curveTimer_ = new QTimer(this);
+    curveTimer_->setObjectName(QStringLiteral("tmEqCurve"));
+    curveTimer_->setSingleShot(true);
+    curveTimer_->setInterval(kDeferMs);
+    connect(curveTimer_, &QTimer::timeout, this, [this] { EqCurveTimeout(); });
+    dragCurveTimer_ = new QTimer(this);
+    dragCurveTimer_->setObjectName(QStringLiteral("tmMouseEqCurve"));
+    dragCurveTimer_->setSingleShot(true);
+    dragCurveTimer_->setInterval(kDeferMs);
+    connect(dragCurveTimer_, &QTimer::timeout, this, [this] { MouseEqCurveTimeout(); });
+
+    connect(graph_, &ResponseGraph::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) { MouseDown(button, x, y); });
+    connect(graph_, &ResponseGraph::MouseMove, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) { MouseMove(x, y); });
+    connect(graph_, &ResponseGraph::MouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        MouseUp();
+    });
+}
+
+void OutputEqPanel::BuildControls() {
+    int channel = Channel();
+    controls_ = new QWidget;
+    controls_->setObjectName(QStringLiteral("plEqOut%1").arg(output_));
+    auto* row = new QHBoxLayout(controls_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    auto* table = new QVBoxLayout;
+    table->setSpacing(2);
+    eqTitle_ = Tagged(new FittedLabel, "lbEq", channel);
+    eqTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    table->addWidget(eqTitle_);
+    auto* tableRow = new QHBoxLayout;
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(0);
+    bandButtons_ = new QButtonGroup(controls_);
+    bandButtons_->setExclusive(true);
+    for (int band = 0; band < kBands; ++band) {
+        auto* button = new QPushButton(QString::number(band + 1));
+        button->setObjectName(QStringLiteral("rzbEq%1Out%2").arg(band + 1).arg(output_));
+        button->setProperty("tag", band);
+        button->setCheckable(true);
+        button->setFixedSize(26, 24);
+        button->setStyleSheet(QStringLiteral("QPushButton:checked { background: #30a030; color: white; font-weight: bold; }"));
+        button->setFocusPolicy(Qt::NoFocus);
+        bandButtons_->addButton(button, band);
+        buttons->addWidget(button);
+    }
+    connect(bandButtons_, &QButtonGroup::idClicked, this, [this](int band) { BandButtonClicked(band); });
+    tableRow->addLayout(buttons);
+    peq_ = Tagged(new PeqBandTable, "peqPeq", channel);
+    peq_->SetStepButtonsVisible(false);
+    peq_->SetTitleVisible(false);
+    peq_->SetTopBottomSpace(15);
+    peq_->SetChannelNumber(kBands);
+    peq_->SetEditBackColor(Qt::white);
+    peq_->SetBypassBackColor(QColor(192, 192, 192));
+    peq_->setMinimumSize(420, 200);
+    connect(peq_, &PeqBandTable::Changed, this, [this] { BandTableChanged(); });
+    connect(peq_, &PeqBandTable::EditPressed, this, [this](int band) {
+        if (band < 0 || band >= kBands) return;
+        PressBandButton(band);
+        ShowSelectedBand(band);
+    });
+    // The wheel never changes a band's type.
+    peq_->SetTypeWheelIgnored(true);
+    tableRow->addWidget(peq_, 1);
+    table->addLayout(tableRow);
+    row->addLayout(table, 1);
+
+    auto* sliders = new QGridLayout;
+    sliders->setVerticalSpacing(2);
+    parameterTitle_ = Tagged(new QLabel, "lbEqParam", channel);
+    parameterTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    sliders->addWidget(parameterTitle_, 0, 0, 1, 3, Qt::AlignHCenter);
+    frequencyLabel_ = Tagged(new QLabel, "lbEqFreq", channel);
+    qLabel_ = Tagged(new QLabel, "lbEqBw", channel);
+    gainLabel_ = Tagged(new QLabel, "lbEqGain", channel);
+    freqSlider_ = EqSlider("isEqFreq", channel, 300, 15);
+    qSlider_ = EqSlider("isEqBw", channel, 100, 5);
+    gainSlider_ = EqSlider("isEqGain", channel, 240, 3);
+    gainSlider_->setValue(120);
+    auto* freqField = new FrequencyField;
+    freqField->onKey = [this](int key, Qt::KeyboardModifiers modifiers) { FrequencyKey(key, modifiers); };
+    freqField_ = ReadOnlyField(freqField, "cvdEqFreq", channel);
+    qField_ = ReadOnlyField(new QLineEdit, "cvdEqBw", channel);
+    gainField_ = ReadOnlyField(new QLineEdit, "cvdEqGain", channel);
+    qField_->setFocusPolicy(Qt::NoFocus);
+    gainField_->setFocusPolicy(Qt::NoFocus);
+    int column = 0;
+    for (auto [label, slider, field] : {std::tuple{frequencyLabel_, freqSlider_, static_cast<QLineEdit*>(freqField_)},
+                                        std::tuple{qLabel_, qSlider_, qField_},
+                                        std::tuple{gainLabel_, gainSlider_, gainField_}}) {
+        sliders->addWidget(label, 1, column, Qt::AlignHCenter);
+        sliders->addWidget(slider, 2, column, Qt::AlignHCenter);
+        sliders->addWidget(field, 3, column, Qt::AlignHCenter);
+        ++column;
+    }
+    row->addLayout(sliders);
+    connect(freqSlider_, &QSlider::valueChanged, this, [this](int p) { FreqSliderMoved(p); });
+    connect(qSlider_, &QSlider::valueChanged, this, [this](int p) { QSliderMoved(p); });
+    connect(gainSlider_, &QSlider::valueChanged, this, [this](int p) { GainSliderMoved(p); });
+}
+
+void OutputEqPanel::BuildGraphButtons() {
+    int channel = Channel();
+    graphButtons_ = new QWidget;
+    auto* row = new QHBoxLayout(graphButtons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    showAll_ = Tagged(new QPushButton, "vrbEqShowAll", channel);
+    showAll_->setCheckable(true);
+    reset_ = Tagged(new QPushButton, "vrbEqReset", channel);
+    bypass_ = Tagged(new QPushButton, "vrbEqBypass", channel);
+    for (QPushButton* button : {bypass_, reset_, showAll_}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(button);
+    }
+    connect(showAll_, &QPushButton::clicked, this, [this](bool on) {
+        graph_->SetParameterDisplay(on);
+        graph_->UpdateCurvePage();
+    });
+    connect(reset_, &QPushButton::clicked, this, [this] {
+        if (context_.confirmEqReset) {
+            context_.confirmEqReset([this] { ResetEq(); });
+        } else {
+            ResetEq();
+        }
+    });
+    connect(bypass_, &QPushButton::clicked, this, [this] { ToggleEqBypass(); });
+}
+
+void OutputEqPanel::ApplyLanguage() {
+    parameterTitle_->setText(Text("SID_EQ_PARAM"));
+    frequencyLabel_->setText(Text("SID_EQ_FREQ"));
+    qLabel_->setText(Text("SID_EQ_BW"));
+    gainLabel_->setText(Text("SID_EQ_GAIN"));
+    eqTitle_->setText(Text("SID_EQ_PARAM_TITLE"));
+    showAll_->setText(Text("SID_SHOW_ALL_EQ"));
+    reset_->setText(Text("SID_RESET_EQ"));
+    bypass_->setText(Text("SID_BYPASS_EQ"));
+    for (int type = 0; type < PeqBandTable::kTypeCount; ++type)
+        peq_->SetEqTypeString(Text("SID_EQ_TYPE" + std::to_string(type)), type);
+    peq_->SetBypassString(Text("SID_EQ_BYPASS"));
+    peq_->ChangeLanguage();
+}
+
+// --- Showing a band ---
+
+void OutputEqPanel::ShowBandControls(bool enabled, double q, double gainDb, double freqHz) {
+    if (context_.operations.ControlsUpdating) return;
+    UpdatingScope updating(context_.operations);
+    freqSlider_->setValue(IndexFromFreq(freqHz));
+    gainSlider_->setValue(CodeFromGain(gainDb));
+    qSlider_->setValue(IndexFromQ(q));
+    for (QSlider* slider : {freqSlider_, qSlider_, gainSlider_}) slider->setEnabled(enabled);
+    freqField_->setText(QString::fromStdString(FormatFrequency(freqHz)));
+    gainField_->setText(QString::fromStdString(FormatEqGain(gainSlider_->value())));
+    qField_->setText(QString::fromStdString(FormatQ(QFromIndex(qSlider_->value()))));
+}
+
+void OutputEqPanel::DrawBand(int band, int type, double gainDb, double freqHz, double q, bool bypassed) {
+    response::Plot& plot = graphs_.PlotOf(Channel());
+    response::BandToSection(plot, band, type, gainDb, freqHz, q, bypassed);
+    double x = response::GridPosition(freqHz);
+    graph_->DrawBlock(gainDb, x, kBandColours[static_cast<std::size_t>(band)], band, false, kCircleMarker);
+    const response::FilterSection& section = plot.section(band);
+    graph_->SetBlockParameter(band, freqHz, gainDb, q, static_cast<double>(static_cast<int>(section.kind())));
+    graph_->DrawParam(static_cast<ReadoutKind>(type), gainDb, x, freqHz, q, Qt::yellow);
+    graph_->DrawCurveFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
+    graph_->SetCurveDisplay(true);
+}
+
+void OutputEqPanel::SumAndShow() {
+    response::Plot& plot = graphs_.PlotOf(Channel());
+    response::SumOutputCurve(plot);
+    graphs_.UpdateTotal(Channel());
+    graph_->UpdateCurvePage();
+}
+
+void OutputEqPanel::ShowSelectedBand(int band) {
+    double freq = peq_->GetFreqValue(band);
+    double gain = peq_->GetGainValue(band);
+    double q = peq_->GetQValue(band);
+    peq_->SetNowIndex(band);
+    ShowBandControls(true, q, gain, freq);
+    DrawBand(band, peq_->GetTypeValue(band), gain, freq, q, peq_->GetBypassValue(band));
+    SumAndShow();
+}
+
+void OutputEqPanel::RecomputeBands() {
+    response::Plot& plot = graphs_.PlotOf(Channel());
+    for (int band = 0; band < kBands; ++band) {
+        double freq = peq_->GetFreqValue(band);
+        double gain = peq_->GetGainValue(band);
+        double q = peq_->GetQValue(band);
+        response::BandToSection(plot, band, peq_->GetTypeValue(band), gain, freq, q, peq_->GetBypassValue(band));
+        graph_->DrawBlock(gain, response::GridPosition(freq), kBandColours[static_cast<std::size_t>(band)], band, false,
+                          kCircleMarker);
+        graph_->SetBlockParameter(band, freq, gain, q, static_cast<double>(static_cast<int>(plot.section(band).kind())));
+    }
+    response::SumOutputCurve(plot);
+    graphs_.UpdateTotal(Channel());
+}
+
+void OutputEqPanel::PressBandButton(int band) {
+    if (QAbstractButton* button = bandButtons_->button(band)) button->setChecked(true);
+}
+
+void OutputEqPanel::ReleaseBandSelection() {
+    peq_->SetNowIndex(-1);
+    bandButtons_->setExclusive(false);
+    for (QAbstractButton* button : bandButtons_->buttons()) button->setChecked(false);
+    bandButtons_->setExclusive(true);
+}
+
+void OutputEqPanel::DeselectAllBands() {
+    ReleaseBandSelection();
+    ShowBandControls(false, kMinQ, 0.0, response::kDragLowestHz);
+    for (QSlider* slider : {freqSlider_, qSlider_, gainSlider_}) slider->setEnabled(false);
+    peq_->SetNowIndex(kNoBand);
+    peq_->SetNowIndex(-1);
+    graph_->SetCurveDisplay(false);
+    SumAndShow();
+}
+
+void OutputEqPanel::SelectFirstBand() {
+    PressBandButton(0);
+    ShowSelectedBand(0);
+}
+
+void OutputEqPanel::BandButtonClicked(int band) {
+    ShowSelectedBand(band);
+    FocusFrequencyField();
+}
+
+void OutputEqPanel::FocusFrequencyField() { freqField_->setFocus(Qt::OtherFocusReason); }
+
+// --- A change of the band table ---
+
+void OutputEqPanel::ApplyQRules(int band, int type) {
+    int recordType = context_.unit.record.Band(Channel(), band).type;
+    int qIndex = IndexFromQ(peq_->GetQValue(band));
+    int wanted = BandQForType(recordType, type, qIndex);
+    if (wanted == qIndex) return;
+    // The table announces the new Q; this change goes on with it.
+    applyingQRule_ = true;
+    peq_->SetQValue(band, wanted);
+    applyingQRule_ = false;
+}
+
+void OutputEqPanel::BandTableChanged() {
+    if (dragBand_ != -1 || applyingQRule_ || resetting_) return;
+    int band = peq_->GetNowIndex();
+    if (band < 0 || band >= kBands) return;
+    int type = peq_->GetTypeValue(band);
+    ApplyQRules(band, type);
+    double freq = peq_->GetFreqValue(band);
+    double gain = peq_->GetGainValue(band);
+    double q = peq_->GetQValue(band);
+    bool bypassed = peq_->GetBypassValue(band);
+    PeqBand codes = BandCodes(freq, q, gain, type);
+    if (context_.operations.ControlsUpdating) return;
+    PressBandButton(band);
+    peq_->SetNowIndex(band);
+    DrawBand(band, type, gain, freq, q, bypassed);
+    SumAndShow();
+    context_.operations.EditBand(Channel(), band, codes, bypassed);
+    ShowBandControls(true, q, gain, freq);
+}
+
+// --- Sliders and keys ---
+
+void OutputEqPanel::FreqSliderMoved(int position) {
+    if (context_.operations.ControlsUpdating) return;
+    freqField_->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
+    pendingParam_ = SliderParam::Frequency;
+    pendingFreq_ = static_cast<float>(FreqFromIndex(position));
+    curveTimer_->start();
+}
+
+void OutputEqPanel::QSliderMoved(int position) {
+    if (context_.operations.ControlsUpdating) return;
+    int band = peq_->GetNowIndex();
+    if (band >= 0 && band < kBands && position > MaxBandQ(peq_->GetTypeValue(band))) {
+        // Moving the slider back runs this handler again with the limit.
+        qSlider_->setValue(MaxBandQ(peq_->GetTypeValue(band)));
+        return;
+    }
+    qField_->setText(QString::fromStdString(FormatQ(QFromIndex(position))));
+    pendingParam_ = SliderParam::Q;
+    pendingQ_ = position;
+    curveTimer_->start();
+}
+
+void OutputEqPanel::GainSliderMoved(int position) {
+    if (context_.operations.ControlsUpdating) return;
+    gainField_->setText(QString::fromStdString(FormatEqGain(position)));
+    pendingParam_ = SliderParam::Gain;
+    pendingGain_ = GainFromCode(position);
+    curveTimer_->start();
+}
+
+void OutputEqPanel::EqCurveTimeout() {
+    int row = peq_->GetNowIndex();
+    if (row < 0 || row >= kBands) return;
+    switch (pendingParam_) {
+        case SliderParam::Frequency: peq_->SetFreqValue(row, pendingFreq_); break;
+        case SliderParam::Q: peq_->SetQValue(row, pendingQ_); break;
+        case SliderParam::Gain: peq_->SetGainValue(row, pendingGain_); break;
+    }
+}
+
+void OutputEqPanel::FrequencyKey(int key, Qt::KeyboardModifiers) {
+    switch (key) {
+        case Qt::Key_Left: freqSlider_->setValue(freqSlider_->value() - 1); break;
+        case Qt::Key_Right: freqSlider_->setValue(freqSlider_->value() + 1); break;
+        case Qt::Key_Plus: qSlider_->setValue(qSlider_->value() + 1); break;
+        case Qt::Key_Minus: qSlider_->setValue(qSlider_->value() - 1); break;
+        case Qt::Key_Up: gainSlider_->setValue(gainSlider_->value() + 1); break;
+        case Qt::Key_Down: gainSlider_->setValue(gainSlider_->value() - 1); break;
+        default: break;  // Shift alone and every other key
+    }
+}
+
+// --- EQ reset and bypass ---
+
+void OutputEqPanel::ResetEq() {
+    const PresetRecord defaults = DefaultRecord();
+    peq_->SetNowIndex(0);
+    // The rows written here are sent by the reset itself, once each.
+    resetting_ = true;
+    for (int band = kBands - 1; band >= 0; --band) {
+        PeqBand value = defaults.Band(Channel(), band);
+        context_.operations.ResetBand(Channel(), band, value);
+        double freq = static_cast<float>(FreqFromIndex(value.freq));
+        peq_->SetEqParamValue(band, value.type, false, GainFromCode(value.gain), value.q, freq);
+        response::BandToSection(graphs_.PlotOf(Channel()), band, value.type, GainFromCode(value.gain), freq,
+                                QFromIndex(value.q), false);
+        graph_->DrawBlock(GainFromCode(value.gain), response::GridPosition(freq),
+                          kBandColours[static_cast<std::size_t>(band)], band, false, kCircleMarker);
+    }
+    resetting_ = false;
+    PressBandButton(0);
+    ShowSelectedBand(0);
+}
+
+void OutputEqPanel::ShowEqBypass(bool bypassed) {
+    if (bypassed) {
+        graph_->DrawOverlayText(graph_->width() / 3, graph_->height() / 4, 60, QColor(240, 240, 240),
+                          QStringLiteral("Times New Roman"), QStringLiteral("BYPASS"));
+    } else {
+        graph_->DrawOverlayText(0, 0, 8, Qt::white, QString(), QString());
+    }
+}
+
+void OutputEqPanel::ToggleEqBypass() {
+    bool bypassed = !context_.unit.record.EqBypass(Channel());
+    ShowEqBypass(bypassed);
+    context_.operations.SetEqBypass(Channel(), bypassed);
+    graph_->UpdateCurvePage();
+}
+
+// --- The graph's mouse ---
+
+double OutputEqPanel::MouseGridX(int x) const {
+    return graph_->PlotX(x - graph_->CurveOrigin().x());
+}
+
+double OutputEqPanel::MouseGain(int y, bool negative) const {
+    // Measured downwards from the top: the negative of the gain under the mouse.
+    double m = (y - graph_->CurveOrigin().y()) / static_cast<double>(graph_->GetPlotHeight()) *
+                   (graph_->YMax() - graph_->YMin()) +
+               graph_->YMin();
+    return negative ? m + 1.0 : m;
+}
+
+bool OutputEqPanel::HitsMarker(int slot, int x, int y, double scale) const {
+    double gridX = MouseGridX(x);
+    double width = graph_->GetPlotWidth();
+    auto mouseX = static_cast<long>(std::trunc(width * (gridX - graph_->XMin()) / (graph_->XMax() - graph_->XMin()) * scale));
+    auto markerX = static_cast<long>(std::trunc(graph_->GetBlockPos(slot).x() * scale));
+    if (std::abs(mouseX - markerX) >= 5) return false;
+    double gain = slot < kBands ? peq_->GetGainValue(slot) : 0.0;
+    double m = std::trunc(MouseGain(y, false) - graph_->YMin()) + graph_->YMin() + (gain < 0 ? 1.0 : 0.0);
+    return std::trunc(std::abs(m + gain)) < 2;
+}
+
+void OutputEqPanel::MouseDown(Qt::MouseButton button, int x, int y) {
+    dragBand_ = -1;
+    if (button != Qt::LeftButton) return;
+    for (int slot = kLastMarkerSlot; slot >= 0; --slot) {
+        bool placed = slot < kBands || slot == kHighPassSlot || slot == kLowPassSlot;
+        if (!placed || !HitsMarker(slot, x, y, 1.0)) continue;
+        dragBand_ = slot;
+        if (slot >= kBands) break;  // a filter marker has no band button
+        PressBandButton(slot);
+        BandButtonClicked(slot);
+    }
+}
+
+void OutputEqPanel::MouseMove(int x, int y) {
+    QPoint at(x, y);
+    if (at == lastMove_) return;
+    lastMove_ = at;
+    if (dragBand_ == -1) {
+        double scale = graph_->logicalDpiX() == 96 ? 1.5 : 1.0;
+        graph_->setCursor(Qt::ArrowCursor);
+        for (int slot = kLastMarkerSlot; slot >= 0; --slot) {
+            bool placed = slot < kBands || slot == kHighPassSlot || slot == kLowPassSlot;
+            if (placed && HitsMarker(slot, x, y, scale)) {
+                graph_->setCursor(Qt::CrossCursor);
+                break;
+            }
+        }
+        return;
+    }
+    double gridX = MouseGridX(x);
+    double freq = response::MarkerDragFrequency(gridX);
+    if (dragBand_ == kHighPassSlot || dragBand_ == kLowPassSlot) {
+        emit FilterDragged(dragBand_, gridX);
+        return;
+    }
+    if (dragBand_ < 0 || dragBand_ >= kBands) return;
+    int band = dragBand_;
+    double m = std::clamp(MouseGain(y, peq_->GetGainValue(band) < 0), -kDragGainLimit, kDragGainLimit);
+    double gain = std::trunc(-10.0 * m) * 0.1;
+    peq_->SetFreqValue(band, freq);
+    peq_->SetGainValue(band, gain);
+    PressBandButton(band);
+    pendingFreq_ = freq;
+    pendingGain_ = gain;
+    pendingQ_ = static_cast<float>(peq_->GetQValue(band));
+    pendingType_ = peq_->GetTypeValue(band);
+    pendingBand_ = band;
+    pendingBypass_ = peq_->GetBypassValue(band);
+    dragCurveTimer_->start();
+    peq_->SetNowIndex(band);
+    context_.operations.EditBand(Channel(), band, BandCodes(freq, pendingQ_, gain, pendingType_), pendingBypass_);
+}
+
+void OutputEqPanel::MouseEqCurveTimeout() {
+    ShowBandControls(true, pendingQ_, pendingGain_, pendingFreq_);
+    FocusFrequencyField();
+    DrawBand(pendingBand_, pendingType_, pendingGain_, pendingFreq_, pendingQ_, pendingBypass_);
+    SumAndShow();
+}
+
+void OutputEqPanel::MouseUp() {
+    emit MouseReleased();
+    dragBand_ = -1;
+}
+
+// --- Filling ---
+
+void OutputEqPanel::FillFromRecord() {
+    const PresetRecord& record = context_.unit.record;
+    peq_->SetNowIndex(0);
+    std::uint16_t bypassMask = record.PeqBypassMask(Channel());
+    for (int band = 0; band < kBands; ++band) {
+        PeqBand value = record.Band(Channel(), band);
+        peq_->SetEqParamValue(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
+                              static_cast<float>(FreqFromIndex(value.freq)));
+    }
+    ShowEqBypass(record.EqBypass(Channel()));
+}
+
+}  // namespace korvade

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "link/ConnectionTargets.h"
+#include "LinkTestSupport.h"
+
+namespace korvade {
+namespace {
+
+// What a search tries for each kind of target, and where the transports it makes lead. Nothing is
+// opened: a transport opens when the session connects it.
+TEST(ConnectionTargets, EachTargetKindGivesItsCandidates) {
+    testing::EnsureQtApp();
+    {
+        ConnectionTarget target;
+        target.kind = ConnectionTarget::Kind::Serial;
+        target.port = "/dev/ttyKorvade9";
+        ConnectionTargets targets(target);
+        auto c = targets.Candidates();
+        EXPECT_FALSE(c.usbPresent);
+        EXPECT_FALSE(c.networkKnown);
+        ASSERT_TRUE(c.serialPorts);
+        EXPECT_EQ(c.serialPorts(), std::vector<std::string>{"/dev/ttyKorvade9"});
+        auto serial = c.makeSerial("/dev/ttyKorvade9");
+        ASSERT_NE(serial, nullptr);
+        EXPECT_EQ(serial->Kind(), LinkKind::Serial);
+        EXPECT_EQ(serial->Where(), "/dev/ttyKorvade9");
+    }
+    {
+        ConnectionTarget target;
+        target.kind = ConnectionTarget::Kind::Network;
+        target.host = "127.0.0.1";
+        ConnectionTargets targets(target);
+        auto c = targets.Candidates();
+        ASSERT_TRUE(c.networkKnown);
+        EXPECT_TRUE(c.networkKnown());
+        EXPECT_FALSE(c.serialPorts);
+        auto network = c.makeNetwork();
+        ASSERT_NE(network, nullptr);
+        EXPECT_EQ(network->Kind(), LinkKind::Network);
+        EXPECT_EQ(network->Where(), "IP : 127.0.0.1");
+    }
+    {
+        ConnectionTarget target;
+        target.kind = ConnectionTarget::Kind::Network;
+        target.host = "unit.local";  // names are not looked up: only an IPv4 address is a target
+        ConnectionTargets targets(target);
+        EXPECT_EQ(targets.MakeTargetTransport(), nullptr);
+    }
+}
+
+TEST(ConnectionTargets, AScanTriesTheNetworkUnitOnlyWhenKnownOrAskedTo) {
+    testing::EnsureQtApp();
+    ConnectionTargets targets(ConnectionTarget{});
+    EXPECT_FALSE(targets.Target().Direct());
+    EXPECT_FALSE(targets.DiscoveredAddress());
+    auto editor = targets.Candidates(UndiscoveredNetwork::Skip);
+    EXPECT_FALSE(editor.networkKnown());
+    auto tool = targets.Candidates(UndiscoveredNetwork::TryDefaultAddress);
+    EXPECT_TRUE(tool.networkKnown());
+    // Without an answer to discovery the default address is tried.
+    auto network = tool.makeNetwork();
+    ASSERT_NE(network, nullptr);
+    EXPECT_EQ(network->Where(), std::string("IP : ") + kDefaultUnitAddress);
+    ASSERT_TRUE(tool.serialPorts && tool.usbPresent && tool.makeUsb && tool.makeSerial);
+}
+
+}  // namespace
+}  // namespace korvade
