@@ -294,12 +294,12 @@ void PeqBandTable::SetChannelNumber(int count) {
 }
 
 void PeqBandTable::SetStepButtonsVisible(bool visible) {
-    updownVisable_ = visible;
+    stepButtonsVisible_ = visible;
     Relayout();
 }
 
 void PeqBandTable::SetTitleVisible(bool visible) {
-    titleVisable_ = visible;
+    titleVisible_ = visible;
     Relayout();
 }
 
@@ -418,7 +418,7 @@ void PeqBandTable::resizeEvent(QResizeEvent* event) {
 
 void PeqBandTable::Relayout() {
     const int c = std::max(0, (width() - 68) / 5);
-    const int titleHeight = titleVisable_ ? kTitleHeight : 0;
+    const int titleHeight = titleVisible_ ? kTitleHeight : 0;
     const int h = std::max(0, (height() - topBottomSpace_ - titleHeight - 16) / std::max(1, channelNumber_));
     const int elementHeight = std::clamp(h - 3, 1, kLongestElement);
 
@@ -427,9 +427,9 @@ void PeqBandTable::Relayout() {
         titles_[static_cast<std::size_t>(i)]->setGeometry(8 * i + (i - 1) * c + 33, topBottomSpace_ + 2,
                                                           std::max(0, c - 15), kTitleHeight);
     }
-    for (QLabel* title : titles_) title->setVisible(titleVisable_);
+    for (QLabel* title : titles_) title->setVisible(titleVisible_);
 
-    const int editWidth = updownVisable_ ? std::max(0, c - kSpinnerWidth - 1) : c;
+    const int editWidth = stepButtonsVisible_ ? std::max(0, c - kSpinnerWidth - 1) : c;
     for (int j = 0; j < kMaxRows; ++j) {
         Row& row = rows_[static_cast<std::size_t>(j)];
         const bool shown = j < channelNumber_;
@@ -439,7 +439,7 @@ void PeqBandTable::Relayout() {
             const int x = 40 + static_cast<int>(k) * (8 + c);
             row.edits[k]->setGeometry(x, top - 1, editWidth, elementHeight);
             row.spinners[k]->setGeometry(x + c - kSpinnerWidth, top - 1, kSpinnerWidth, elementHeight);
-            row.spinners[k]->setVisible(shown && updownVisable_);
+            row.spinners[k]->setVisible(shown && stepButtonsVisible_);
         }
         row.type->setGeometry(64 + 3 * c, top - 1, c + 8, elementHeight);
         row.bypass->setGeometry(78 + 4 * c, top - 1, std::max(0, c - 14), elementHeight);

@@ -69,8 +69,8 @@ class PeqBandTable : public QGroupBox {
     void SetBypassBackColor(const QColor& color);
     void SetTopBottomSpace(int space);
 
-    bool StepButtonsVisible() const { return updownVisable_; }
-    bool TitleVisible() const { return titleVisable_; }
+    bool StepButtonsVisible() const { return stepButtonsVisible_; }
+    bool TitleVisible() const { return titleVisible_; }
     int TopBottomSpace() const { return topBottomSpace_; }
     QColor LabelColor() const { return labelColor_; }
     QColor EditBackColor() const { return editBackColor_; }
@@ -139,8 +139,8 @@ class PeqBandTable : public QGroupBox {
     int nowIndex_ = 0;
     int greenRow_ = -1;  // the row shown in green, -1 none
     int channelNumber_ = kMaxRows;
-    bool updownVisable_ = true;
-    bool titleVisable_ = false;
+    bool stepButtonsVisible_ = true;
+    bool titleVisible_ = false;
     int topBottomSpace_ = 15;
     QColor labelColor_{Qt::black};
     QColor editBackColor_{Qt::white};
