@@ -20,6 +20,7 @@
 #include "response/MarkerDrag.h"
 #include "response/FrequencyGrid.h"
 #include "ui/widgets/FittedLabel.h"
+#include "ui/widgets/KeyField.h"
 #include "ui/widgets/ResponseGraph.h"
 #include "ui/views/PanelSupport.h"
 #include "ui/views/OutputResponses.h"
@@ -41,17 +42,6 @@ const std::array<QColor, kBands> kBandColours{QColor(255, 0, 0),   QColor(255, 2
                                               QColor(0, 255, 255), QColor(0, 255, 0),   QColor(0, 0, 255),
                                               QColor(166, 202, 240)};
 constexpr int kCircleMarker = 1;
-
-// The read-only frequency field that turns keys into slider steps.
-class FrequencyField : public QLineEdit {
-  public:
-    std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKey;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (onKey) onKey(event->key(), event->modifiers());
-    }
-};
 
 QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
     auto* slider = Tagged(new QSlider(Qt::Vertical), role, channel);
@@ -159,8 +149,9 @@ void OutputEqPanel::BuildControls() {
     qSlider_ = EqSlider("isEqBw", channel, 100, 5);
     gainSlider_ = EqSlider("isEqGain", channel, 240, 3);
     gainSlider_->setValue(120);
-    auto* freqField = new FrequencyField;
-    freqField->onKey = [this](int key, Qt::KeyboardModifiers modifiers) { FrequencyKey(key, modifiers); };
+    // The read-only frequency field turns keys into slider steps.
+    auto* freqField = new KeyField;
+    connect(freqField, &KeyField::KeyPressed, this, &OutputEqPanel::FrequencyKey);
     freqField_ = ReadOnlyField(freqField, "cvdEqFreq", channel);
     qField_ = ReadOnlyField(new QLineEdit, "cvdEqBw", channel);
     gainField_ = ReadOnlyField(new QLineEdit, "cvdEqGain", channel);
