@@ -95,37 +95,34 @@ constexpr double kTolerance = 1e-9;  // dB, or phase units
 struct ReferenceCase {
     const char* name;
     Parameters parameters;
-    // The kind's half-turn correction gives the principal phase (mod a full turn); otherwise only
-    // the phase modulo half a turn is compared.
-    bool fullTurnPhase;
 };
 
 const ReferenceCase kCases[] = {
-    {"PeakingBoost", {SectionKind::Peaking, 6.0, 1000.0, 1.4}, true},
-    {"PeakingCutNarrowLow", {SectionKind::Peaking, -12.0, 50.0, 10.1}, true},
-    {"PeakingBoostNarrowHigh", {SectionKind::Peaking, 12.0, 15000.0, 128.0}, true},
-    {"PeakingCutWideLow", {SectionKind::Peaking, -3.0, 20.0, 0.4}, true},
-    {"PeakingZero", {SectionKind::Peaking, 0.0, 700.0, 3.0}, true},
-    {"LowShelfBoost", {SectionKind::LowShelf, 6.0, 100.0, 0.71}, true},
-    {"LowShelfCut", {SectionKind::LowShelf, -9.0, 300.0, 3.0}, true},
-    {"HighShelfCut", {SectionKind::HighShelf, -6.0, 1000.0, 0.71}, true},
-    {"HighShelfBoost", {SectionKind::HighShelf, 12.0, 8000.0, 2.0}, true},
-    {"HighPass", {SectionKind::HighPass2, 0.0, 1000.0, 0.71}, true},
-    {"HighPassLowResonant", {SectionKind::HighPass2, 5.0, 20.0, 3.0}, true},
-    {"LowPass", {SectionKind::LowPass2, 0.0, 20000.0, 0.71}, true},
-    {"LowPassLowResonant", {SectionKind::LowPass2, -5.0, 40.0, 3.0}, true},
-    {"AllPassFirstOrder", {SectionKind::AllPass1, 0.0, 1000.0, 0.71}, true},
-    {"AllPassFirstOrderLow", {SectionKind::AllPass1, 0.0, 20.0, 0.71}, true},
-    {"AllPassSecondOrder", {SectionKind::AllPass2, 0.0, 1000.0, 1.7}, true},
-    {"AllPassSecondOrderNarrowHigh", {SectionKind::AllPass2, 0.0, 20000.0, 51.0}, true},
-    {"Flat", {SectionKind::Flat, 6.0, 1000.0, 1.4}, true},
-    {"LowPassFirstOrder", {SectionKind::LowPass1Scaled, 0.0, 1000.0, 0.4, 0.756f}, true},
-    {"HighPassFirstOrder", {SectionKind::HighPass1Scaled, 0.0, 1000.0, 0.4, 0.756f}, true},
-    {"LowPassDampedLow", {SectionKind::LowPass2Damped, 0.0, 20.0, 0.4, 0.3902f}, true},
-    {"HighPassDampedHigh", {SectionKind::HighPass2Damped, 0.0, 20000.0, 0.4, 1.9616f}, true},
-    {"LowPassBessel", {SectionKind::LowPass2Bessel, 0.0, 1000.0, 0.4, 1.1112f, 0.3162f}, true},
-    {"HighPassBessel", {SectionKind::HighPass2Bessel, 0.0, 1000.0, 0.4, 0.3728f, 0.2087f}, true},
-    {"HighPassBesselLow", {SectionKind::HighPass2Bessel, 0.0, 20.0, 0.4, 0.3728f, 0.2087f}, true},
+    {"PeakingBoost", {SectionKind::Peaking, 6.0, 1000.0, 1.4}},
+    {"PeakingCutNarrowLow", {SectionKind::Peaking, -12.0, 50.0, 10.1}},
+    {"PeakingBoostNarrowHigh", {SectionKind::Peaking, 12.0, 15000.0, 128.0}},
+    {"PeakingCutWideLow", {SectionKind::Peaking, -3.0, 20.0, 0.4}},
+    {"PeakingZero", {SectionKind::Peaking, 0.0, 700.0, 3.0}},
+    {"LowShelfBoost", {SectionKind::LowShelf, 6.0, 100.0, 0.71}},
+    {"LowShelfCut", {SectionKind::LowShelf, -9.0, 300.0, 3.0}},
+    {"HighShelfCut", {SectionKind::HighShelf, -6.0, 1000.0, 0.71}},
+    {"HighShelfBoost", {SectionKind::HighShelf, 12.0, 8000.0, 2.0}},
+    {"HighPass", {SectionKind::HighPass2, 0.0, 1000.0, 0.71}},
+    {"HighPassLowResonant", {SectionKind::HighPass2, 5.0, 20.0, 3.0}},
+    {"LowPass", {SectionKind::LowPass2, 0.0, 20000.0, 0.71}},
+    {"LowPassLowResonant", {SectionKind::LowPass2, -5.0, 40.0, 3.0}},
+    {"AllPassFirstOrder", {SectionKind::AllPass1, 0.0, 1000.0, 0.71}},
+    {"AllPassFirstOrderLow", {SectionKind::AllPass1, 0.0, 20.0, 0.71}},
+    {"AllPassSecondOrder", {SectionKind::AllPass2, 0.0, 1000.0, 1.7}},
+    {"AllPassSecondOrderNarrowHigh", {SectionKind::AllPass2, 0.0, 20000.0, 51.0}},
+    {"Flat", {SectionKind::Flat, 6.0, 1000.0, 1.4}},
+    {"LowPassFirstOrder", {SectionKind::LowPass1Scaled, 0.0, 1000.0, 0.4, 0.756f}},
+    {"HighPassFirstOrder", {SectionKind::HighPass1Scaled, 0.0, 1000.0, 0.4, 0.756f}},
+    {"LowPassDampedLow", {SectionKind::LowPass2Damped, 0.0, 20.0, 0.4, 0.3902f}},
+    {"HighPassDampedHigh", {SectionKind::HighPass2Damped, 0.0, 20000.0, 0.4, 1.9616f}},
+    {"LowPassBessel", {SectionKind::LowPass2Bessel, 0.0, 1000.0, 0.4, 1.1112f, 0.3162f}},
+    {"HighPassBessel", {SectionKind::HighPass2Bessel, 0.0, 1000.0, 0.4, 0.3728f, 0.2087f}},
+    {"HighPassBesselLow", {SectionKind::HighPass2Bessel, 0.0, 20.0, 0.4, 0.3728f, 0.2087f}},
 };
 
 class AnalogReference : public ::testing::TestWithParam<ReferenceCase> {};
@@ -146,11 +143,10 @@ TEST_P(AnalogReference, PhaseMatches) {
     FilterSection section;
     SetSectionPhaseMode(section, true);
     SetSection(section, p.gain, p.freq, p.q, p.kind, p.coefA, p.coefB);
-    const double turn = GetParam().fullTurnPhase ? 36.0 : 18.0;
     for (int i = 0; i < kGridSize; ++i) {
         const double expected = std::arg(Reference(p, i)) * kPhaseUnitsPerRadian;
         const double tolerance = kTolerance + kPhaseUnitsPerRadian * RoundingBound(section, i);
-        ASSERT_NEAR(std::remainder(section.response()[i] - expected, turn), 0.0, tolerance)
+        ASSERT_NEAR(std::remainder(section.response()[i] - expected, 36.0), 0.0, tolerance)
             << "point " << i << ", " << GridFrequency(i) << " Hz";
         ASSERT_GE(section.response()[i], -18.0);
         ASSERT_LE(section.response()[i], 18.0);

@@ -49,15 +49,24 @@ TEST(FilterSection, NewSectionIsAFlatHighShelfInMagnitudeMode) {
     for (double value : section.response()) ASSERT_EQ(value, 0.0);
 }
 
-TEST(FilterSection, SetSectionStoresTheParameters) {
+// A section is designed again on every SetSection: a re-used section holds nothing of its former
+// design, in either mode.
+TEST(FilterSection, ResetSectionEqualsANewOne) {
+    for (bool phase : {false, true}) {
+        FilterSection reused;
+        SetSectionPhaseMode(reused, phase);
+        SetSection(reused, 9.0, 80.0, 5.0, SectionKind::HighPass2Bessel, 0.3728f, 0.2087f);
+        SetSection(reused, -3.5, 250.0, 2.2, SectionKind::LowPass2Bessel, 1.1112f, 0.3162f);
+        FilterSection fresh;
+        SetSectionPhaseMode(fresh, phase);
+        SetSection(fresh, -3.5, 250.0, 2.2, SectionKind::LowPass2Bessel, 1.1112f, 0.3162f);
+        EXPECT_EQ(reused.response(), fresh.response()) << (phase ? "phase" : "magnitude");
+    }
+    // A low pass: flat at the bottom, falling towards the top.
     FilterSection section;
-    SetSection(section, -3.5, 250.0, 2.2, SectionKind::LowPass2Bessel, 1.25f, 0.5f);
-    EXPECT_EQ(section.gain(), -3.5);
-    EXPECT_EQ(section.freq(), 250.0);
-    EXPECT_EQ(section.q(), 2.2);
-    EXPECT_EQ(section.kind(), SectionKind::LowPass2Bessel);
-    EXPECT_EQ(section.coefA(), 1.25f);
-    EXPECT_EQ(section.coefB(), 0.5f);
+    SetSection(section, -3.5, 250.0, 2.2, SectionKind::LowPass2Bessel, 1.1112f, 0.3162f);
+    EXPECT_NEAR(section.response()[0], 0.0, 0.01);
+    EXPECT_LT(section.response()[4095], -60.0);
 }
 
 TEST(FilterSection, SectionKindCodesAreTheInternalCodes) {

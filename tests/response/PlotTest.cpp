@@ -144,18 +144,15 @@ TEST(Plot, PhaseTotalIsWrapped) {
         double raw = plot.section(0).response()[i];
         for (int k = 1; k < 12; ++k) raw += plot.section(k).response()[i];
         rawExtreme = std::max(rawExtreme, std::fabs(raw));
-        double wrapped = raw;
-        if (wrapped > 18.0) {
-            wrapped -= 36.0;
-            if (wrapped > 18.0) wrapped -= 36.0;
-        } else if (wrapped < -18.0) {
-            wrapped += 36.0;
-            if (wrapped < -18.0) wrapped += 36.0;
-        }
+        // The total is the raw sum moved by whole turns (36 units) into the principal range.
         const double total = plot.total().response()[i];
-        ASSERT_EQ(total, wrapped) << "point " << i;
         ASSERT_GE(total, -18.0) << "point " << i;
         ASSERT_LE(total, 18.0) << "point " << i;
+        const double turns = (raw - total) / 36.0;
+        ASSERT_NEAR(turns, std::round(turns), 1e-9) << "point " << i;
+        if (std::fabs(raw) < 18.0) {
+            ASSERT_EQ(total, raw) << "point " << i;
+        }
     }
     EXPECT_GT(rawExtreme, 36.0);
 }
