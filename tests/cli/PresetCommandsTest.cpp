@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "common/ScratchDir.h"
 #include "model/PresetRecord.h"
 #include "presets/PresetFile.h"
 
@@ -17,14 +17,8 @@ namespace fs = std::filesystem;
 
 class PresetCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("korvade-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+    std::string Path(const std::string& name) const { return scratch.Path(name); }
+    void Write(const std::string& name, const std::string& text) const { scratch.Write(name, text); }
 
     int Run(const std::vector<std::string>& args) {
         out.str("");
@@ -32,7 +26,7 @@ protected:
         return RunCli(args, out, err);
     }
 
-    fs::path dir;
+    test::ScratchDir scratch;
     std::ostringstream out, err;
 };
 

@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "common/ScratchDir.h"
 #include "model/PresetRecord.h"
 #include "presets/PresetFile.h"
 
 namespace korvade {
 namespace {
 
-namespace fs = std::filesystem;
 
 class ResponseCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = (fs::temp_directory_path() / ("korvade-response-" + std::to_string(::getpid()) + ".prs")).string();
         PresetRecord r = DefaultRecord();
         r.SetBand(5, 0, PeqBand{180, 170, 25, 0});  // Out2 band 1: +6.0 dB at 1 kHz
         r.SetHighPass(5, 71, 10);                   // LR 24 at 101.5 Hz
         WritePresetFile(file, r);
     }
-    void TearDown() override { fs::remove(file); }
 
     int Run(const std::vector<std::string>& args) {
         out.str("");
@@ -46,7 +42,8 @@ protected:
         return rows;
     }
 
-    std::string file;
+    test::ScratchDir scratch;
+    const std::string file = scratch.Path("response.prs");
     std::ostringstream out, err;
 };
 

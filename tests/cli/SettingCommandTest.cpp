@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "cli/SettingCommand.h"
-#include "protocol/Commands.h"
+#include "common/RecordingSink.h"
 
 namespace korvade {
 namespace {
 
-class RecordingSink : public CommandSink {
-public:
-    void SendCommand(const Message& command, bool) override { frames.push_back(command.BuildFrame()); }
-    std::uint8_t CurrentDeviceId() const override { return 1; }
-    std::vector<Bytes> frames;
-};
+using test::RecordingSink;
 
 class SettingCommandTest : public ::testing::Test {
 protected:
@@ -25,43 +20,42 @@ protected:
 };
 
 TEST_F(SettingCommandTest, ValuesAreReadWithTheFieldRulesAndSentAsOneCommand) {
-    const std::array<std::uint8_t, 8> kick{'K', 'i', 'c', 'k'};
     struct Case {
         const char* channel;
         const char* param;
         std::vector<std::string> values;
         const char* shown;
-        Bytes frame;  // empty: nothing is sent
+        std::string frame;  // empty: nothing is sent
     };
     const Case cases[] = {
-        {"InB", "gain", {"-20.5"}, "-20.5dB", GainCommand(1, 1, 79).BuildFrame()},
-        {"out4", "gain", {"+12dB"}, "+12.0dB", GainCommand(1, 7, 400).BuildFrame()},
-        {"InC", "gain", {"-20.27"}, "-20.0dB", GainCommand(1, 2, 80).BuildFrame()},
-        {"Out1", "mute", {"on"}, "on", MuteCommand(1, 4, true).BuildFrame()},
-        {"InA", "polarity", {"inverse"}, "inverse", PolarityCommand(1, 0, 1).BuildFrame()},
-        {"InA", "gate.threshold", {"5"}, "+0.0dB", GateCommand(1, 0, 49, 499, 99, 180).BuildFrame()},
-        {"InA", "gate.attack", {"0"}, "1ms", GateCommand(1, 0, 0, 499, 99, 180).BuildFrame()},
-        {"Out1", "comp.threshold", {"25"}, "+20.0dB", {}},  // already +20 dB: unchanged
-        {"Out1", "comp.ratio", {"1.2"}, "1:1.3", CompCommand(1, 4, 2, 0, 49, 499, 220).BuildFrame()},
-        {"Out1", "comp.release", {"5000ms"}, "3000ms", CompCommand(1, 4, 2, 0, 49, 2999, 220).BuildFrame()},
-        {"Out2", "delay", {"680"}, "679.977 ms", DelayCommand(1, 5, 29987).BuildFrame()},
-        {"Out2", "delay", {"1m"}, "0.997 m", DelayCommand(1, 5, 128).BuildFrame()},
-        {"Out2", "hpf", {"1.5k", "LK -24"}, "1.52KHz LK -24", HighPassCommand(1, 5, 188, 10).BuildFrame()},
-        {"Out2", "lpf", {"off"}, "off", LowPassCommand(1, 5, 300, 0).BuildFrame()},
+        {"InB", "gain", {"-20.5"}, "-20.5dB", "10 02 00 01 04 34 01 4F 00 10 03 7E"},
+        {"out4", "gain", {"+12dB"}, "+12.0dB", "10 02 00 01 04 34 07 90 01 10 03 A6"},
+        {"InC", "gain", {"-20.27"}, "-20.0dB", "10 02 00 01 04 34 02 50 00 10 03 62"},
+        {"Out1", "mute", {"on"}, "on", "10 02 00 01 03 35 04 01 10 03 33"},
+        {"InA", "polarity", {"inverse"}, "inverse", "10 02 00 01 03 36 00 01 10 03 34"},
+        {"InA", "gate.threshold", {"5"}, "+0.0dB", "10 02 00 01 0A 3E 00 31 00 F3 01 63 00 B4 00 10 03 20"},
+        {"InA", "gate.attack", {"0"}, "1ms", "10 02 00 01 0A 3E 00 00 00 F3 01 63 00 B4 00 10 03 11"},
+        {"Out1", "comp.threshold", {"25"}, "+20.0dB", ""},  // already +20 dB: unchanged
+        {"Out1", "comp.ratio", {"1.2"}, "1:1.3", "10 02 00 01 0A 30 04 02 00 31 00 F3 01 DC 00 10 03 23"},
+        {"Out1", "comp.release", {"5000ms"}, "3000ms", "10 02 00 01 0A 30 04 02 00 31 00 B7 0B DC 00 10 03 6D"},
+        {"Out2", "delay", {"680"}, "679.977 ms", "10 02 00 01 04 38 05 23 75 10 03 6F"},
+        {"Out2", "delay", {"1m"}, "0.997 m", "10 02 00 01 04 38 05 80 00 10 03 B9"},
+        {"Out2", "hpf", {"1.5k", "LK -24"}, "1.52KHz LK -24", "10 02 00 01 05 32 05 BC 00 0A 10 03 84"},
+        {"Out2", "lpf", {"off"}, "off", "10 02 00 01 05 31 05 2C 01 00 10 03 1C"},
         {"Out1", "peq", {"3", "freq=1k", "gain=-3.47", "type=Low Shelf"}, "Low Shelf 1.00KHz Q 0.71 -3.4dB",
-         PeqCommand(1, 4, 2, 86, 170, 10, 1, false).BuildFrame()},
+         "10 02 00 01 0A 33 04 02 56 00 AA 00 0A 01 00 10 03 C8"},
         {"Out1", "peq", {"3", "type=peak", "bypass=on"}, "Peak 1.00KHz Q 1.70 -3.4dB bypassed",
-         PeqCommand(1, 4, 2, 86, 170, 25, 0, true).BuildFrame()},
-        {"Out3", "matrix", {"InA,InC"}, "InA,InC", MatrixCommand(1, 6, 5).BuildFrame()},
-        {"InA", "source", {"digital"}, "digital", PlainCommand(1, cmd::Source, 0, 1).BuildFrame()},
-        {"InA", "name", {"Kick"}, "\"Kick\"", ChannelNameCommand(1, 0, kick).BuildFrame()},
+         "10 02 00 01 0A 33 04 02 56 00 AA 00 19 00 01 10 03 DB"},
+        {"Out3", "matrix", {"InA,InC"}, "InA,InC", "10 02 00 01 03 3A 06 05 10 03 3A"},
+        {"InA", "source", {"digital"}, "digital", "10 02 00 01 03 3F 00 01 10 03 3D"},
+        {"InA", "name", {"Kick"}, "\"Kick\"", "10 02 00 01 0A 3D 00 4B 69 63 6B 00 00 00 00 10 03 1D"},
     };
     for (const Case& c : cases) {
-        sink.frames.clear();
+        sink.sent.clear();
         SettingResult r = Set(c.channel, c.param, c.values);
         EXPECT_EQ(r.shown, c.shown) << c.channel << " " << c.param;
         EXPECT_EQ(r.changed, !c.frame.empty()) << c.channel << " " << c.param;
-        EXPECT_EQ(sink.frames, c.frame.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{c.frame})
+        EXPECT_EQ(sink.Frames(), c.frame.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.frame})
             << c.channel << " " << c.param;
     }
     EXPECT_EQ(unit.record.PeqBypassMask(4), 0b100);
@@ -102,7 +96,7 @@ TEST_F(SettingCommandTest, RefusalsChangeNothing) {
         }
     }
     EXPECT_EQ(unit.record, before);
-    EXPECT_TRUE(sink.frames.empty());
+    EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(SettingCommandTest, AFollowerSendsForItselfWhileTheGroupChanges) {
@@ -111,7 +105,7 @@ TEST_F(SettingCommandTest, AFollowerSendsForItselfWhileTheGroupChanges) {
     Set("Out3", "gain", {"-6"});
     EXPECT_EQ(unit.record.Gain(4), 220);
     EXPECT_EQ(unit.record.Gain(6), 220);
-    EXPECT_EQ(sink.frames, std::vector<Bytes>{GainCommand(1, 6, 220).BuildFrame()});
+    EXPECT_EQ(sink.Frames(), std::vector<std::string>{"10 02 00 01 04 34 06 DC 00 10 03 EA"});
 }
 
 }  // namespace

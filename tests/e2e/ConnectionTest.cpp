@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <cstdio>
 #include <fstream>
 
 #include "E2eSupport.h"
@@ -32,11 +31,11 @@ TEST_P(ConnectionTest, IdentifiesAndReadsTheWholeUnitInOrder) {
     f.unit.Record().SetGain(6, 123);
     ASSERT_EQ(f.Run(Link(f), {"info"}), 0) << f.err.str();
     EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos);
-    Spin([&] { return f.Journal().size() >= ReadAllCodes().size(); });
-    EXPECT_EQ(Codes(f.Journal()), ReadAllCodes());
+    WaitUntil([&] { return f.Journal().size() >= ReadAllCodes().size(); });
+    EXPECT_EQ(CommandsOf(f.Journal()), ReadAllCodes());
     // Slot names 0..29 and blocks 0..8, each asked for once, in order.
-    for (int n = 0; n < 30; ++n) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(5 + n)].substr(18, 2), Hex(Bytes{static_cast<std::uint8_t>(n)}));
-    for (int b = 0; b < 9; ++b) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(35 + b)].substr(18, 2), Hex(Bytes{static_cast<std::uint8_t>(b)}));
+    for (int n = 0; n < 30; ++n) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(5 + n)].substr(18, 2), HexText(Bytes{static_cast<std::uint8_t>(n)}));
+    for (int b = 0; b < 9; ++b) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(35 + b)].substr(18, 2), HexText(Bytes{static_cast<std::uint8_t>(b)}));
 
     ASSERT_EQ(f.Run(Link(f), {"read", "--json"}), 0) << f.err.str();
     EXPECT_NE(f.out.str().find("\"gain\": 123"), std::string::npos);
@@ -48,10 +47,10 @@ TEST_P(ConnectionTest, SetOnAFollowerSendsOneCommandForTheEditedChannel) {
     f.unit.Record().SetLinkMask(1, 0);
     ASSERT_EQ(f.Run(Link(f), {"set", "InB", "gain", "-20.5"}), 0) << f.err.str();
     EXPECT_EQ(f.out.str(), "InB.gain: -20.5dB\n");
-    Spin([&] { return f.unit.Record().Gain(1) == 79; });
+    WaitUntil([&] { return f.unit.Record().Gain(1) == 79; });
     std::vector<std::string> gains;
     for (const std::string& line : f.Journal())
-        if (line.substr(15, 2) == "34") gains.push_back(line);
+        if (CommandOf(line) == "34") gains.push_back(line);
     EXPECT_EQ(gains, std::vector<std::string>{"10 02 00 01 04 34 01 4F 00 10 03 7E"});
 }
 
@@ -66,8 +65,8 @@ TEST_P(ConnectionTest, WrongModelOrVersionIsRefusedAndTold) {
         UnitFixture f(options);
         EXPECT_EQ(f.Run(Link(f), {"info"}), kExitNoUnit);
         EXPECT_EQ(f.err.str(), std::string("korvade: ") + c.message + "\n");
-        Spin([&] { return f.Journal().size() >= 3; });
-        EXPECT_EQ(Codes(f.Journal()), (std::vector<std::string>{"10", "13", "11"}));
+        WaitUntil([&] { return f.Journal().size() >= 3; });
+        EXPECT_EQ(CommandsOf(f.Journal()), (std::vector<std::string>{"10", "13", "11"}));
         EXPECT_EQ(f.Journal().back().substr(9, 2), "FF");  // the rejection goes to id 255
     }
 }
@@ -81,10 +80,10 @@ TEST_P(ConnectionTest, LockedUnitIsUnlockedBeforeAnythingIsRead) {
 
     f.unit.GetJournal().Clear();
     ASSERT_EQ(f.Run(Link(f), {"unlock", "ab12"}), 0) << f.err.str();
-    auto codes = Codes(f.Journal());
+    auto codes = CommandsOf(f.Journal());
     std::vector<std::string> head(codes.begin(), codes.begin() + 5);
     EXPECT_EQ(head, (std::vector<std::string>{"10", "13", "2C", "2D", "22"}));
-    EXPECT_EQ(f.Journal()[3], Hex(Message(1, 0x2D, Bytes{0, 'A', 'B', '1', '2'}).BuildFrame()));
+    EXPECT_EQ(f.Journal()[3], "10 02 00 01 06 2D 00 41 42 31 32 10 03 2B");  // 2D: 00 then the code in capitals
     EXPECT_FALSE(f.unit.Locked());
 }
 
@@ -132,7 +131,8 @@ TEST(ResponseFromUnit, MatchesTheFileOfTheSamePreset) {
     UnitFixture f;
     f.unit.Record().SetBand(5, 2, PeqBand{150, 190, 30, 0});
     f.unit.Record().SetLowPass(5, 250, 8);
-    std::string file = ::testing::TempDir() + "/unit-response.prs";
+    ScratchDir dir;
+    const std::string file = dir.Path("unit-response.prs");
     ASSERT_EQ(f.Run(f.SerialArgs(), {"read", "-o", file}), 0) << f.err.str();
     ASSERT_EQ(f.Run(f.SerialArgs(), {"response", "--unit", "Out2", "--csv"}), 0) << f.err.str();
     std::string fromUnit = f.out.str();
@@ -144,8 +144,8 @@ TEST(ResponseFromUnit, MatchesTheFileOfTheSamePreset) {
 // Lock and unlock codes never appear in the traffic log.
 TEST(TrafficLog, CodesAreMasked) {
     UnitFixture f(LockedWith({'S', 'E', 'C', 'R'}));
-    std::string log = ::testing::TempDir() + "/traffic.log";
-    std::remove(log.c_str());
+    ScratchDir dir;
+    const std::string log = dir.Path("traffic.log");
     ASSERT_EQ(f.Run(f.SerialArgs(), {"--log", log, "unlock", "secr"}), 0) << f.err.str();
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "E2eSupport.h"
 #include "cli/DeviceConnection.h"
 #include "sim/UnitFrame.h"
@@ -28,13 +30,13 @@ TEST(EditBurst, DragLeavesAtMostOneWaitingFrameAndTheUnitEndsAtTheLastValue) {
     session.Operations().SetGain(2, 333);
     mostWaiting = std::max(mostWaiting, session.QueuedFrames());
     connection.WaitIdle();
-    Spin([&] { return f.unit.Record().Gain(2) == 333; });
+    WaitUntil([&] { return f.unit.Record().Gain(2) == 333; });
 
     EXPECT_LE(mostWaiting, 1u);
     EXPECT_EQ(f.unit.Record().Gain(2), 333);
     EXPECT_EQ(connection.unit().record.Gain(2), 333);
     std::size_t gains = 0;
-    for (std::size_t i = before; i < f.Journal().size(); ++i) gains += f.Journal()[i].substr(15, 2) == "34";
+    for (std::size_t i = before; i < f.Journal().size(); ++i) gains += CommandOf(f.Journal()[i]) == "34";
     EXPECT_LT(gains, 100u);  // far fewer frames than edits
     EXPECT_GE(gains, 2u);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <filesystem>
 #include <fstream>
 
 #include "E2eSupport.h"
@@ -15,33 +14,34 @@
 namespace korvade::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 
+// Files of this program's tests, removed at its end.
 std::string TempPath(const std::string& name) {
-    return (fs::path(::testing::TempDir()) / ("korvade-" + std::to_string(::getpid()) + "-" + name)).string();
+    static const ScratchDir dir;
+    return dir.Path(name);
 }
 
 // The journal lines after the connection's read-all (10, 13, 2C, 22, 14, 29 x30, 27 x9, 12).
 std::vector<std::string> AfterRead(const std::vector<std::string>& journal) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < journal.size(); ++i)
-        if (journal[i].substr(15, 2) == "27" && journal[i].substr(18, 2) == "08") {
+        if (CommandOf(journal[i]) == "27" && journal[i].substr(18, 2) == "08") {
             start = i + 1;
             break;
         }
-    while (start < journal.size() && (journal[start].substr(15, 2) == "12" || journal[start].substr(15, 2) == "40")) ++start;
+    while (start < journal.size() && (CommandOf(journal[start]) == "12" || CommandOf(journal[start]) == "40")) ++start;
     return {journal.begin() + static_cast<std::ptrdiff_t>(start), journal.end()};
 }
 
 std::vector<std::string> Without(const std::vector<std::string>& lines, std::initializer_list<const char*> codes) {
     std::vector<std::string> kept;
     for (const auto& line : lines)
-        if (std::none_of(codes.begin(), codes.end(), [&](const char* c) { return line.substr(15, 2) == c; }))
+        if (std::none_of(codes.begin(), codes.end(), [&](const char* c) { return CommandOf(line) == c; }))
             kept.push_back(line);
     return kept;
 }
 
-std::string Frame(std::uint8_t code, Bytes payload = {}) { return Hex(Message(1, code, std::move(payload)).BuildFrame()); }
+std::string Frame(std::uint8_t code, Bytes payload = {}) { return HexText(Message(1, code, std::move(payload)).BuildFrame()); }
 
 TEST(Procedures, LoadingAPresetFileSendsEveryParameterInOrder) {
     UnitFixture f;
@@ -143,8 +143,8 @@ TEST(Procedures, BackupRestoreRoundTrip) {
         auto sent = AfterRead(fresh.Journal());
         ASSERT_GE(sent.size(), 2u + 18u + 1u);
         EXPECT_EQ(sent[0], Frame(cmd::FactoryDefault));
-        EXPECT_EQ(sent[1].substr(15, 2), "1A");
-        EXPECT_EQ(Codes(std::vector<std::string>(sent.begin() + 2, sent.begin() + 20)), std::vector<std::string>(18, "25"));
+        EXPECT_EQ(CommandOf(sent[1]), "1A");
+        EXPECT_EQ(CommandsOf(std::vector<std::string>(sent.begin() + 2, sent.begin() + 20)), std::vector<std::string>(18, "25"));
         EXPECT_EQ(sent[20], Frame(cmd::McuReset));
         EXPECT_EQ(fresh.unit.Restarts(), 1);
         ASSERT_EQ(fresh.Run(fresh.SerialArgs(), {"backup", second}), 0) << fresh.err.str();
@@ -167,7 +167,7 @@ TEST(Procedures, FactoryDefaultIsFollowedByAFullReRead) {
     UnitFixture f;
     f.unit.Record().SetGain(4, 10);
     ASSERT_EQ(f.Run(f.SerialArgs(), {"factory-reset"}), 0) << f.err.str();
-    auto codes = Codes(Without(AfterRead(f.Journal()), {"40"}));
+    auto codes = CommandsOf(Without(AfterRead(f.Journal()), {"40"}));
     ASSERT_GE(codes.size(), 2u + 1 + 30 + 9);
     EXPECT_EQ(codes[0], "23");
     EXPECT_EQ(codes[1], "22");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <deque>
 
 #include "E2eSupport.h"
@@ -93,7 +94,7 @@ TEST_F(SessionTest, ReadAllFillsTheRecordAndStartsTheLevelPoll) {
     std::size_t before = unit.GetJournal().Lines().size();
     timers.Advance(301);
     ASSERT_GT(unit.GetJournal().Lines().size(), before);
-    EXPECT_EQ(unit.GetJournal().Lines().back().substr(15, 2), "40");
+    EXPECT_EQ(CommandOf(unit.GetJournal().Lines().back()), "40");
     EXPECT_EQ(recorder.switches, std::vector<bool>{false});  // once, after the first level reply
     timers.Advance(3000);
     EXPECT_EQ(recorder.switches.size(), 1u);
@@ -128,8 +129,8 @@ TEST_F(SessionTest, LevelRepliesSetMetersAndLampsOnlyWithARatio) {
 }
 
 TEST_F(SessionTest, OverUsbTheUnitsIdIsAdopted) {
-    EnsureApp();
-    unit = VirtualUnit(WithDeviceId(7));
+    EnsureQtApp();
+    unit = VirtualUnit(WithId(7));
     SimulatedHidBackend hid(unit);
     ASSERT_TRUE(session.Connect(std::make_unique<UsbTransport>(hid, SimulatedHidBackend::kDevicePath)));
     // The simulated device answers on the Qt event loop; the session's timers are manual.

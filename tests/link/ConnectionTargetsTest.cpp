@@ -11,7 +11,7 @@ namespace {
 // What a search tries for each kind of target, and where the transports it makes lead. Nothing is
 // opened: a transport opens when the session connects it.
 TEST(ConnectionTargets, EachTargetKindGivesItsCandidates) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     {
         ConnectionTarget target;
         target.kind = ConnectionTarget::Kind::Serial;
@@ -51,7 +51,7 @@ TEST(ConnectionTargets, EachTargetKindGivesItsCandidates) {
 }
 
 TEST(ConnectionTargets, AScanTriesTheNetworkUnitOnlyWhenKnownOrAskedTo) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     ConnectionTargets targets(ConnectionTarget{});
     EXPECT_FALSE(targets.Target().Direct());
     EXPECT_FALSE(targets.DiscoveredAddress());

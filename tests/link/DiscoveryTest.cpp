@@ -9,7 +9,7 @@
 namespace korvade {
 namespace {
 
-using testing::WaitUntil;
+using test::WaitUntil;
 
 std::uint32_t Ip(const char* text) {
     return QHostAddress(QString::fromLatin1(text)).toIPv4Address();
@@ -61,7 +61,7 @@ TEST(DiscoveredAddresses, KeyIsTheNetworkOrderValueReadLittleEndian) {
 class DiscoveryOnLoopback : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureQtApp();
+        test::EnsureQtApp();
         ASSERT_TRUE(multicastSide.bind(QHostAddress::LocalHost, 0));
         ASSERT_TRUE(broadcastSide.bind(QHostAddress::LocalHost, 0));
         Discovery::Targets targets;
@@ -100,7 +100,7 @@ TEST_F(DiscoveryOnLoopback, SendsBothDatagramsAndCollectsAnswers) {
     const QNetworkDatagram frame = multicastSide.receiveDatagram();
     const QByteArray text = broadcastSide.receiveDatagram().data();
     const QByteArray frameBytes = frame.data();
-    EXPECT_EQ(Bytes(frameBytes.begin(), frameBytes.end()), testing::Hex("10 02 00 01 01 16 10 03 17 "));
+    EXPECT_EQ(Bytes(frameBytes.begin(), frameBytes.end()), test::Hex("10 02 00 01 01 16 10 03 17 "));
     EXPECT_EQ(Bytes(frameBytes.begin(), frameBytes.end()), DiscoveryFrame());
     EXPECT_EQ(text, QByteArray("Discovery: Who is out there?", 29));
     EXPECT_EQ(discovery->BroadcastAddress(), QStringLiteral("127.0.0.1"));

@@ -6,7 +6,7 @@
 namespace korvade {
 namespace {
 
-using testing::Hex;
+using test::Hex;
 
 struct DescriptorCase {
     const char* name;
@@ -40,7 +40,7 @@ TEST(HidReportDescriptor, GivesTheLongestOutputReportWithItsIdByte) {
 }
 
 TEST(HidApiBackend, WorksWithoutAnyDevice) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     HidApiBackend backend;
     for (const HidDeviceInfo& info : backend.Enumerate()) EXPECT_TRUE(IsUnitDevice(info));
     EXPECT_EQ(backend.Open("/dev/korvade-no-such-hidraw"), nullptr);

@@ -12,9 +12,9 @@
 namespace korvade {
 namespace {
 
-using testing::FakeTransport;
-using testing::Hex;
-using testing::ReplyFrame;
+using test::FakeTransport;
+using test::Hex;
+using test::ReplyFrame;
 
 Bytes Gain(std::uint8_t channel, std::uint8_t value) {
     return Message(1, cmd::Gain, {channel, value}).BuildFrame();
@@ -219,7 +219,7 @@ TEST_P(LinkQueue, HandlerMayCloseOrDestroyTheLink) {
     link->Enqueue(Gain(4, 1), false);
     link->Enqueue(Mute(4), false);
     handler = [&](const Bytes&) { link->Close(); };
-    transport.Receive(testing::Join({Ack(), Ack()}));
+    transport.Receive(test::Join({Ack(), Ack()}));
     EXPECT_EQ(transport.writes.size(), 1u);
     EXPECT_EQ(transport.closes, 1);
     EXPECT_EQ(frames.size(), 1u);
@@ -228,7 +228,7 @@ TEST_P(LinkQueue, HandlerMayCloseOrDestroyTheLink) {
     link->Enqueue(Gain(4, 1), false);
     link->Enqueue(Mute(4), false);
     handler = [&](const Bytes&) { link.reset(); };
-    transport.Receive(testing::Join({Ack(), Ack()}));
+    transport.Receive(test::Join({Ack(), Ack()}));
     EXPECT_EQ(link, nullptr);
     EXPECT_EQ(transport.writes.size(), 2u);
     timers.Advance(60000);

@@ -10,8 +10,8 @@
 namespace korvade {
 namespace {
 
-using testing::FakeTransport;
-using testing::ReplyFrame;
+using test::FakeTransport;
+using test::ReplyFrame;
 
 const Bytes kGain = Message(1, cmd::Gain, {4, 100}).BuildFrame();
 const Bytes kMute = Message(1, cmd::Mute, {4, 1}).BuildFrame();
@@ -200,7 +200,7 @@ TEST(LinkPoll, SentAfterTwoIdleSecondsWithTheKindsTimeout) {
         EXPECT_TRUE(rig.transport.writes.empty());
         rig.timers.Advance(1);
         ASSERT_EQ(rig.transport.writes.size(), 1u);
-        EXPECT_EQ(rig.transport.writes[0].frame, testing::Hex("10 02 00 07 01 12 10 03 15 "));
+        EXPECT_EQ(rig.transport.writes[0].frame, test::Hex("10 02 00 07 01 12 10 03 15 "));
         EXPECT_EQ(rig.link.Timeout(), pollTimeout);
         rig.transport.Receive(kAck);
         rig.timers.Advance(2000);  // idle again: the next poll two seconds after the last one

@@ -1,24 +1,16 @@
 #pragma once
-// Helpers shared by the link tests: hex bytes, a Qt application for the socket tests, waiting on
-// the event loop, and a scripted Transport.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+// Helpers of the link tests: frames as a unit sends them and a scripted Transport. Hex bytes and
+// the event loop come from tests/common.
 #include <functional>
-#include <string>
 #include <vector>
 
+#include "common/EventLoop.h"
+#include "common/HexBytes.h"
 #include "link/LinkTimer.h"
 #include "link/Transport.h"
 #include "protocol/Message.h"
 
-namespace korvade::testing {
-
-inline Bytes Hex(const std::string& text) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
+namespace korvade::test {
 
 inline Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -32,25 +24,6 @@ inline Bytes ReplyFrame(std::uint8_t id, std::uint8_t code, Bytes payload = {}) 
     frame[2] = id;
     frame.back() = XorChecksum(std::span(frame).first(frame.size() - 1));
     return frame;
-}
-
-// One QCoreApplication for the whole test program (sockets and Qt timers need it).
-inline void EnsureQtApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "link_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-// Runs the event loop until `done` holds or `timeoutMs` have passed; returns `done()`.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }
 
 // A transport that records what the processor writes and lets the test feed bytes back.
@@ -103,4 +76,4 @@ class FakeTransport : public Transport {
     const TimerSource& clock_;
 };
 
-}  // namespace korvade::testing
+}  // namespace korvade::test

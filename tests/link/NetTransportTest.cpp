@@ -11,8 +11,8 @@
 namespace korvade {
 namespace {
 
-using testing::Hex;
-using testing::WaitUntil;
+using test::Hex;
+using test::WaitUntil;
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
@@ -26,7 +26,7 @@ Bytes FromRaw(const QByteArray& raw) {
 class NetLink : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureQtApp();
+        test::EnsureQtApp();
         ASSERT_TRUE(unitUdp.bind(kLoopback, 0));
         ASSERT_TRUE(unitTcp.listen(kLoopback, 0));
         transport = std::make_unique<NetTransport>(kLoopback, NetPorts{unitUdp.localPort(), unitTcp.serverPort()});
@@ -128,7 +128,7 @@ TEST_F(NetLink, ClosedTransportSendsAndTakesNothing) {
     transport->Close();
     transport->WriteFrame(kRequest);
     unitUdp.writeDatagram(Raw(kAnswer), kLoopback, port);
-    WaitUntil([] { return false; }, 200);
+    test::RunFor(200);
     EXPECT_FALSE(unitUdp.hasPendingDatagrams());
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(log.empty());
@@ -144,7 +144,7 @@ TEST_F(NetLink, OwnerMayDestroyTheTransportWhileHandlingAnAnswer) {
     SendUdp(unitUdp, kAnswer);
     peer->write(Raw(kAnswer));
     ASSERT_TRUE(WaitUntil([&] { return handled; }));
-    WaitUntil([] { return false; }, 100);  // whatever else was on its way finds no transport
+    test::RunFor(100);  // whatever else was on its way finds no transport
     EXPECT_EQ(transport, nullptr);
 }
 

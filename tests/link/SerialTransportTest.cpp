@@ -15,9 +15,9 @@
 namespace korvade {
 namespace {
 
-using testing::Hex;
-using testing::ReplyFrame;
-using testing::WaitUntil;
+using test::Hex;
+using test::ReplyFrame;
+using test::WaitUntil;
 
 class Pty {
   public:
@@ -59,7 +59,7 @@ class Pty {
 class SerialLink : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureQtApp();
+        test::EnsureQtApp();
         ASSERT_TRUE(pty.Ok());
         transport.onLog = [this](const std::string& line) { log.push_back(line); };
     }
@@ -81,7 +81,7 @@ TEST_F(SerialLink, WritesFramesAndLogsOnlyTheFirstWrite) {
     const Bytes frame = Hex("10 02 00 01 01 12 10 03 13 ");
     transport.WriteFrame(frame);
     transport.RewriteFrame(frame);
-    EXPECT_EQ(pty.Read(2 * frame.size()), testing::Join({frame, frame}));
+    EXPECT_EQ(pty.Read(2 * frame.size()), test::Join({frame, frame}));
     EXPECT_EQ(log, std::vector<std::string>{"COM W 10 02 00 01 01 12 10 03 13 "});
 }
 
@@ -131,7 +131,7 @@ namespace korvade {
 namespace {
 
 TEST(SerialLinkLoss, VanishedPortIsReportedAsLost) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     Pty pty;
     ASSERT_TRUE(pty.Ok());
     SerialTransport transport(pty.SlavePath());

@@ -78,7 +78,7 @@ TEST(ManualTimers, TimerMayOutliveItsSource) {
 }
 
 TEST(QtTimers, FireOnTheEventLoopAndStop) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     TimerSource& timers = QtTimerSource();
     auto once = timers.CreateTimer();
     auto stopped = timers.CreateTimer();
@@ -91,7 +91,7 @@ TEST(QtTimers, FireOnTheEventLoopAndStop) {
     stopped->Stop();
     once->Start(1);
     EXPECT_TRUE(once->IsActive());
-    ASSERT_TRUE(testing::WaitUntil([&] { return fired > 0; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return fired > 0; }));
     EXPECT_FALSE(once->IsActive());
     EXPECT_GE(timers.NowMs(), before);
     EXPECT_EQ(fired, 1);
@@ -99,7 +99,7 @@ TEST(QtTimers, FireOnTheEventLoopAndStop) {
 }
 
 TEST(QtTimers, HandlerMayDestroyItsTimer) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     auto timer = QtTimerSource().CreateTimer();
     bool fired = false;
     timer->onTimeout = [&] {
@@ -107,7 +107,7 @@ TEST(QtTimers, HandlerMayDestroyItsTimer) {
         fired = true;
     };
     timer->Start(0);
-    ASSERT_TRUE(testing::WaitUntil([&] { return fired; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return fired; }));
     EXPECT_EQ(timer, nullptr);
 }
 

@@ -7,7 +7,7 @@
 namespace korvade {
 namespace {
 
-using testing::Hex;
+using test::Hex;
 
 struct LineCase {
     const char* name;

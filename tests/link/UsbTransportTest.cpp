@@ -9,9 +9,9 @@
 namespace korvade {
 namespace {
 
-using testing::Hex;
-using testing::ReplyFrame;
-using testing::WaitUntil;
+using test::Hex;
+using test::ReplyFrame;
+using test::WaitUntil;
 
 // A HID backend with scripted devices; the test plays the unit.
 class FakeHid : public HidBackend {
@@ -47,7 +47,7 @@ class FakeHid : public HidBackend {
 class UsbLink : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureQtApp();
+        test::EnsureQtApp();
         transport.onLog = [this](const std::string& line) { log.push_back(line); };
         transport.onReceived = [this](std::span<const std::uint8_t> bytes) {
             received.emplace_back(bytes.begin(), bytes.end());
@@ -136,7 +136,7 @@ TEST_F(UsbLink, OwnerMayDestroyTheTransportWhileHandlingAReport) {
 }
 
 TEST(UsbLinkProcessor, RunsOverTheDeviceAndReportsItsLoss) {
-    testing::EnsureQtApp();
+    test::EnsureQtApp();
     FakeHid hid;
     hid.devices.clear();
     ManualTimerSource timers;

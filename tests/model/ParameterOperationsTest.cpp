@@ -3,42 +3,37 @@
 #include <vector>
 
 #include "model/ParameterOperations.h"
-#include "protocol/Commands.h"
+#include "common/RecordingSink.h"
 
 namespace korvade {
 namespace {
 
-struct Sent {
-    Bytes frame;
-    bool append;
-};
-
-class RecordingSink : public CommandSink {
-public:
-    void SendCommand(const Message& command, bool append) override { sent.push_back({command.BuildFrame(), append}); }
-    std::uint8_t CurrentDeviceId() const override { return 3; }
-    std::vector<Sent> sent;
-};
+using test::RecordingSink;
 
 class ParameterOperationsTest : public ::testing::Test {
 protected:
     ParameterOperationsTest() : ops(unit) { ops.SetSink(&sink); }
     UnitState unit;
-    RecordingSink sink;
+    RecordingSink sink{3};  // commands go to device id 3
     ParameterOperations ops;
 };
 
 TEST_F(ParameterOperationsTest, GroupGetsTheValueButOnlyTheEditedChannelIsSent) {
     unit.record.SetLinkMask(0, 0b0011);
     unit.record.SetLinkMask(1, 0);
-    for (int edited : {1, 0}) {
+    struct Case {
+        int edited;
+        const char* frame;
+    };
+    for (const Case& c : {Case{1, "10 02 00 03 04 34 01 2D 01 10 03 1F"}, Case{0, "10 02 00 03 04 34 00 2C 01 10 03 1F"}}) {
+        const int edited = c.edited;
         sink.sent.clear();
         ops.SetGain(edited, static_cast<std::uint16_t>(300 + edited));
         EXPECT_EQ(unit.record.Gain(0), 300 + edited);
         EXPECT_EQ(unit.record.Gain(1), 300 + edited);
         EXPECT_EQ(unit.record.Gain(2), 280);
         ASSERT_EQ(sink.sent.size(), 1u);
-        EXPECT_EQ(sink.sent[0].frame, GainCommand(3, static_cast<std::uint8_t>(edited), static_cast<std::uint16_t>(300 + edited)).BuildFrame());
+        EXPECT_EQ(sink.sent[0].frame, c.frame);
         EXPECT_FALSE(sink.sent[0].append);
     }
 
@@ -48,7 +43,7 @@ TEST_F(ParameterOperationsTest, GroupGetsTheValueButOnlyTheEditedChannelIsSent) 
     ops.SetMute(5, true);
     EXPECT_EQ(unit.record.Word(rec::OutputMuteMask), 0b0110);
     ASSERT_EQ(sink.sent.size(), 1u);
-    EXPECT_EQ(sink.sent[0].frame, MuteCommand(3, 5, true).BuildFrame());
+    EXPECT_EQ(sink.sent[0].frame, "10 02 00 03 03 35 05 01 10 03 30");
 }
 
 TEST_F(ParameterOperationsTest, SendModesOfTheOperations) {
@@ -60,14 +55,14 @@ TEST_F(ParameterOperationsTest, SendModesOfTheOperations) {
     ops.SetMatrix(6, 0b1001);
     ops.SetSource(3, 1);
     ops.SetPolarity(0, 2);
-    const std::vector<std::pair<Bytes, bool>> want = {
-        {PlainCommand(3, cmd::LinkMask, 4, 3).BuildFrame(), true},
-        {ChannelNameCommand(3, 2, name).BuildFrame(), true},
-        {PlainCommand(3, cmd::MemoryMode, 1).BuildFrame(), true},
-        {DelayCommand(3, 7, 100).BuildFrame(), false},
-        {MatrixCommand(3, 6, 0b1001).BuildFrame(), false},
-        {PlainCommand(3, cmd::Source, 3, 1).BuildFrame(), false},
-        {PolarityCommand(3, 0, 1).BuildFrame(), false},
+    const std::vector<std::pair<std::string, bool>> want = {
+        {"10 02 00 03 03 3B 04 03 10 03 3D", true},
+        {"10 02 00 03 0A 3D 02 4B 69 63 6B 00 00 00 00 10 03 1D", true},
+        {"10 02 00 03 02 6A 01 10 03 6B", true},
+        {"10 02 00 03 04 38 07 64 00 10 03 5D", false},
+        {"10 02 00 03 03 3A 06 09 10 03 34", false},
+        {"10 02 00 03 03 3F 03 01 10 03 3C", false},
+        {"10 02 00 03 03 36 00 01 10 03 36", false},  // polarity 2 goes out as 1
     };
     ASSERT_EQ(sink.sent.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -94,7 +89,7 @@ TEST_F(ParameterOperationsTest, BandBypassResetAndEqBypassCoverTheLinkGroup) {
     EXPECT_EQ(unit.record.PeqBypassMask(4), 0);
     EXPECT_EQ(unit.record.PeqBypassMask(6), 0);
     ASSERT_EQ(sink.sent.size(), 1u);
-    EXPECT_EQ(sink.sent[0].frame, PeqCommand(3, 4, 2, 120, 118, 25, 0, false).BuildFrame());
+    EXPECT_EQ(sink.sent[0].frame, "10 02 00 03 0A 33 04 02 78 00 76 00 19 00 00 10 03 2A");
     EXPECT_TRUE(sink.sent[0].append);
 
     sink.sent.clear();
@@ -105,8 +100,8 @@ TEST_F(ParameterOperationsTest, BandBypassResetAndEqBypassCoverTheLinkGroup) {
     ops.SetEqBypass(6, false);
     EXPECT_FALSE(unit.record.EqBypass(4));
     ASSERT_EQ(sink.sent.size(), 2u);
-    EXPECT_EQ(sink.sent[0].frame, PlainCommand(3, cmd::EqBypass, 6, 1).BuildFrame());
-    EXPECT_EQ(sink.sent[1].frame, PlainCommand(3, cmd::EqBypass, 6, 0).BuildFrame());
+    EXPECT_EQ(sink.sent[0].frame, "10 02 00 03 03 3C 06 01 10 03 3A");
+    EXPECT_EQ(sink.sent[1].frame, "10 02 00 03 03 3C 06 00 10 03 3B");
     EXPECT_FALSE(sink.sent[1].append);
 }
 
@@ -126,11 +121,7 @@ TEST_F(ParameterOperationsTest, EditBandAppliesTheQRuleAndTheBypassBitToTheGroup
     }
     ASSERT_EQ(sink.sent.size(), 1u);
     // 10 02 | src 00, id 03 | len 0A | 33 | ch 05, band 02, gain 6E 00, freq 96 00, q 0A, type 01, bypass 01 | 10 03 | xor
-    Bytes expected{0x10, 0x02, 0x00, 0x03, 0x0A, 0x33, 0x05, 0x02, 0x6E, 0x00, 0x96, 0x00, 0x0A, 0x01, 0x01, 0x10, 0x03};
-    std::uint8_t x = 0;
-    for (std::uint8_t b : expected) x ^= b;
-    expected.push_back(x);
-    EXPECT_EQ(sink.sent[0].frame, expected);
+    EXPECT_EQ(sink.sent[0].frame, "10 02 00 03 0A 33 05 02 6E 00 96 00 0A 01 01 10 03 CE");
     EXPECT_FALSE(sink.sent[0].append);
 
     // The same type again keeps a Q up to the shelf limit; a Q given is taken as it is, limited.
@@ -149,7 +140,7 @@ TEST_F(ParameterOperationsTest, FieldFormsReplaceOneFieldAndStoreThresholdsFromT
     EXPECT_EQ(unit.record.Comp(5), (CompSettings{15, 0, 49, 499, 170}));
     EXPECT_EQ(unit.record.Gate(2), (GateSettings{49, 499, 500, 0}));
     ASSERT_EQ(sink.sent.size(), 4u);
-    EXPECT_EQ(sink.sent[3].frame, GateCommand(3, 2, 49, 499, 500, 0).BuildFrame());
+    EXPECT_EQ(sink.sent[3].frame, "10 02 00 03 0A 3E 02 31 00 F3 01 F4 01 00 00 10 03 02");
 }
 
 TEST_F(ParameterOperationsTest, ControlsUpdatingWritesTheRecordButSendsNothing) {
@@ -184,28 +175,67 @@ TEST_F(ParameterOperationsTest, ApplyPresetImageSendsEveryParameterInOrder) {
     ops.ApplyPresetImage(source.Image());
 
     ASSERT_EQ(sink.sent.size(), 125u);
-    for (const Sent& s : sink.sent) EXPECT_TRUE(s.append);
-    auto code = [&](std::size_t i) { return sink.sent[i].frame[5]; };
-    EXPECT_EQ(code(0), cmd::PresetName);
-    const std::uint8_t inputOrder[] = {cmd::ChannelName, cmd::Source, cmd::Gate, cmd::Gain, cmd::Polarity, cmd::LinkMask};
-    const std::uint8_t outputOrder[] = {cmd::ChannelName, cmd::Matrix, cmd::HighPass, cmd::LowPass, cmd::Comp,
-                                        cmd::Gain,        cmd::Polarity, cmd::Delay,  cmd::LinkMask};
+    for (const RecordingSink::Sent& s : sink.sent) EXPECT_TRUE(s.append);
+    auto code = [&](std::size_t i) { return test::CommandOf(sink.sent[i].frame); };
+    EXPECT_EQ(code(0), "26");  // the preset name
+    // Per input: name, source, gate, gain, polarity, link; per output: name, matrix, high pass, low
+    // pass, compressor, gain, polarity, delay, link.
+    const char* inputOrder[] = {"3D", "3F", "3E", "34", "36", "3B"};
+    const char* outputOrder[] = {"3D", "3A", "32", "31", "30", "34", "36", "38", "3B"};
     std::size_t i = 1;
     for (int c = 0; c < 4; ++c)
-        for (std::uint8_t want : inputOrder) EXPECT_EQ(code(i++), want) << "input " << c;
+        for (const char* want : inputOrder) EXPECT_EQ(code(i++), want) << "input " << c;
     for (int c = 0; c < 4; ++c)
-        for (std::uint8_t want : outputOrder) EXPECT_EQ(code(i++), want) << "output " << c;
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(sink.sent[i++].frame, MuteCommand(3, static_cast<std::uint8_t>(c), c == 6).BuildFrame());
-    for (int c = 4; c < 8; ++c)
-        for (int b = 0; b < 7; ++b) {
-            PeqBand band = source.Band(c, b);
-            EXPECT_EQ(sink.sent[i++].frame, PeqCommand(3, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(b), band.gain,
-                                                       band.freq, band.q, band.type, c == 7 && b == 6)
-                                                .BuildFrame());
-            EXPECT_EQ(sink.sent[i++].frame, PlainCommand(3, cmd::Poll).BuildFrame());
-        }
-    EXPECT_EQ(sink.sent[4].frame, GainCommand(3, 0, 280).BuildFrame());
-    EXPECT_EQ(sink.sent[10].frame, GainCommand(3, 1, 111).BuildFrame());
+        for (const char* want : outputOrder) EXPECT_EQ(code(i++), want) << "output " << c;
+    // The mutes of all eight channels (Out3 muted), then every band of every output, each followed
+    // by a poll; only the last band of Out4 carries its bypass bit.
+    const char* mutes[] = {
+        "10 02 00 03 03 35 00 00 10 03 34",
+        "10 02 00 03 03 35 01 00 10 03 35",
+        "10 02 00 03 03 35 02 00 10 03 36",
+        "10 02 00 03 03 35 03 00 10 03 37",
+        "10 02 00 03 03 35 04 00 10 03 30",
+        "10 02 00 03 03 35 05 00 10 03 31",
+        "10 02 00 03 03 35 06 01 10 03 33",
+        "10 02 00 03 03 35 07 00 10 03 33",
+    };
+    for (const char* want : mutes) EXPECT_EQ(sink.sent[i++].frame, want);
+    const char* bands[] = {
+        "10 02 00 03 0A 33 04 00 78 00 1F 00 19 00 00 10 03 41",
+        "10 02 00 03 0A 33 04 01 78 00 47 00 19 00 00 10 03 18",
+        "10 02 00 03 0A 33 04 02 78 00 76 00 19 00 00 10 03 2A",
+        "10 02 00 03 0A 33 04 03 78 00 A1 00 19 00 00 10 03 FC",
+        "10 02 00 03 0A 33 04 04 78 00 C8 00 19 00 00 10 03 92",
+        "10 02 00 03 0A 33 04 05 78 00 F0 00 19 00 00 10 03 AB",
+        "10 02 00 03 0A 33 04 06 78 00 0E 01 19 00 00 10 03 57",
+        "10 02 00 03 0A 33 05 00 78 00 1F 00 19 00 00 10 03 40",
+        "10 02 00 03 0A 33 05 01 78 00 47 00 19 00 00 10 03 19",
+        "10 02 00 03 0A 33 05 02 78 00 76 00 19 00 00 10 03 2B",
+        "10 02 00 03 0A 33 05 03 78 00 A1 00 19 00 00 10 03 FD",
+        "10 02 00 03 0A 33 05 04 78 00 C8 00 19 00 00 10 03 93",
+        "10 02 00 03 0A 33 05 05 78 00 F0 00 19 00 00 10 03 AA",
+        "10 02 00 03 0A 33 05 06 78 00 0E 01 19 00 00 10 03 56",
+        "10 02 00 03 0A 33 06 00 78 00 1F 00 19 00 00 10 03 43",
+        "10 02 00 03 0A 33 06 01 78 00 47 00 19 00 00 10 03 1A",
+        "10 02 00 03 0A 33 06 02 78 00 76 00 19 00 00 10 03 28",
+        "10 02 00 03 0A 33 06 03 78 00 A1 00 19 00 00 10 03 FE",
+        "10 02 00 03 0A 33 06 04 78 00 C8 00 19 00 00 10 03 90",
+        "10 02 00 03 0A 33 06 05 78 00 F0 00 19 00 00 10 03 A9",
+        "10 02 00 03 0A 33 06 06 78 00 0E 01 19 00 00 10 03 55",
+        "10 02 00 03 0A 33 07 00 78 00 1F 00 19 00 00 10 03 42",
+        "10 02 00 03 0A 33 07 01 78 00 47 00 19 00 00 10 03 1B",
+        "10 02 00 03 0A 33 07 02 78 00 76 00 19 00 00 10 03 29",
+        "10 02 00 03 0A 33 07 03 78 00 A1 00 19 00 00 10 03 FF",
+        "10 02 00 03 0A 33 07 04 78 00 C8 00 19 00 00 10 03 91",
+        "10 02 00 03 0A 33 07 05 78 00 F0 00 19 00 00 10 03 A8",
+        "10 02 00 03 0A 33 07 06 78 00 0E 01 19 00 01 10 03 55",
+    };
+    for (const char* want : bands) {
+        EXPECT_EQ(sink.sent[i++].frame, want);
+        EXPECT_EQ(sink.sent[i++].frame, "10 02 00 03 01 12 10 03 11");
+    }
+    EXPECT_EQ(sink.sent[4].frame, "10 02 00 03 04 34 00 18 01 10 03 2B");
+    EXPECT_EQ(sink.sent[10].frame, "10 02 00 03 04 34 01 6F 00 10 03 5C");
     EXPECT_EQ(unit.record.Gain(1), 111);
     EXPECT_EQ(unit.record.bytes[0], 0x77);
     EXPECT_EQ(unit.record.TestSignal(), 2);

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
+#include "common/ScratchDir.h"
 #include "model/UnitState.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
@@ -17,19 +17,10 @@ namespace fs = std::filesystem;
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("korvade-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    void WriteRaw(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
-    }
-    std::size_t FilesInDir() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
-    fs::path dir;
+    std::string Path(const std::string& name) const { return scratch.Path(name); }
+    void WriteRaw(const std::string& name, const std::vector<std::uint8_t>& bytes) const { scratch.Write(name, bytes); }
+    std::size_t FilesInDir() const { return scratch.EntryCount(); }
+    test::ScratchDir scratch;
 };
 
 using PresetFileTest = TempDir;

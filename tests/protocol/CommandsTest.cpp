@@ -2,22 +2,14 @@
 
 #include <string>
 
+#include "common/HexBytes.h"
 #include "protocol/Commands.h"
 #include "protocol/Replies.h"
 
 namespace korvade {
 namespace {
 
-std::string HexOf(const Bytes& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string s;
-    for (std::uint8_t b : bytes) {
-        if (!s.empty()) s += ' ';
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
+using test::HexText;
 
 // The exact frame of every command class, device id 1 unless the case says otherwise.
 TEST(Commands, GoldenFrames) {
@@ -58,11 +50,11 @@ TEST(Commands, GoldenFrames) {
          "10 02 00 FD 05 B8 C0 A8 01 65 10 03 4D"},
         {"new id 7 addressed to 7", PlainCommand(7, cmd::SetDeviceId, 7), "10 02 00 07 02 BB 07 10 03 B8"},
     };
-    for (const Case& c : cases) EXPECT_EQ(HexOf(c.cmd.BuildFrame()), c.frame) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(HexText(c.cmd.BuildFrame()), c.frame) << c.name;
 
     EXPECT_EQ(WriteEepromCommand(1, 1, 33, header).payload.size(), 3u + 33u);
     EXPECT_EQ(DownloadCommand(1, 8, 4, std::span(block).first(19)).payload.size(), 2u + 19u);
-    EXPECT_EQ(HexOf(DiscoveryFrame()), "10 02 00 01 01 16 10 03 17");
+    EXPECT_EQ(HexText(DiscoveryFrame()), "10 02 00 01 01 16 10 03 17");
 }
 
 TEST(Replies, LevelTriplesAndLimiterBits) {

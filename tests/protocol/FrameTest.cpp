@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "common/HexBytes.h"
 #include "protocol/FrameAssembler.h"
 #include "protocol/Message.h"
 
 namespace korvade {
 namespace {
 
-Bytes Hex(const std::string& text) {
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3) out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using test::Hex;
 
 std::vector<Bytes> FeedAll(FrameAssembler& assembler, const Bytes& stream) {
     std::vector<Bytes> frames;
@@ -86,8 +83,8 @@ TEST(Decode, ArbitraryVectorsStayInBounds) {
 }
 
 TEST(FrameAssembler, SkipsGarbageAndJoinsSplitFrames) {
-    Bytes a = Message(1, 0x10).BuildFrame();
-    Bytes b = Message(1, 0x29, Hex("03 41 42")).BuildFrame();
+    const Bytes a = Hex("10 02 00 01 01 10 10 03 11");
+    const Bytes b = Hex("10 02 00 01 04 29 03 41 42 10 03 2D");
     Bytes stream = Hex("00 ff 02 03 ");
     stream.insert(stream.end(), a.begin(), a.end());
     stream.insert(stream.end(), {0x55, 0x10, 0x10, 0x77});  // a 10 followed by junk, then the next frame's 10 02
@@ -105,7 +102,7 @@ TEST(FrameAssembler, SkipsGarbageAndJoinsSplitFrames) {
 }
 
 TEST(FrameAssembler, DoubledDleStartsTheSameFrame) {
-    Bytes frame = Message(1, 0x12).BuildFrame();
+    const Bytes frame = Hex("10 02 00 01 01 12 10 03 13");
     Bytes stream{0x10};
     stream.insert(stream.end(), frame.begin(), frame.end());
     FrameAssembler assembler(FrameAssembler::kSerialFirstCheck);
@@ -113,8 +110,8 @@ TEST(FrameAssembler, DoubledDleStartsTheSameFrame) {
 }
 
 TEST(FrameAssembler, LostByteIsAbsorbedUntilTheLengthIsReachedThenResynchronises) {
-    Bytes a = Message(1, 0x14, Hex("01 02 03")).BuildFrame();
-    Bytes b = Message(1, 0x12).BuildFrame();
+    const Bytes a = Hex("10 02 00 01 04 14 01 02 03 10 03 10");
+    const Bytes b = Hex("10 02 00 01 01 12 10 03 13");
     Bytes damaged = a;
     damaged.erase(damaged.begin() + 7);  // one payload byte lost
     Bytes stream = damaged;
@@ -130,7 +127,7 @@ TEST(FrameAssembler, LostByteIsAbsorbedUntilTheLengthIsReachedThenResynchronises
 // A length byte of 0 announces 8 bytes; a packet link tests from the ninth, so such a frame must
 // still end there rather than swallow everything that follows.
 TEST(FrameAssembler, ZeroLengthByteDoesNotStallPacketLinks) {
-    Bytes next = Message(1, 0x12).BuildFrame();
+    const Bytes next = Hex("10 02 00 01 01 12 10 03 13");
     Bytes stream = Hex("10 02 00 01 00 10 03 01 ");
     stream.push_back(0xEE);
     stream.insert(stream.end(), next.begin(), next.end());

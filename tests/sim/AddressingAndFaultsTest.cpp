@@ -9,7 +9,7 @@ namespace {
 
 using simtest::Ask;
 using simtest::EditorFrame;
-using simtest::Hex;
+using test::Hex;
 
 // Which frames a unit with id 5 answers, by destination id and command.
 TEST(Addressing, UnitAnswersItsOwnIdAndTheFixedAddresses) {
@@ -34,7 +34,7 @@ TEST(Addressing, UnitAnswersItsOwnIdAndTheFixedAddresses) {
         {5, 0x77, {1, 2}, FrameOrigin::Stream, true},  // unknown code: acknowledged
     };
     for (const auto& c : cases) {
-        VirtualUnit unit(simtest::WithId(5));
+        VirtualUnit unit(test::WithId(5));
         auto out = unit.HandleFrame(EditorFrame(c.destination, c.command, c.payload), c.origin);
         EXPECT_EQ(out.size(), c.answered ? 1u : 0u) << int(c.destination) << " " << int(c.command);
         EXPECT_EQ(unit.GetJournal().Lines().size(), 1u);
@@ -42,7 +42,7 @@ TEST(Addressing, UnitAnswersItsOwnIdAndTheFixedAddresses) {
 }
 
 TEST(Addressing, NewIdIsTakenAndUsedForTheAnswer) {
-    VirtualUnit unit(simtest::WithId(3));
+    VirtualUnit unit(test::WithId(3));
     Message reply = Ask(unit, EditorFrame(7, cmd::SetDeviceId, {7}));
     EXPECT_EQ(reply.command, cmd::Ack);
     EXPECT_EQ(reply.deviceId, 7);
@@ -56,7 +56,7 @@ TEST(Addressing, NewIdIsTakenAndUsedForTheAnswer) {
 }
 
 TEST(Addressing, IpAddressAndDiscoveryAnswer) {
-    VirtualUnit unit(simtest::WithId(4));
+    VirtualUnit unit(test::WithId(4));
     Ask(unit, EditorFrame(253, cmd::SetIpAddress, {192, 168, 1, 101}));
     EXPECT_EQ(unit.IpAddress(), (std::array<std::uint8_t, 4>{192, 168, 1, 101}));
     Message found = Ask(unit, Hex("10 02 00 01 01 16 10 03 17"), FrameOrigin::Datagram);
@@ -90,7 +90,7 @@ TEST(Addressing, DamagedFramesAreJournaledButNotAnswered) {
 
 TEST(Faults, DropEveryThirdAnswerButCarryOutTheCommand) {
     VirtualUnit unit;
-    unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.dropEvery = 3; }));
+    unit.SetFaults(test::FaultsWith([](UnitFaults& f) { f.dropEvery = 3; }));
     std::vector<std::size_t> answers;
     for (std::uint16_t i = 1; i <= 7; ++i)
         answers.push_back(unit.HandleFrame(GainCommand(1, 0, i).BuildFrame()).size());
@@ -101,7 +101,7 @@ TEST(Faults, DropEveryThirdAnswerButCarryOutTheCommand) {
 
 TEST(Faults, AnswerFromAnotherId) {
     VirtualUnit unit;
-    unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.answerId = 9; }));
+    unit.SetFaults(test::FaultsWith([](UnitFaults& f) { f.answerId = 9; }));
     auto out = unit.HandleFrame(EditorFrame(1, cmd::OpenLink));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(HexLine(out[0]), "10 02 09 00 01 10 10 03 19");
@@ -110,7 +110,7 @@ TEST(Faults, AnswerFromAnotherId) {
 
 TEST(Faults, GarbageComesBeforeTheAnswerAndIsSkippedByAnAssembler) {
     VirtualUnit unit;
-    unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.garbage = true; }));
+    unit.SetFaults(test::FaultsWith([](UnitFaults& f) { f.garbage = true; }));
     auto out = unit.HandleFrame(EditorFrame(1, cmd::OpenLink));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_FALSE(IsFrame(out[0]));
@@ -126,7 +126,7 @@ TEST(Faults, GarbageComesBeforeTheAnswerAndIsSkippedByAnAssembler) {
 
 TEST(Faults, VanishedUnitNeitherAnswersNorActs) {
     VirtualUnit unit;
-    unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.vanished = true; }));
+    unit.SetFaults(test::FaultsWith([](UnitFaults& f) { f.vanished = true; }));
     EXPECT_TRUE(unit.HandleFrame(GainCommand(1, 0, 5).BuildFrame()).empty());
     EXPECT_EQ(unit.Record().Gain(0), 280);
     EXPECT_EQ(unit.GetJournal().Lines().size(), 1u);

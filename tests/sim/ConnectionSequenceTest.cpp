@@ -10,7 +10,7 @@ namespace {
 
 using simtest::Ask;
 using simtest::EditorFrame;
-using simtest::Hex;
+using test::Hex;
 
 // The answers of a fresh unit to the frames of a connection, byte for byte.
 TEST(ConnectionSequence, GoldenReplies) {
@@ -32,7 +32,7 @@ TEST(ConnectionSequence, GoldenReplies) {
 }
 
 TEST(ConnectionSequence, IdentityCarriesTheModelString) {
-    UnitOptions options = simtest::WithId(7);
+    UnitOptions options = test::WithId(7);
     options.model = "KORVADE V010 2.31";
     VirtualUnit unit(options);
     Message reply = Ask(unit, cmd::Identity);

@@ -40,7 +40,7 @@ TEST(Lock, ShortLockCodeIsPaddedWithZeros) {
 }
 
 TEST(Lock, OtherLockKindIsAnsweredButNotUnlocked) {
-    VirtualUnit unit(simtest::LockedWith(kCode));
+    VirtualUnit unit(test::LockedWith(kCode));
     Message reply = Ask(unit, cmd::PassSubmit, {1, 'A', 'B', '1', 0});
     EXPECT_EQ(reply.payload, (Bytes{1, 0}));
     EXPECT_FALSE(ReadUnlockResult(reply.payload));
@@ -49,7 +49,7 @@ TEST(Lock, OtherLockKindIsAnsweredButNotUnlocked) {
 
 // While locked the unit answers as usual, and can be read, but takes no change.
 TEST(Lock, LockedUnitTakesNoChanges) {
-    VirtualUnit unit(simtest::LockedWith(kCode));
+    VirtualUnit unit(test::LockedWith(kCode));
     const PresetRecord before = unit.Record();
     const Message changes[] = {
         GainCommand(1, 0, 1),
@@ -72,7 +72,7 @@ TEST(Lock, LockedUnitTakesNoChanges) {
 }
 
 TEST(Lock, RestartKeepsTheLock) {
-    VirtualUnit unit(simtest::LockedWith(kCode));
+    VirtualUnit unit(test::LockedWith(kCode));
     EXPECT_TRUE(unit.HandleFrame(McuResetCommand(1).BuildFrame()).empty());
     EXPECT_TRUE(unit.Locked());
 }

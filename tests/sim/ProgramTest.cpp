@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,7 +17,7 @@ namespace korvade {
 namespace {
 
 using simtest::EditorFrame;
-using simtest::WaitFor;
+using test::WaitUntil;
 
 // The korvade-unit program of the same build.
 QString ProgramPath() {
@@ -26,7 +27,7 @@ QString ProgramPath() {
 class Program : public ::testing::Test {
   protected:
     void SetUp() override {
-        simtest::EnsureApp();
+        test::EnsureQtApp();
         if (!QFileInfo(ProgramPath()).isExecutable()) GTEST_SKIP() << "korvade-unit is not built";
     }
 
@@ -42,7 +43,7 @@ class Program : public ::testing::Test {
     // Starts the program and waits for its first line of output.
     QString Start(QProcess& process, const QStringList& args) {
         process.start(ProgramPath(), args);
-        EXPECT_TRUE(WaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 20000));
         return QString::fromLocal8Bit(process.readLine()).trimmed();
     }
 
@@ -101,7 +102,7 @@ TEST_F(Program, ServesThePseudoTerminalUntilTerminated) {
     auto exchange = [&](const Bytes& frame, std::size_t expected) {
         EXPECT_EQ(::write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
         Bytes received;
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             std::uint8_t buffer[256];
             for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
                 received.insert(received.end(), buffer, buffer + n);
@@ -116,7 +117,7 @@ TEST_F(Program, ServesThePseudoTerminalUntilTerminated) {
     EXPECT_EQ(std::string(decoded.payload.begin(), decoded.payload.end()), "KORVADE V010 9.99");
 
     process.write("answer-id 33\n");
-    ASSERT_TRUE(WaitFor([&] { return process.canReadLine(); }));
+    ASSERT_TRUE(WaitUntil([&] { return process.canReadLine(); }));
     EXPECT_EQ(QString::fromLocal8Bit(process.readLine()).trimmed().toStdString(),
               "ok drop-every 0 delay 0 garbage off answer-id 33 vanish off");
     Bytes open = EditorFrame(12, cmd::OpenLink);
@@ -142,11 +143,11 @@ TEST_F(Program, ServesTcpAndSaysReady) {
               "ready");
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }));
     Bytes status = EditorFrame(1, cmd::Status);
     client.write(reinterpret_cast<const char*>(status.data()), static_cast<qint64>(status.size()));
     QByteArray received;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         received += client.readAll();
         return received.size() >= 16;
     }));

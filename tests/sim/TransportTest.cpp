@@ -19,7 +19,7 @@ namespace korvade {
 namespace {
 
 using simtest::EditorFrame;
-using simtest::WaitFor;
+using test::WaitUntil;
 
 QByteArray ToQt(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -39,7 +39,7 @@ std::vector<Bytes> Frames(const Bytes& stream, std::size_t firstCheck) {
 
 class Transports : public ::testing::Test {
   protected:
-    void SetUp() override { simtest::EnsureApp(); }
+    void SetUp() override { test::EnsureQtApp(); }
     VirtualUnit unit;
 };
 
@@ -69,7 +69,7 @@ TEST_F(Transports, PseudoTerminalCarriesEveryByte) {
             received.insert(received.end(), buffer, buffer + n);
         return Frames(received, FrameAssembler::kSerialFirstCheck).size() >= 2;
     };
-    ASSERT_TRUE(WaitFor(readSome));
+    ASSERT_TRUE(WaitUntil(readSome));
     ::close(fd);
 
     EXPECT_EQ(unit.GetJournal().Lines(), (std::vector<std::string>{HexLine(rename), HexLine(read)}));
@@ -93,7 +93,7 @@ TEST_F(Transports, PseudoTerminalCanBeOpenedAgain) {
         Bytes frame = EditorFrame(1, cmd::OpenLink);
         ASSERT_EQ(::write(fd, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
         Bytes received;
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             std::uint8_t buffer[64];
             for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
                 received.insert(received.end(), buffer, buffer + n);
@@ -108,20 +108,20 @@ TEST_F(Transports, TcpAnswersOnTheConnectionInOrderEvenWhenLate) {
     UnitTcpServer server(unit, nullptr);
     std::string error;
     ASSERT_TRUE(server.Listen(0, error)) << error;
-    unit.SetFaults(simtest::Faults([](UnitFaults& f) {
+    unit.SetFaults(test::FaultsWith([](UnitFaults& f) {
         f.delayMs = 20;
         f.garbage = true;
     }));
 
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.Port());
-    ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }));
     Bytes first = EditorFrame(1, cmd::OpenLink);
     Bytes second = EditorFrame(1, cmd::Identity);
     client.write(ToQt(first) + ToQt(second));
 
     Bytes received;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         Bytes more = FromQt(client.readAll());
         received.insert(received.end(), more.begin(), more.end());
         return Frames(received, FrameAssembler::kPacketFirstCheck).size() >= 2;
@@ -136,7 +136,7 @@ TEST_F(Transports, UdpAnswersEachFrameToTheSender) {
     UnitUdpServer server(unit, nullptr);
     std::string error;
     ASSERT_TRUE(server.Bind(0, error)) << error;
-    unit.SetFaults(simtest::Faults([](UnitFaults& f) { f.garbage = true; }));
+    unit.SetFaults(test::FaultsWith([](UnitFaults& f) { f.garbage = true; }));
 
     QUdpSocket client;
     ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
@@ -145,7 +145,7 @@ TEST_F(Transports, UdpAnswersEachFrameToTheSender) {
     client.writeDatagram(ToQt(EditorFrame(1, cmd::Status)), QHostAddress::LocalHost, server.Port());
 
     std::vector<QNetworkDatagram> answers;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         while (client.hasPendingDatagrams()) answers.push_back(client.receiveDatagram());
         return answers.size() >= 4;
     }));
@@ -168,7 +168,7 @@ TEST_F(Transports, FrameSentOnBothPathsIsHandledOnce) {
 
     QTcpSocket stream;
     stream.connectToHost(QHostAddress::LocalHost, tcp.Port());
-    ASSERT_TRUE(WaitFor([&] { return stream.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(WaitUntil([&] { return stream.state() == QAbstractSocket::ConnectedState; }));
     QUdpSocket datagrams;
     ASSERT_TRUE(datagrams.bind(QHostAddress::LocalHost, 0));
 
@@ -179,7 +179,7 @@ TEST_F(Transports, FrameSentOnBothPathsIsHandledOnce) {
         stream.write(ToQt(frame));
     }
     // All six copies are in once every waiting entry has met its twin.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return unit.GetJournal().Lines().size() == 3 && twins.Waiting(TwinFilter::Path::Udp) == 0 &&
                twins.Waiting(TwinFilter::Path::Tcp) == 0;
     }));
@@ -196,7 +196,7 @@ TEST_F(Transports, DiscoveryTextIsAnsweredFromItsPort) {
     client.writeDatagram(QByteArray("Discovery: Who is out there?", 29), QHostAddress::LocalHost,
                          server.DiscoveryPort());
     QNetworkDatagram answer;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         if (client.hasPendingDatagrams()) answer = client.receiveDatagram();
         return answer.isValid();
     }));
@@ -220,10 +220,10 @@ TEST_F(Transports, MulticastDiscoveryOnLoopback) {
     ASSERT_TRUE(loopback.isValid());
     client.setMulticastInterface(loopback);
     client.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
-    client.writeDatagram(ToQt(simtest::Hex("10 02 00 01 01 16 10 03 17")),
+    client.writeDatagram(ToQt(test::Hex("10 02 00 01 01 16 10 03 17")),
                          QHostAddress(QString::fromLatin1(UnitUdpServer::kDiscoveryGroup)), server.Port());
     QNetworkDatagram answer;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         if (client.hasPendingDatagrams()) answer = client.receiveDatagram();
         return answer.isValid();
     }));
@@ -258,7 +258,7 @@ TEST_F(Transports, SimulatedHidDevice) {
     std::copy(frame.begin(), frame.end(), report.begin() + 1);
     ASSERT_TRUE(device->WriteReport(report));
     EXPECT_TRUE(reports.empty());  // answers come later, from the event loop
-    ASSERT_TRUE(WaitFor([&] { return !reports.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].size(), 64u);
     Message block = Message::Decode(std::span(reports[0]).first(reports[0][4] + 8u));
@@ -268,10 +268,10 @@ TEST_F(Transports, SimulatedHidDevice) {
     backend.Unplug();
     EXPECT_FALSE(device->WriteReport(report));
     EXPECT_TRUE(backend.Enumerate().empty());
-    ASSERT_TRUE(WaitFor([&] { return changes == 1 && !readError.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return changes == 1 && !readError.empty(); }));
 
     backend.Plug();
-    ASSERT_TRUE(WaitFor([&] { return changes == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return changes == 2; }));
     EXPECT_FALSE(device->WriteReport(report));  // the old handle stays dead
     auto again = backend.Open(SimulatedHidBackend::kDevicePath);
     ASSERT_TRUE(again);

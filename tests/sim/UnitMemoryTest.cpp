@@ -156,7 +156,7 @@ TEST(UnitMemory, UploadAndDownloadRoundTrip) {
     for (std::size_t k = 0; k < kUserSlots; ++k) EXPECT_EQ(uploaded.slotFlags[k] != 0, k == 2 || k == 16) << k;
     UnitFileContent file = ParseUnitFile(UnitFileBytes(uploaded));
 
-    VirtualUnit second(simtest::WithId(9));
+    VirtualUnit second(test::WithId(9));
     Download(second, file);
     EXPECT_EQ(second.Restarts(), 1);
     EXPECT_EQ(second.Memory().Header(), first.Memory().Header());
