@@ -96,20 +96,37 @@ TEST(Faults, ReadCompletesOrFailsClearly) {
         const char* name;
         UnitFaults faults;
         int status;
-        const char* reason;
+        const char* err;  // the whole error output
     };
     const Case cases[] = {
         {"every tenth answer lost", FaultsWith([](UnitFaults& x) { x.dropEvery = 10; }), 0, ""},
         {"garbage before answers", FaultsWith([](UnitFaults& x) { x.garbage = true; }), 0, ""},
-        {"answers from another id", FaultsWith([](UnitFaults& x) { x.answerId = 9; }), kExitNoUnit, "no unit answered"},
-        {"a unit that is gone", FaultsWith([](UnitFaults& x) { x.vanished = true; }), kExitNoUnit, "no unit answered"},
+        {"answers from another id", FaultsWith([](UnitFaults& x) { x.answerId = 9; }), kExitNoUnit,
+         "korvade: no unit answered as device id 1 (a unit with id 9 answered; try --id 9)\n"},
+        {"a unit that is gone", FaultsWith([](UnitFaults& x) { x.vanished = true; }), kExitNoUnit,
+         "korvade: no unit answered\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         UnitFixture f;
         f.unit.SetFaults(c.faults);
-        EXPECT_EQ(f.Run(f.SerialArgs(), {"info"}), c.status) << c.name << ": " << f.err.str();
-        EXPECT_NE(f.err.str().find(c.reason), std::string::npos) << c.name << ": " << f.err.str();
+        EXPECT_EQ(f.Run(f.SerialArgs(), {"info"}), c.status);
+        EXPECT_EQ(f.err.str(), c.err);
+        if (c.status == 0) {
+            EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos) << f.out.str();
+        } else {
+            EXPECT_EQ(f.out.str(), "");
+        }
     }
+}
+
+// A unit with another id keeps quiet when asked as id 1; asked with its own id it is found.
+TEST(Faults, UnitWithAnotherIdIsReachedWithItsId) {
+    UnitFixture f(WithId(9));
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"info"}), kExitNoUnit);
+    EXPECT_EQ(f.err.str(), "korvade: no unit answered\n");
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"--id", "9", "info"}), 0) << f.err.str();
+    EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos) << f.out.str();
 }
 
 TEST(Faults, UnitVanishingHalfWayEndsInLinkBroken) {

@@ -167,12 +167,17 @@ TEST(Procedures, FactoryDefaultIsFollowedByAFullReRead) {
     UnitFixture f;
     f.unit.Record().SetGain(4, 10);
     ASSERT_EQ(f.Run(f.SerialArgs(), {"factory-reset"}), 0) << f.err.str();
-    auto codes = CommandsOf(Without(AfterRead(f.Journal()), {"40"}));
-    ASSERT_GE(codes.size(), 2u + 1 + 30 + 9);
-    EXPECT_EQ(codes[0], "23");
-    EXPECT_EQ(codes[1], "22");
-    EXPECT_EQ(codes[2], "14");
-    EXPECT_EQ(f.unit.Record().Gain(4), 280);
+    // The reset, then the whole state again: slot flags, active preset, every slot name and every
+    // block of the current preset, each asked for once and in order.
+    std::vector<std::string> want = {Frame(cmd::FactoryDefault), Frame(cmd::SlotStatus), Frame(cmd::ActivePreset)};
+    for (std::uint8_t n = 0; n < 30; ++n) want.push_back(Frame(cmd::SlotName, {n}));
+    for (std::uint8_t b = 0; b < 9; ++b) want.push_back(Frame(cmd::ReadBlock, {b}));
+    auto sent = Without(AfterRead(f.Journal()), {"40"});
+    ASSERT_GE(sent.size(), want.size());
+    sent.resize(want.size());
+    EXPECT_EQ(sent, want);
+    const PresetRecord defaults = DefaultRecord();
+    EXPECT_TRUE(std::equal(defaults.Image().begin(), defaults.Image().end(), f.unit.Record().Image().begin()));
 }
 
 TEST(Procedures, LinkingInBToInAWithAUnit) {

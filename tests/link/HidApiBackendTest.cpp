@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "LinkTestSupport.h"
 #include "link/HidApiBackend.h"
 
@@ -39,11 +41,23 @@ TEST(HidReportDescriptor, GivesTheLongestOutputReportWithItsIdByte) {
     }
 }
 
-TEST(HidApiBackend, WorksWithoutAnyDevice) {
+// Test machines have no unit plugged in: the backend still comes up and opens no missing path.
+TEST(HidApiBackend, RefusesPathsThatAreNoHidDevice) {
     test::EnsureQtApp();
     HidApiBackend backend;
-    for (const HidDeviceInfo& info : backend.Enumerate()) EXPECT_TRUE(IsUnitDevice(info));
+    EXPECT_TRUE(backend.Available());
     EXPECT_EQ(backend.Open("/dev/korvade-no-such-hidraw"), nullptr);
+}
+
+// hidapi is shared: a backend that goes must leave it working for one that stays.
+TEST(HidApiBackend, SecondBackendOutlivesTheFirst) {
+    test::EnsureQtApp();
+    auto first = std::make_unique<HidApiBackend>();
+    HidApiBackend second;
+    const std::size_t found = second.Enumerate().size();
+    first.reset();
+    EXPECT_TRUE(second.Available());
+    EXPECT_EQ(second.Enumerate().size(), found);
 }
 
 TEST(HidDevices, OnlyTheUnitsIdsCount) {

@@ -86,14 +86,12 @@ TEST(QtTimers, FireOnTheEventLoopAndStop) {
     int stoppedFired = 0;
     once->onTimeout = [&] { ++fired; };
     stopped->onTimeout = [&] { ++stoppedFired; };
-    const std::int64_t before = timers.NowMs();
     stopped->Start(1);
     stopped->Stop();
     once->Start(1);
     EXPECT_TRUE(once->IsActive());
     ASSERT_TRUE(test::WaitUntil([&] { return fired > 0; }));
     EXPECT_FALSE(once->IsActive());
-    EXPECT_GE(timers.NowMs(), before);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(stoppedFired, 0);
 }

@@ -2,7 +2,6 @@
 
 #include "LinkTestSupport.h"
 #include "link/TrafficLog.h"
-#include "protocol/CommandCodes.h"
 
 namespace korvade {
 namespace {
@@ -18,16 +17,16 @@ struct LineCase {
 };
 
 TEST(TrafficLine, FormatsAndHidesLockCodes) {
-    const Bytes lock = Message(1, cmd::SetLock, {'A', 'B', 'C', 'D'}).BuildFrame();
-    const Bytes unlock = Message(1, cmd::PassSubmit, {0, 'W', 'X', 'Y', 'Z'}).BuildFrame();
+    const Bytes lock = Hex("10 02 00 01 05 2F 41 42 43 44 10 03 2E");  // 2F "ABCD"
+    const Bytes unlock = Hex("10 02 00 01 06 2D 00 57 58 59 5A 10 03 27");  // 2D 00 "WXYZ"
     const std::vector<LineCase> cases = {
         {"poll", trafficprefix::SerialWrite, Hex("10 02 00 01 01 12 10 03 13 "), 0,
          "COM W 10 02 00 01 01 12 10 03 13 "},
         {"nothing after the prefix", trafficprefix::NetRead, {}, 0, "NET R "},
         {"lock code", trafficprefix::SerialWrite, lock, 0,
-         "COM W 10 02 00 01 05 2F ** ** ** ** 10 03 " + TrafficLine("", std::span(lock).last(1))},
+         "COM W 10 02 00 01 05 2F ** ** ** ** 10 03 2E "},
         {"unlock code keeps the lock kind", trafficprefix::UsbWrite, unlock, 0,
-         "USB W 00  10 02 00 01 06 2D 00 ** ** ** ** 10 03 " + TrafficLine("", std::span(unlock).last(1))},
+         "USB W 00  10 02 00 01 06 2D 00 ** ** ** ** 10 03 27 "},
         {"lock code shown from byte 1", trafficprefix::NetWrite, Bytes(lock.begin() + 1, lock.end() - 1), 1,
          "NET W 02 00 01 05 2F ** ** ** ** 10 03 "},
         {"cut inside the code", trafficprefix::NetRead, Bytes(unlock.begin(), unlock.begin() + 9), 0,
@@ -42,7 +41,7 @@ TEST(TrafficLine, FormatsAndHidesLockCodes) {
 }
 
 TEST(TrafficLine, NoLineEverCarriesTheCodeBytes) {
-    const Bytes unlock = Message(1, cmd::PassSubmit, {0, 0xA1, 0xB2, 0xC3, 0xD4}).BuildFrame();
+    const Bytes unlock = Hex("10 02 00 01 06 2D 00 A1 B2 C3 D4 10 03 2F");
     for (std::size_t offset = 0; offset <= 5; ++offset) {
         const std::string line = TrafficLine("X ", std::span(unlock).subspan(offset), offset);
         for (const char* secret : {"A1", "B2", "C3", "D4"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,16 +18,14 @@ namespace {
 using simtest::EditorFrame;
 using test::WaitUntil;
 
-// The korvade-unit program of the same build.
-QString ProgramPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/apps/korvade-unit");
-}
+// The korvade-unit program of the same build, as the build names it.
+QString ProgramPath() { return QStringLiteral(KORVADE_UNIT_PROGRAM); }
 
 class Program : public ::testing::Test {
   protected:
     void SetUp() override {
         test::EnsureQtApp();
-        if (!QFileInfo(ProgramPath()).isExecutable()) GTEST_SKIP() << "korvade-unit is not built";
+        ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << ProgramPath().toStdString() << " is not built";
     }
 
     // Runs the program to its end with the given arguments; returns its exit code.
