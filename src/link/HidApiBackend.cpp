@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <hidapi/hidapi.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -240,11 +243,30 @@ std::vector<HidDeviceInfo> HidApiBackend::Enumerate() {
     return found;
 }
 
+namespace {
+// True when the open file is a character device of the hidraw subsystem.
+bool IsHidrawNode(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    std::error_code error;
+    const std::filesystem::path subsystem = std::filesystem::read_symlink(
+        "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev)) +
+            "/subsystem",
+        error);
+    return !error && subsystem.filename() == "hidraw";
+}
+}  // namespace
+
 std::unique_ptr<HidDevice> HidApiBackend::Open(const std::string& path) {
     if (!available_) return nullptr;
     // hidraw knows no exclusive open; an advisory lock keeps a second editor off the device.
     const int lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (lockFd < 0) return nullptr;
+    // hidapi takes any path on trust and fails badly on one that is no hidraw node.
+    if (!IsHidrawNode(lockFd)) {
+        ::close(lockFd);
+        return nullptr;
+    }
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd);
         return nullptr;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "LinkTestSupport.h"
+#include "common/ScratchDir.h"
 #include "link/HidApiBackend.h"
 
 namespace korvade {
@@ -41,12 +43,16 @@ TEST(HidReportDescriptor, GivesTheLongestOutputReportWithItsIdByte) {
     }
 }
 
-// Test machines have no unit plugged in: the backend still comes up and opens no missing path.
+// Test machines have no unit plugged in: the backend still comes up and opens nothing that is no
+// hidraw node (a missing path, a plain file, another character device), without crashing.
 TEST(HidApiBackend, RefusesPathsThatAreNoHidDevice) {
     test::EnsureQtApp();
     HidApiBackend backend;
     EXPECT_TRUE(backend.Available());
-    EXPECT_EQ(backend.Open("/dev/korvade-no-such-hidraw"), nullptr);
+    test::ScratchDir dir;
+    const std::string plainFile = dir.Write("hidraw0", std::string("not a device"));
+    for (const std::string& path : {std::string("/dev/korvade-no-such-hidraw"), plainFile, std::string("/dev/null")})
+        EXPECT_EQ(backend.Open(path), nullptr) << path;
 }
 
 // hidapi is shared: a backend that goes must leave it working for one that stays.
