@@ -1,14 +1,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "link/ManualTimerSource.h"
 #include "link/Session.h"
 #include "protocol/Message.h"
 #include "sim/UnitFrame.h"
@@ -43,12 +47,13 @@ inline std::string Line(const Message& command) { return HexLine(command.BuildFr
 
 struct ReadWatch : SessionObserver {
     bool readFinished = false;
-    int levelReplies = 0;
     void ReadFinished() override { readFinished = true; }
-    void LevelsChanged(const LevelState&) override { ++levelReplies; }
 };
 
 // A main window on the in-process virtual unit. Set the unit's state up before WaitForReadAll.
+// The session and the search for the unit run on the test's clock: time passes only in
+// RunClockUntil, and only while no frame waits for its answer, so no time-out can strike while the
+// unit is answering and no level poll comes between a test's edits.
 class EditorFixture : public testing::Test {
   protected:
     void SetUp() override {
@@ -59,17 +64,34 @@ class EditorFixture : public testing::Test {
         unit_ = &server_->Unit();
         EditorOptions options;
         options.port = QString::fromStdString(server_->Path());
-        window_ = std::make_unique<MainWindow>(options);
+        window_ = std::make_unique<MainWindow>(options, clock_);
         window_->GetSession().AddObserver(&watch_);
     }
     void TearDown() override {
         if (window_) window_->GetSession().RemoveObserver(&watch_);
     }
-    void WaitForReadAll() { ASSERT_TRUE(RunUntil([this] { return watch_.readFinished; })); }
-    // Waits until the unit has answered two more level polls: whatever was queued before is out.
+    // Runs the event loop until `done` holds, moving the test clock on whenever the link has no
+    // frame in flight (the connect steps, the level poll); false when `done` never held.
+    bool RunClockUntil(const std::function<bool()>& done) {
+        constexpr int kStepMs = 10;
+        QElapsedTimer real;
+        real.start();
+        while (!done()) {
+            if (real.elapsed() > 10000) return false;
+            const Session& session = window_->GetSession();
+            if (!session.HasLink() || session.Idle()) {
+                clock_.Advance(kStepMs);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            } else {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            }
+        }
+        return true;
+    }
+    void WaitForReadAll() { ASSERT_TRUE(RunClockUntil([this] { return watch_.readFinished; })); }
+    // Waits until every frame handed to the link has been answered: whatever was queued is out.
     void Drain() {
-        int seen = watch_.levelReplies;
-        ASSERT_TRUE(RunUntil([&] { return watch_.levelReplies >= seen + 2; }));
+        ASSERT_TRUE(RunUntil([this] { return window_->GetSession().Idle(); }));
     }
     // Waits until the unit has received exactly this frame ("10 02 00 01 ...").
     bool UnitReceived(const std::string& frame) {
@@ -84,6 +106,7 @@ class EditorFixture : public testing::Test {
     }
     ParameterOperations& Operations() { return window_->GetSession().Operations(); }
 
+    ManualTimerSource clock_;          // outlives the window, whose session holds its timers
     std::unique_ptr<PtyUnit> server_;  // outlives the window, which holds its port
     std::unique_ptr<MainWindow> window_;
     VirtualUnit* unit_ = nullptr;

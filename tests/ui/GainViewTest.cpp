@@ -124,7 +124,7 @@ TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
     EXPECT_EQ(Find<SegmentMeter>("pbLimitBackupOut1")->SegmentCount(), 1);
     EXPECT_EQ(inA->Position(), 0);
     SelectTestSignal(window_->GetSession(), 1, 0);
-    ASSERT_TRUE(test::RunUntil([&] { return inA->Position() > 0; }));
+    ASSERT_TRUE(RunClockUntil([&] { return inA->Position() > 0; }));
     EXPECT_GT(inA->Lit(), 0);
 
     LevelState levels;

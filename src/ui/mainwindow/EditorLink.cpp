@@ -59,7 +59,7 @@ void EditorLink::SetCandidates(ConnectionManager::Candidates candidates) {
     };
     // The old manager lets go of the session's hooks before the new one takes them.
     scan_.reset();
-    scan_ = std::make_unique<ConnectionManager>(session_, QtTimerSource(), std::move(candidates));
+    scan_ = std::make_unique<ConnectionManager>(session_, session_.Timers(), std::move(candidates));
     scan_->onStatus = [this](const ScanStatus& status) { ShowScanStatus(status); };
 }
 

@@ -26,6 +26,7 @@ class EditorLink : public QObject, public SessionObserver {
     Q_OBJECT
 
   public:
+    // The search for a unit runs on the session's timers.
     EditorLink(Session& session, const EditorOptions& options);
     ~EditorLink() override;
     EditorLink(const EditorLink&) = delete;

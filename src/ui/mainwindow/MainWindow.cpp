@@ -75,9 +75,9 @@ QString PresetNumberText(int number) {
 
 }  // namespace
 
-MainWindow::MainWindow(const EditorOptions& options, QWidget* parent)
+MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidget* parent)
     : QMainWindow(parent),
-      session_(std::make_unique<Session>(unit_, QtTimerSource())),
+      session_(std::make_unique<Session>(unit_, timers)),
       currentView_(view::Gain),
       currentLanguage_(language::English) {
     setObjectName(QStringLiteral("fmMain"));

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "link/LinkTimer.h"
 #include "link/Session.h"
 #include "link/SessionObserver.h"
 #include "model/UnitState.h"
@@ -37,7 +38,10 @@ class ProgressDialog;
 // session, and shows what the session reports.
 class MainWindow : public QMainWindow, public SessionObserver {
   public:
-    explicit MainWindow(const EditorOptions& options, QWidget* parent = nullptr);
+    // The session and the search for a unit take their timers from `timers`: the Qt event loop in
+    // the program, a clock of their own in tests.
+    explicit MainWindow(const EditorOptions& options, TimerSource& timers = QtTimerSource(),
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Session& GetSession() { return *session_; }
