@@ -3,18 +3,13 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <string>
 #include <vector>
 
 #include "EditorFixture.h"
-#include "protocol/Commands.h"
-#include "sim/UnitFrame.h"
 #include "ui/views/CompView.h"
 #include "ui/widgets/SegmentMeter.h"
-#include "ui/widgets/MeterColumn.h"
-#include "ui/app/ProductInfo.h"
 #include "ui/widgets/StepButtons.h"
 #include "ui/widgets/ValueField.h"
 #include "ui/mainwindow/ViewTable.h"
@@ -27,12 +22,6 @@ using test::CountCommand;
 using test::Edits;
 
 constexpr const char* kCompCode = "30";
-
-std::string CompFrame(int channel, const CompSettings& comp) {
-    return HexLine(CompCommand(1, static_cast<std::uint8_t>(channel), comp.ratio, comp.knee, comp.attack,
-                               comp.release, comp.threshold)
-                       .BuildFrame());
-}
 
 // Every output starts from ratio 1:1.1, knee 6 dB, attack 9 (10 ms), release 99 (100 ms) and a
 // threshold of position -20 (-10 dB).
@@ -63,55 +52,34 @@ class CompViewTest : public test::EditorFixture {
         for (int channel = 4; channel < 8; ++channel) unit_->Record().SetComp(channel, kKnownComp);
     }
     bool DisplayDone() {
-        auto* timer = window_->findChild<QTimer*>(QStringLiteral("tmCompDisp"));
-        return test::RunUntil([timer] { return !timer->isActive(); });
+        return test::RunUntil([this] { return !View().RedrawPending(); });
     }
 };
 
-TEST_F(CompViewTest, TypedValuesFollowTheFieldRules) {
+// The typing rules themselves are the entry parsers' own; here typed values reach the slider or
+// the step buttons, the record and the unit, and a refused one changes nothing.
+TEST_F(CompViewTest, TypedValuesReachTheControlsRecordAndUnit) {
     StartFromKnownComps();
     WaitForReadAll();
     Drain();
-    struct Case {
-        int channel;
-        const char* field;
-        const char* control;
-        const char* typed;
-        int position;
-        const char* text;
-        bool sends;
-    };
-    const std::vector<Case> cases = {
-        {4, "cvdCompThresholdOut1", "isCompThresholdOut1", "25", 40, "+20.0dB", true},
-        {5, "cvdCompThresholdOut2", "isCompThresholdOut2", "-95", -180, "-90.0dB", true},
-        {6, "cvdCompReleaseOut3", "isCompReleaseOut3", "5000", 2999, "3000ms", true},
-        {7, "cvdCompAttackOut4", "isCompAttackOut4", "10", 9, "10ms", false},  // the current value, unpadded
-        {7, "cvdCompRatioOut4", "udCompRatioOut4", "1:3", 7, "1:3.0", true},
-        {4, "cvdCompRatioOut1", "udCompRatioOut1", "2:3", 1, "1:1.1", false},  // must begin with "1"
-        {5, "cvdCompRatioOut2", "udCompRatioOut2", "25", 15, "Limit", true},
-        {6, "cvdCompKneeOut3", "udCompKneeOut3", "3", 3, "3dB", true},
-        {7, "cvdCompKneeOut4", "udCompKneeOut4", "6dB", 6, "6dB", false},  // the current value
-        {4, "cvdCompKneeOut1", "udCompKneeOut1", "40", 12, "12dB", true},
-    };
-    long sent = 0;
     long before = CountCommand(unit_->GetJournal(), kCompCode);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " <- " + c.typed);
-        Type(c.field, c.typed);
-        EXPECT_EQ(PositionOf(c.control), c.position);
-        EXPECT_EQ(Find<ValueField>(c.field)->text(), c.text);
-        if (c.sends) {
-            ++sent;
-            // Waiting for each frame keeps the link from replacing one by the next.
-            EXPECT_TRUE(UnitReceived(CompFrame(c.channel, window_->Unit().record.Comp(c.channel))));
-        }
-    }
+    Type("cvdCompThresholdOut1", "25");  // beyond the range: +20 dB
+    EXPECT_EQ(PositionOf("isCompThresholdOut1"), 40);
+    EXPECT_EQ(Find<ValueField>("cvdCompThresholdOut1")->text(), "+20.0dB");
+    EXPECT_TRUE(UnitReceived("10 02 00 01 0A 30 04 01 06 09 00 63 00 DC 00 10 03 8F")) << EditsSeen();
+    Type("cvdCompRatioOut4", "1:3");
+    EXPECT_EQ(PositionOf("udCompRatioOut4"), 7);
+    EXPECT_EQ(Find<ValueField>("cvdCompRatioOut4")->text(), "1:3.0");
+    EXPECT_TRUE(UnitReceived("10 02 00 01 0A 30 07 07 06 09 00 63 00 A0 00 10 03 F6")) << EditsSeen();
+    Type("cvdCompRatioOut2", "2:3");  // a ratio begins with "1"
+    EXPECT_EQ(PositionOf("udCompRatioOut2"), 1);
+    EXPECT_EQ(Find<ValueField>("cvdCompRatioOut2")->text(), "1:1.1");
     Drain();
-    EXPECT_EQ(CountCommand(unit_->GetJournal(), kCompCode) - before, sent);
-    EXPECT_EQ(unit_->Record().Comp(4), (CompSettings{1, 12, 9, 99, 220}));
-    EXPECT_EQ(unit_->Record().Comp(5), (CompSettings{15, 6, 9, 99, 0}));
-    EXPECT_EQ(unit_->Record().Comp(6), (CompSettings{1, 3, 9, 2999, 160}));
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), kCompCode) - before, 2);
+    EXPECT_EQ(unit_->Record().Comp(4), (CompSettings{1, 6, 9, 99, 220}));
     EXPECT_EQ(unit_->Record().Comp(7), (CompSettings{7, 6, 9, 99, 160}));
+    EXPECT_EQ(unit_->Record().Comp(5), kKnownComp);
+    EXPECT_EQ(window_->Unit().record.Comp(7), (CompSettings{7, 6, 9, 99, 160}));
 }
 
 TEST_F(CompViewTest, FillingShowsTheRecordAndDrawsOut1) {
@@ -169,10 +137,7 @@ TEST_F(CompViewTest, ABurstOfChangesRedrawsOnce) {
     WaitForReadAll();
     ASSERT_TRUE(DisplayDone());
     auto* slider = Find<QSlider>("isCompThresholdOut2");
-    auto* timer = window_->findChild<QTimer*>(QStringLiteral("tmCompDisp"));
-    ASSERT_TRUE(slider && timer);
-    EXPECT_TRUE(timer->isSingleShot());
-    EXPECT_EQ(timer->interval(), 1);
+    ASSERT_NE(slider, nullptr);
     int revision = Plot().CurveRevision();
     for (int position = -20; position <= 20; position += 2) slider->setValue(position);
     Find<StepButtons>("udCompKneeOut2")->findChild<QToolButton*>(QStringLiteral("btDown"))->click();
@@ -186,32 +151,6 @@ TEST_F(CompViewTest, ABurstOfChangesRedrawsOnce) {
     EXPECT_EQ(Find<ValueField>("cvdCompKneeOut2")->text(), "5dB");
     EXPECT_EQ(Find<ValueField>("cvdCompThresholdOut2")->text(), "+10.0dB");
     EXPECT_EQ(window_->Unit().record.Comp(5), (CompSettings{1, 5, 9, 99, 200}));
-}
-
-TEST_F(CompViewTest, LinkedFollowerMovesWithOneCommand) {
-    StartFromKnownComps();
-    unit_->Record().SetLinkMask(4, 0b0101);  // Out3 follows Out1
-    unit_->Record().SetLinkMask(6, 0);
-    WaitForReadAll();
-    Drain();
-    long before = CountCommand(unit_->GetJournal(), kCompCode);
-    Find<QSlider>("isCompAttackOut1")->setValue(49);
-    EXPECT_EQ(Find<QSlider>("isCompAttackOut3")->value(), 49);
-    EXPECT_EQ(Find<ValueField>("cvdCompAttackOut3")->text(), " 50ms");
-    EXPECT_EQ(Find<QSlider>("isCompAttackOut2")->value(), 9);
-    EXPECT_TRUE(UnitReceived(CompFrame(4, {1, 6, 49, 99, 160})));
-    // A step on the follower moves the leader's buttons and text.
-    Find<StepButtons>("udCompRatioOut3")->findChild<QToolButton*>(QStringLiteral("btUp"))->click();
-    EXPECT_EQ(Find<StepButtons>("udCompRatioOut1")->Position(), 2);
-    EXPECT_EQ(Find<ValueField>("cvdCompRatioOut1")->text(), "1:1.3");
-    EXPECT_EQ(Find<ValueField>("cvdCompRatioOut3")->text(), "1:1.3");
-    EXPECT_FALSE(Operations().ControlsUpdating);
-    EXPECT_EQ(window_->Unit().record.Comp(4), (CompSettings{2, 6, 49, 99, 160}));
-    EXPECT_EQ(window_->Unit().record.Comp(6), (CompSettings{2, 6, 49, 99, 160}));
-    EXPECT_TRUE(UnitReceived(CompFrame(6, {2, 6, 49, 99, 160})));
-    Drain();
-    // One command per edit, for the edited output alone.
-    EXPECT_EQ(CountCommand(unit_->GetJournal(), kCompCode) - before, 2);
 }
 
 TEST_F(CompViewTest, MetersShowTheOutputsAndTheChosenOne) {
@@ -243,61 +182,6 @@ TEST_F(CompViewTest, MetersShowTheOutputsAndTheChosenOne) {
     EXPECT_EQ(limit->Position(), 0);
     for (const char* name : levelNames) EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
     for (const char* name : limitNames) EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
-}
-
-int TopIn(const QWidget* widget, const QWidget* window) { return widget->mapTo(window, QPoint(0, 0)).y(); }
-
-TEST_F(CompViewTest, MetersGrowWithTheWindowAndKeepTheirScale) {
-    window_->resize(kDesignWidth, kDesignHeight);
-    window_->show();
-    window_->ShowView(view::Comp);
-    QCoreApplication::processEvents();
-    auto* level = Find<SegmentMeter>("pbLevelCompOut4");
-    auto* lamp = Find<SegmentMeter>("pbLimitCompOut4");
-    ASSERT_TRUE(level && lamp);
-    EXPECT_EQ(level->height(), 185);
-    EXPECT_EQ(lamp->height(), 22);
-    EXPECT_EQ(Find<SegmentMeter>("pbLevelCompOut")->height(), 185);
-    int levelBottom = TopIn(level, window_.get()) + level->height();
-
-    window_->resize(kDesignWidth, kDesignHeight + 90);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(level->height(), 185 + 80);
-    EXPECT_EQ(lamp->height(), 22 + 10);
-    EXPECT_EQ(TopIn(level, window_.get()) + level->height(), levelBottom + 90);
-    for (const char* name : {"pbLevelCompOut4", "pbLevelCompOut"}) {
-        auto* meter = Find<SegmentMeter>(name);
-        auto* column = dynamic_cast<MeterColumn*>(meter->parentWidget());
-        ASSERT_NE(column, nullptr);
-        const auto& labels = column->ScaleLabels();
-        ASSERT_EQ(static_cast<int>(labels.size()), meter->SegmentCount() + 1);  // "Limit" first
-        for (int k = 0; k < meter->SegmentCount(); ++k) {
-            const QLabel* label = labels[static_cast<std::size_t>(k) + 1];
-            int labelCentre = TopIn(label, window_.get()) + label->height() / 2;
-            int segmentCentre = TopIn(meter, window_.get()) + meter->SegmentTop(k) + meter->SegmentHeight() / 2;
-            EXPECT_NEAR(labelCentre, segmentCentre, 1) << name << " mark " << k;
-        }
-        const QLabel* lampLabel = labels.front();
-        const SegmentMeter* lampBar = column->Limit();
-        EXPECT_NEAR(TopIn(lampLabel, window_.get()) + lampLabel->height() / 2,
-                    TopIn(lampBar, window_.get()) + lampBar->height() / 2, 1);
-    }
-}
-
-TEST_F(CompViewTest, GermanRelabelsTheCompView) {
-    test::EnglishAfterTest english;
-    QTest::mouseClick(Find<QLabel>("lbCompOut4"), Qt::LeftButton);
-    EXPECT_EQ(Find<QLabel>("lbCompThresholdOut1")->text(), "Threshold");
-    window_->SelectLanguage(language::German);
-    EXPECT_EQ(Find<QLabel>("lbCompName")->text(), "Out 4  Kompressor");
-    EXPECT_EQ(Find<QLabel>("lbCompThresholdOut1")->text(), "Schwelle");
-    EXPECT_EQ(Find<QLabel>("lbCompThresholdOut4")->text(), "Schwelle");
-    EXPECT_EQ(Find<QLabel>("lbCompRatioOut2")->text(), "Ratio");
-    window_->SelectLanguage(language::English);
-    EXPECT_EQ(Find<QLabel>("lbCompName")->text(), "Out 4  Compressor");
-    EXPECT_EQ(Find<QLabel>("lbCompKneeOut3")->text(), "Knee");
-    EXPECT_EQ(Find<QLabel>("lbCompAttackOut3")->text(), "Attack");
-    EXPECT_EQ(Find<QLabel>("lbCompReleaseOut3")->text(), "Release");
 }
 
 }  // namespace

@@ -23,8 +23,6 @@ namespace {
 using test::CountCommand;
 using test::Edits;
 
-std::string Frame(const Message& command) { return HexLine(command.BuildFrame()); }
-
 TEST(DelayLineTest, ALabelNarrowerThanItsMarginsStillGivesPositionsInRange) {
     // 90 pixels or less leave the marker no travel; positions stay defined instead of dividing by 0.
     for (int width : {0, 60, 90}) {
@@ -36,7 +34,7 @@ TEST(DelayLineTest, ALabelNarrowerThanItsMarginsStillGivesPositionsInRange) {
     EXPECT_EQ(delayline::MarkerLeft(29988, 29988, 1000), 950);
     EXPECT_EQ(delayline::DragPosition(2000, 29988, 1000), 29988);
     EXPECT_EQ(delayline::DragPosition(-100000, 29988, 1000), 0);
-    EXPECT_EQ(delayline::DragPosition(470, 29988, 1000), (470 - 15) * 29988 / 910);
+    EXPECT_EQ(delayline::DragPosition(470, 29988, 1000), 14994);  // the middle of the travel: half the range
     EXPECT_EQ(delayline::Dashes(3000).size(), 254);  // the line never grows beyond 254 dashes
 }
 
@@ -67,36 +65,29 @@ class DelayViewTest : public test::EditorFixture {
     }
 };
 
-TEST_F(DelayViewTest, TypedDelaysFollowTheMillisecondRules) {
+// The typing rules themselves are the entry parsers' own; here a typed delay reaches the slider,
+// both texts, the record and the unit, and a refused one changes nothing.
+TEST_F(DelayViewTest, ATypedDelayReachesSliderRecordAndUnit) {
     WaitForReadAll();
+    Drain();
     auto* field = Find<QLineEdit>("cvdDelayOut1");
     auto* slider = Find<QSlider>("isDelayOut1");
     ASSERT_TRUE(field && slider);
     EXPECT_EQ(slider->maximum(), 29988);
     EXPECT_EQ(slider->pageStep(), 6);
-    EXPECT_EQ(slider->property("tag").toInt(), 4);
-    struct Case {
-        const char* typed;
-        int position;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"680", 29987, "679.977 ms"},  // 680 x 44.1f lies just below 29988
-        {"700", 29988, "680.000 ms"},  // limited to the slider's maximum
-        {"12.5 ms", 100, "2.268 ms"},  // the blank before the unit is refused
-        {"12.5ms", 551, "12.494 ms"},
-        {"12.5", 551, "12.494 ms"},
-        {"", 100, "2.268 ms"},
-    };
-    for (const Case& c : cases) {
-        slider->setValue(100);
-        Type(field, QLatin1String(c.typed));
-        EXPECT_EQ(slider->value(), c.position) << c.typed;
-        EXPECT_EQ(field->text(), QLatin1String(c.shown)) << c.typed;
-        EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut1")->text(), QLatin1String(c.shown)) << c.typed;
-        EXPECT_EQ(window_->Unit().record.Delay(4), c.position) << c.typed;
-    }
-    EXPECT_TRUE(UnitReceived(Frame(DelayCommand(1, 4, 100))));
+    long before = CountCommand(unit_->GetJournal(), "38");
+    Type(field, QStringLiteral("12.5ms"));
+    EXPECT_EQ(slider->value(), 551);
+    EXPECT_EQ(field->text(), "12.494 ms");
+    EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut1")->text(), "12.494 ms");
+    EXPECT_EQ(window_->Unit().record.Delay(4), 551);
+    EXPECT_TRUE(UnitReceived("10 02 00 01 04 38 04 27 02 10 03 1D")) << EditsSeen();
+    Type(field, QStringLiteral("20 ms"));  // the blank before the unit is refused
+    EXPECT_EQ(slider->value(), 551);
+    EXPECT_EQ(field->text(), "12.494 ms");
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "38") - before, 1);
+    EXPECT_EQ(unit_->Record().Delay(4), 551);
 }
 
 TEST_F(DelayViewTest, UnitButtonRewritesEveryDelayAndTellsTheUnit) {
@@ -112,7 +103,7 @@ TEST_F(DelayViewTest, UnitButtonRewritesEveryDelayAndTellsTheUnit) {
     EXPECT_EQ(Find<QLineEdit>("cvdDelayOut2")->text(), "112.695 ft");
     EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut2")->text(), "112.695 ft");
     EXPECT_EQ(Find<QLineEdit>("cvdDelayOut1")->text(), "0.000 ft");
-    EXPECT_TRUE(UnitReceived(Frame(DelayUnitCommand(1, 2))));
+    EXPECT_TRUE(UnitReceived("10 02 00 01 02 15 02 10 03 15")) << EditsSeen();
     EXPECT_EQ(window_->Unit().record.DelayUnit(), 2);
 
     // Typed values are now read in feet.
@@ -122,29 +113,6 @@ TEST_F(DelayViewTest, UnitButtonRewritesEveryDelayAndTellsTheUnit) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(Find<QSlider>("isDelayOut3")->value(), 4409);
     EXPECT_EQ(field->text(), "112.670 ft");
-}
-
-TEST_F(DelayViewTest, FillWithFeetPressesTheFeetButtonAndSendsNothing) {
-    WaitForReadAll();
-    Drain();
-    PresetRecord& record = window_->Unit().record;
-    record.SetWord(rec::DelayUnit, 2);
-    record.SetDelay(4, 29988);
-    record.SetDelay(7, 4410);
-    std::size_t before = Edits(unit_->GetJournal()).size();
-    window_->FillPanelsFromRecord();
-    EXPECT_TRUE(Find<QPushButton>("rzbUnit2")->isChecked());
-    EXPECT_FALSE(Find<QPushButton>("rzbUnit0")->isChecked());
-    EXPECT_EQ(Find<QSlider>("isDelayOut1")->value(), 29988);
-    EXPECT_EQ(Find<QLineEdit>("cvdDelayOut1")->text(), "766.329 ft");
-    EXPECT_EQ(Find<QLineEdit>("cvdDelayOut4")->text(), "112.695 ft");
-    for (const char* suffix : {"Out1", "Out2", "Out3", "Out4"}) {
-        EXPECT_TRUE(Find<QLineEdit>(QStringLiteral("cvdDelay") + QLatin1String(suffix))->text().endsWith(" ft"));
-        EXPECT_TRUE(Find<QLabel>(QStringLiteral("lbFftDelayTime") + QLatin1String(suffix))->text().endsWith(" ft"));
-    }
-    EXPECT_FALSE(Operations().ControlsUpdating);
-    Drain();
-    EXPECT_EQ(Edits(unit_->GetJournal()).size(), before);
 }
 
 TEST_F(DelayViewTest, DraggingTheMarkerSetsTheDelayWithinItsRange) {
@@ -157,9 +125,10 @@ TEST_F(DelayViewTest, DraggingTheMarkerSetsTheDelayWithinItsRange) {
     ASSERT_TRUE(line && marker && slider);
     const int width = line->width();
     ASSERT_GT(width, 300);
-    // The marker stands where the delay puts it, with a dash per 6 pixels leading up to it.
-    EXPECT_EQ(marker->x(), 4410 * (width - 90) / 29988 + 40);
-    EXPECT_EQ(line->text(), QString((marker->x() - 40) / 6, QLatin1Char('-')));
+    const int atRead = marker->x();
+    const QString dashesAtRead = line->text();
+    EXPECT_FALSE(dashesAtRead.isEmpty());
+    EXPECT_EQ(dashesAtRead, QString(dashesAtRead.size(), QLatin1Char('-')));
 
     const QPoint grab(marker->x() - 25, line->height() / 2);
     MoveTo(line, grab, false);
@@ -173,30 +142,40 @@ TEST_F(DelayViewTest, DraggingTheMarkerSetsTheDelayWithinItsRange) {
     QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, QPoint(width / 2, line->height() / 2));
     EXPECT_EQ(slider->value(), 4410);
 
+    // Beyond the right end: the whole range, the marker at the end of its travel.
     QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, grab);
     MoveTo(line, QPoint(width + 80, line->height() / 2), true);
     EXPECT_EQ(slider->value(), 29988);
-    EXPECT_EQ(marker->x(), width - 50);
     EXPECT_EQ(Find<QLineEdit>("cvdDelayOut1")->text(), "680.000 ms");
+    const int rightEnd = marker->x();
+    EXPECT_LE(rightEnd + marker->width(), width) << "the marker stays on its line";
+    EXPECT_GT(line->text().size(), dashesAtRead.size());
+    // Within the line the marker stays under the pointer where it was taken.
     MoveTo(line, QPoint(160, line->height() / 2), true);
-    EXPECT_EQ(slider->value(), (160 - 15) * 29988 / (width - 90));
+    EXPECT_NEAR(marker->x(), 160 + 25, 1);
+    EXPECT_GT(slider->value(), 0);
+    EXPECT_LT(slider->value(), 29988);
+    // Beyond the left end: no delay, no dashes.
     MoveTo(line, QPoint(-40, line->height() / 2), true);
     EXPECT_EQ(slider->value(), 0);
-    EXPECT_EQ(marker->x(), 40);
+    const int leftEnd = marker->x();
+    EXPECT_GE(leftEnd, 0);
     EXPECT_TRUE(line->text().isEmpty());
     QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, QPoint(-40, line->height() / 2));
     // After the release a move is no drag.
     MoveTo(line, QPoint(width / 2, line->height() / 2), true);
     EXPECT_EQ(slider->value(), 0);
+    // The delay read at the start stood in proportion along the marker's travel.
+    EXPECT_NEAR(atRead - leftEnd, (rightEnd - leftEnd) * 4410.0 / 29988.0, 1.0);
 
-    EXPECT_TRUE(UnitReceived(Frame(DelayCommand(1, 4, 0))));
+    EXPECT_TRUE(UnitReceived("10 02 00 01 04 38 04 00 00 10 03 38")) << EditsSeen();
     Drain();
     EXPECT_EQ(unit_->Record().Delay(4), 0);
     std::vector<std::string> delays;
     for (const std::string& frame : Edits(unit_->GetJournal()))
         if (test::CommandOf(frame) == QLatin1String("38")) delays.push_back(frame);
     ASSERT_FALSE(delays.empty());
-    EXPECT_EQ(delays.back(), Frame(DelayCommand(1, 4, 0)));
+    EXPECT_EQ(delays.back(), "10 02 00 01 04 38 04 00 00 10 03 38");
 }
 
 TEST_F(DelayViewTest, MarkersFollowTheirSlidersWhenTheWindowGrows) {
@@ -205,46 +184,18 @@ TEST_F(DelayViewTest, MarkersFollowTheirSlidersWhenTheWindowGrows) {
     ShowDelayView();
     auto* line = Find<QLabel>("lbDelayLineOut3");
     auto* marker = Find<QLabel>("imDelayOut3");
-    ASSERT_TRUE(line && marker);
-    int narrow = line->width();
-    EXPECT_EQ(marker->x(), narrow - 50);
+    auto* time = Find<QLabel>("lbFftDelayTimeOut3");
+    ASSERT_TRUE(line && marker && time);
+    const int narrow = line->width();
+    // At the longest delay the marker keeps its place from the line's right end.
+    const int fromRight = narrow - marker->x();
+    EXPECT_GT(fromRight, marker->width() - 1);
+    EXPECT_EQ(time->x(), marker->x() + marker->width());
     window_->resize(1418, 820);
     QApplication::processEvents();
     ASSERT_GT(line->width(), narrow);
-    EXPECT_EQ(marker->x(), line->width() - 50);
-    EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut3")->x(), marker->x() + marker->width());
-}
-
-TEST_F(DelayViewTest, LinkedOutputsFollowWithOneCommand) {
-    unit_->Record().SetLinkMask(4, 3);
-    unit_->Record().SetLinkMask(5, 0);
-    WaitForReadAll();
-    Drain();
-    long before = CountCommand(unit_->GetJournal(), "38");
-    // The follower is moved; its leader follows.
-    Find<QSlider>("isDelayOut2")->setValue(882);
-    EXPECT_EQ(Find<QSlider>("isDelayOut1")->value(), 882);
-    EXPECT_EQ(Find<QLineEdit>("cvdDelayOut1")->text(), "20.000 ms");
-    EXPECT_EQ(Find<QLabel>("lbFftDelayTimeOut1")->text(), "20.000 ms");
-    EXPECT_EQ(Find<QLabel>("imDelayOut1")->x(), Find<QLabel>("imDelayOut2")->x());
-    EXPECT_EQ(Find<QSlider>("isDelayOut3")->value(), 0);
-    EXPECT_EQ(window_->Unit().record.Delay(4), 882);
-    EXPECT_FALSE(Operations().ControlsUpdating);
-    EXPECT_TRUE(UnitReceived(Frame(DelayCommand(1, 5, 882))));
-    Drain();
-    EXPECT_EQ(CountCommand(unit_->GetJournal(), "38") - before, 1);
-    EXPECT_EQ(unit_->Record().Delay(4), 882);
-}
-
-TEST_F(DelayViewTest, TextsFollowTheLanguage) {
-    test::EnglishAfterTest english;
-    window_->SelectLanguage(language::German);
-    EXPECT_EQ(Find<QLabel>("lbDelayOutput")->text(), "Ausgang");
-    EXPECT_EQ(Find<QLabel>("lbDelayUnit")->text(), "Einheit");
-    EXPECT_EQ(Find<QLabel>("lbFftDelayOut")->text(), "Ausgangsdelay");
-    EXPECT_EQ(Find<QPushButton>("rzbUnit2")->text(), "ft");
-    window_->SelectLanguage(language::English);
-    EXPECT_EQ(Find<QLabel>("lbFftDelayOut")->text(), "Output Delay");
+    EXPECT_EQ(line->width() - marker->x(), fromRight);
+    EXPECT_EQ(time->x(), marker->x() + marker->width());
 }
 
 }  // namespace

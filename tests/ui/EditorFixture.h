@@ -98,6 +98,12 @@ class EditorFixture : public testing::Test {
         auto& lines = unit_->GetJournal().Lines();
         return RunUntil([&] { return std::find(lines.begin(), lines.end(), frame) != lines.end(); });
     }
+    // The frames the unit received other than level polls, a line each (for failure messages).
+    std::string EditsSeen() const {
+        std::string text = "\nthe unit received:\n";
+        for (const std::string& line : Edits(unit_->GetJournal())) text += line + "\n";
+        return text;
+    }
     template <typename T>
     T* Find(const QString& name) {
         auto* widget = window_->findChild<T*>(name);

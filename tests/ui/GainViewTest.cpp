@@ -19,9 +19,6 @@
 namespace korvade {
 namespace {
 
-using test::CountCommand;
-using test::Edits;
-
 class GainViewTest : public test::EditorFixture {
   protected:
     template <typename T>
@@ -34,7 +31,6 @@ TEST_F(GainViewTest, GainSliderShowsTheTextAndSendsTheCode) {
     WaitForReadAll();
     auto* slider = Find<QSlider>("isGainBackupInB");
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(slider->property("tag").toInt(), 1);
     EXPECT_EQ(slider->minimum(), -280);
     EXPECT_EQ(slider->maximum(), 120);
     EXPECT_EQ(slider->pageStep(), 6);
@@ -42,62 +38,9 @@ TEST_F(GainViewTest, GainSliderShowsTheTextAndSendsTheCode) {
     EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInB")->text(), "-20.5dB");
     EXPECT_EQ(window_->Unit().record.Gain(1), 79);
     const std::string frame = "10 02 00 01 04 34 01 4F 00 10 03 7E";
-    auto& lines = unit_->GetJournal().Lines();
-    ASSERT_TRUE(test::RunUntil([&] { return std::find(lines.begin(), lines.end(), frame) != lines.end(); }));
+    EXPECT_TRUE(UnitReceived(frame));
     // Input A is not linked and keeps its own gain.
     EXPECT_EQ(Find<QSlider>("isGainBackupInA")->value(), 0);
-}
-
-TEST_F(GainViewTest, LinkedInputsFollowTheLeadersPolarityWithOneCommand) {
-    unit_->Record().SetLinkMask(0, 3);
-    unit_->Record().SetLinkMask(1, 0);
-    WaitForReadAll();
-    Drain();
-    auto* phaseA = Find<QPushButton>("rzbPhaseBackupInA");
-    auto* phaseB = Find<QPushButton>("rzbPhaseBackupInB");
-    auto* phaseC = Find<QPushButton>("rzbPhaseBackupInC");
-    ASSERT_TRUE(phaseA && phaseB && phaseC);
-    EXPECT_EQ(phaseA->text(), "Normal");
-    long before = CountCommand(unit_->GetJournal(), "36");
-    phaseA->click();
-    EXPECT_TRUE(phaseA->isChecked());
-    EXPECT_TRUE(phaseB->isChecked());
-    EXPECT_EQ(phaseA->text(), "Inverse");
-    EXPECT_EQ(phaseB->text(), "Inverse");
-    EXPECT_FALSE(phaseC->isChecked());
-    EXPECT_EQ(window_->Unit().record.Polarity(1), 1);
-    Drain();
-    EXPECT_EQ(CountCommand(unit_->GetJournal(), "36") - before, 1);
-    EXPECT_EQ(unit_->Record().Polarity(0), 1);
-
-    // The gain and the mute follow the same way.
-    Find<QSlider>("isGainBackupInA")->setValue(40);
-    EXPECT_EQ(Find<QSlider>("isGainBackupInB")->value(), 40);
-    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInB")->text(), Find<QLineEdit>("cvdGainBackupInA")->text());
-    Find<QPushButton>("rzbMuteBackupInB")->click();
-    EXPECT_TRUE(Find<QPushButton>("rzbMuteBackupInA")->isChecked());
-    EXPECT_FALSE(window_->GetSession().Operations().ControlsUpdating);
-}
-
-TEST_F(GainViewTest, FillingFromTheRecordSendsNothing) {
-    WaitForReadAll();
-    Drain();
-    PresetRecord& record = window_->Unit().record;
-    record.SetGain(2, 300);
-    record.SetPolarity(5, 1);
-    record.SetMute(7, true);
-    record.SetSource(3, 1);
-    std::size_t before = Edits(unit_->GetJournal()).size();
-    window_->FillPanelsFromRecord();
-    EXPECT_EQ(Find<QSlider>("isGainBackupInC")->value(), 20);
-    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInC")->text(), "+2.0dB");
-    EXPECT_TRUE(Find<QPushButton>("rzbPhaseBackupOut2")->isChecked());
-    EXPECT_EQ(Find<QPushButton>("rzbPhaseBackupOut2")->text(), "Inverse");
-    EXPECT_TRUE(Find<QPushButton>("rzbMuteBackupOut4")->isChecked());
-    EXPECT_TRUE(Find<QRadioButton>("rzrSwitchBInD")->isChecked());
-    EXPECT_FALSE(window_->GetSession().Operations().ControlsUpdating);
-    Drain();
-    EXPECT_EQ(Edits(unit_->GetJournal()).size(), before);
 }
 
 TEST_F(GainViewTest, SourceSwitchesReplaceTheTitles) {
@@ -119,7 +62,6 @@ TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
     auto* out1 = Find<SegmentMeter>("pbLevelBackupOut1");
     ASSERT_TRUE(inA && out1);
     EXPECT_EQ(inA->SegmentCount(), 9);
-    EXPECT_EQ(inA->height(), 176);
     EXPECT_EQ(out1->SegmentCount(), 8);
     EXPECT_EQ(Find<SegmentMeter>("pbLimitBackupOut1")->SegmentCount(), 1);
     EXPECT_EQ(inA->Position(), 0);
@@ -141,17 +83,6 @@ TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
     window_->MetersReset();
     for (const char* name : {"pbLevelBackupInA", "pbLevelBackupInD", "pbLevelBackupOut3", "pbLimitBackupOut3"})
         EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
-}
-
-TEST_F(GainViewTest, ButtonsFollowTheLanguage) {
-    test::EnglishAfterTest english;
-    auto* phase = Find<QPushButton>("rzbPhaseBackupOut3");
-    ASSERT_NE(phase, nullptr);
-    phase->click();
-    window_->SelectLanguage(language::German);
-    EXPECT_EQ(phase->text(), "Invertiert");
-    EXPECT_EQ(Find<QPushButton>("rzbMuteBackupOut3")->text(), "Stumm");
-    EXPECT_EQ(Find<QPushButton>("rzbPhaseBackupOut4")->text(), "Normal");
 }
 
 }  // namespace

@@ -16,10 +16,30 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/dialogs/ExitDialog.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/mainwindow/ViewTable.h"
 
 namespace korvade {
 namespace {
+
+// The nine views as the function bar shows them, left to right: view code, button, caption, and
+// the graph and parameter groups of its page.
+struct ViewButton {
+    int code;
+    const char* button;
+    const char* caption;
+    const char* graphGroup;
+    const char* paramGroup;
+};
+const ViewButton kViewButtons[] = {
+    {10, "rzbMenuGain", "Gain", "rzgFftGain", "rzgParamGain"},
+    {12, "rzbMenuGate", "Gate", "rzgFftGate", "rzgParamGate"},
+    {8, "rzbMenuComp", "Comp", "rzgFftComp", "rzgParamComp"},
+    {9, "rzbMenuDelay", "Delay", "rzgFftDelay", "rzgParamDelay"},
+    {11, "rzbMenuMatrix", "Matrix", "rzgFftMatrix", "rzgParamMatrix"},
+    {4, "rzbMenuOut1", "Out1", "rzgFftOut1", "rzgParamOut1"},
+    {5, "rzbMenuOut2", "Out2", "rzgFftOut2", "rzgParamOut2"},
+    {6, "rzbMenuOut3", "Out3", "rzgFftOut3", "rzgParamOut3"},
+    {7, "rzbMenuOut4", "Out4", "rzgFftOut4", "rzgParamOut4"},
+};
 
 // A window whose auto-connect goes to a device that does not exist: no unit, no network traffic.
 EditorOptions OfflineOptions() {
@@ -93,7 +113,7 @@ TEST_F(MainWindowTest, EveryNamedControlExists) {
         ASSERT_NE(found, nullptr) << c.name;
         EXPECT_TRUE(found->inherits(c.type)) << c.name << " is a " << found->metaObject()->className();
     }
-    for (const ViewInfo& v : kViews) {
+    for (const ViewButton& v : kViewButtons) {
         auto* button = Find<QPushButton>(v.button);
         ASSERT_NE(button, nullptr) << v.button;
         EXPECT_EQ(button->text(), QLatin1String(v.caption));
@@ -167,14 +187,14 @@ TEST_F(MainWindowTest, ViewButtonsSwitchTheStackedPage) {
     auto* stack = Find<QStackedWidget>("rzgMain");
     EXPECT_EQ(window->CurrentView(), 10);
     EXPECT_TRUE(Find<QPushButton>("rzbMenuGain")->isChecked());
-    for (const ViewInfo& v : kViews) {
+    for (const ViewButton& v : kViewButtons) {
         Find<QPushButton>(v.button)->click();
         EXPECT_EQ(window->CurrentView(), v.code) << v.button;
         ASSERT_NE(stack->currentWidget(), nullptr);
         EXPECT_NE(stack->currentWidget()->findChild<QGroupBox*>(QLatin1String(v.graphGroup)), nullptr) << v.button;
         EXPECT_NE(stack->currentWidget()->findChild<QGroupBox*>(QLatin1String(v.paramGroup)), nullptr) << v.button;
         int down = 0;
-        for (const ViewInfo& other : kViews) down += Find<QPushButton>(other.button)->isChecked() ? 1 : 0;
+        for (const ViewButton& other : kViewButtons) down += Find<QPushButton>(other.button)->isChecked() ? 1 : 0;
         EXPECT_EQ(down, 1) << "exactly one view button is down after " << v.button;
     }
 }

@@ -49,6 +49,26 @@ TEST(MatrixLinesTest, AnchorsMoveDownAQuarterOfTheExtraHeightPerRow) {
 class MatrixViewTest : public test::EditorFixture {
   protected:
     MatrixView* Matrix() { return dynamic_cast<MatrixView*>(window_->View(view::Matrix)); }
+    // The vertical middle of a channel's panel ("plMatrixInB", "plMatrixOut3") in the window.
+    int PanelMiddle(const QString& name) {
+        auto* panel = Find<QWidget>(name);
+        return panel ? panel->mapTo(window_.get(), QPoint(0, panel->height() / 2)).y() : -1;
+    }
+    static QString InputPanel(int input) {
+        return QStringLiteral("plMatrixIn%1").arg(QLatin1Char(static_cast<char>('A' + input)));
+    }
+    static QString OutputPanel(int output) { return QStringLiteral("plMatrixOut%1").arg(output + 1); }
+    // Every line starts level with the middle of its input's panel and ends level with its output's.
+    void ExpectLinesEndAtTheirPanels() {
+        auto* box = Find<QWidget>(QStringLiteral("pbMatrix"));
+        const int top = box->mapTo(window_.get(), QPoint(0, 0)).y();
+        for (const MatrixLine& line : Matrix()->Lines()) {
+            EXPECT_EQ(top + line.from.y(), PanelMiddle(InputPanel(line.input))) << line.input << "->" << line.output;
+            EXPECT_EQ(top + line.to.y(), PanelMiddle(OutputPanel(line.output))) << line.input << "->" << line.output;
+            EXPECT_EQ(line.from.x(), 0);
+            EXPECT_EQ(line.to.x(), box->width());
+        }
+    }
     void ShowMatrixView() {
         window_->resize(1118, 720);
         window_->show();
@@ -68,42 +88,48 @@ TEST_F(MatrixViewTest, DefaultRecordRoutesEachInputStraightToItsOutput) {
         const MatrixLine& line = lines[static_cast<std::size_t>(i)];
         EXPECT_EQ(line.input, i);
         EXPECT_EQ(line.output, i);
-        EXPECT_EQ(line.from.y(), kMatrixAnchors[static_cast<std::size_t>(i)]);
         EXPECT_EQ(line.to.y(), line.from.y());
         EXPECT_EQ(line.colour, colours[i]);
     }
+    EXPECT_EQ(lines.back().to.y(), 197);
+    ExpectLinesEndAtTheirPanels();
     for (int output = 0; output < 4; ++output) {
         for (int input = 0; input < 4; ++input) {
             auto* button = Find<QPushButton>(RouteButton(input, output));
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->isChecked(), input == output) << RouteButton(input, output).toStdString();
-            EXPECT_EQ(button->property("tag").toInt(), input);
         }
     }
-    // The lines end on the panels they connect.
+    // The paint box lies between the input panels and the output panels.
     auto* box = Find<QWidget>(QStringLiteral("pbMatrix"));
     auto* out4 = Find<QWidget>(QStringLiteral("plMatrixOut4"));
     auto* inD = Find<QWidget>(QStringLiteral("plMatrixInD"));
     EXPECT_EQ(inD->geometry().right() + 1, box->x());
     EXPECT_EQ(box->geometry().right() + 1, out4->x());
-    EXPECT_EQ(out4->y() + out4->height() / 2, box->y() + 197);
 }
 
 TEST_F(MatrixViewTest, RowsStayOnTheirLinesWhenTheWindowGrows) {
+    unit_->Record().SetMatrixMask(7, 0b0011);  // InA and InB into Out4: lines across the rows too
     WaitForReadAll();
     ShowMatrixView();
+    std::vector<int> before;
+    for (int row = 0; row < 4; ++row) before.push_back(PanelMiddle(InputPanel(row)));
     window_->resize(1418, 720 + 163);
     ASSERT_TRUE(test::RunUntil([&] { return window_->ExtraHeight() == 163; }));
     QApplication::processEvents();
     auto* box = Find<QWidget>(QStringLiteral("pbMatrix"));
     for (int row = 0; row < 4; ++row) {
-        auto* input = Find<QWidget>(QStringLiteral("plMatrixIn%1").arg(QLatin1Char(static_cast<char>('A' + row))));
-        auto* output = Find<QWidget>(QStringLiteral("plMatrixOut%1").arg(row + 1));
-        int anchor = box->y() + MatrixAnchor(row, 163);  // 40 more per row
-        EXPECT_EQ(input->y() + input->height() / 2, anchor) << row;
-        EXPECT_EQ(output->y() + output->height() / 2, anchor) << row;
+        // A quarter of the extra height, cut to 40, more per row.
+        EXPECT_EQ(PanelMiddle(InputPanel(row)) - before[static_cast<std::size_t>(row)],
+                  PanelMiddle(InputPanel(0)) - before[0] + 40 * row) << row;
+        EXPECT_EQ(PanelMiddle(OutputPanel(row)), PanelMiddle(InputPanel(row))) << row;
     }
-    EXPECT_EQ(Matrix()->Lines().back().to.y(), 197 + 3 * 40);
+    ExpectLinesEndAtTheirPanels();
+    for (const MatrixLine& line : Matrix()->Lines()) {
+        if (line.output == 3) {
+            EXPECT_EQ(line.to.y(), 197 + 3 * 40) << line.input;
+        }
+    }
     EXPECT_GE(box->height(), 197 + 3 * 40);
 }
 

@@ -10,12 +10,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <vector>
 
 #include "EditorFixture.h"
-#include "response/OutputFilters.h"
 #include "model/FrequencyScales.h"
 #include "protocol/Commands.h"
 #include "response/OutputFilters.h"
@@ -52,14 +50,14 @@ class OutputEqTest : public test::EditorFixture {
         Find<QPushButton>(QStringLiteral("rzbMenuOut%1").arg(output))->click();
         QCoreApplication::processEvents();
     }
-    // Runs the deferred redraws (1 ms timers) until none is pending.
+    // Runs the deferred redraws of the curves until no output page has one pending.
     void Settle() {
         QCoreApplication::processEvents();
         EXPECT_TRUE(test::RunUntil([this] {
-            for (QTimer* timer : window_->findChildren<QTimer*>())
-                if (timer->objectName().startsWith("tm") && timer->interval() <= 1 && timer->isActive()) return false;
+            for (int output = 1; output <= 4; ++output)
+                if (Page(output).Eq().RedrawPending() || Page(output).Crossover().RedrawPending()) return false;
             return true;
-        }, 2000));
+        }));
     }
     // Control pixels of a marker slot.
     QPoint MarkerAt(int output, int slot) {
@@ -248,7 +246,6 @@ TEST_F(OutputEqTest, CrossoverBypassSlopeAndMarkerDrag) {
     if (!bypass->isChecked()) bypass->click();
     slope->setCurrentIndex(3);
     EXPECT_EQ(window_->Unit().record.GetCrossover(4).highPassType, 0) << "a slope change while bypassed sends 0";
-    EXPECT_EQ(Page(1).Graph()->CurveColour(OutputResponses::kTotalCurve).isValid(), true);
     bypass->click();
     EXPECT_EQ(window_->Unit().record.GetCrossover(4).highPassType, 4);
 

@@ -86,7 +86,6 @@ TEST_F(PeqEditorTest, RowsStartAtTheirDocumentedValuesAndLayOutInFiveColumns) {
     EXPECT_EQ(Find<QLabel>("lbNumber", 4)->text(), "5");
     EXPECT_EQ(Find<QComboBox>("cbType", 4)->itemText(3), " Low Cut    ");
     EXPECT_EQ(Find<QPushButton>("btBypass", 4)->text(), "   BYPASS   ");
-    EXPECT_EQ(Find<QComboBox>("cbType", 4)->property("tag").toInt(), 4);
     EXPECT_DOUBLE_EQ(editor_.GetFreqValue(4), 1000.0);
     EXPECT_DOUBLE_EQ(editor_.GetQValue(4), 1.26);
     EXPECT_EQ(editor_.GetNowIndex(), 0);

@@ -88,7 +88,11 @@ TEST(SegmentMeterTest, WithoutSegmentsNothingIsLitOrDrawn) {
     bar.SetPosition(3);
     EXPECT_EQ(bar.Lit(), 0);
     EXPECT_EQ(bar.SegmentHeight(), 0);
-    EXPECT_FALSE(bar.grab().isNull());  // painting copes with no segments
+    // Painting copes with no segments and draws the same as with nothing lit.
+    SegmentMeter idle;
+    idle.SetBands(0, 0, 0);
+    idle.SetMax(0);
+    EXPECT_EQ(bar.grab().toImage(), idle.grab().toImage());
 }
 
 }  // namespace

@@ -270,4 +270,8 @@ void CompView::ResetMeters() {
     }
 }
 
+bool CompView::RedrawPending() const {
+    return redrawTimer_->isActive();
+}
+
 }  // namespace korvade

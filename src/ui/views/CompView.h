@@ -31,6 +31,8 @@ class CompView : public ViewPanel {
 
     // The output channel (4..7) whose curve the plot shows and whose meters the larger ones repeat.
     int CompViewOutput() const { return compViewOutput_; }
+    // A change waits for its deferred redraw of the plot.
+    bool RedrawPending() const;
     // Draws the compressor curve of an output channel (4..7) from its controls and selects it.
     void ShowComp(int channel);
 

@@ -231,4 +231,8 @@ void OutputCrossoverPanel::FillFromRecord() {
     }
 }
 
+bool OutputCrossoverPanel::RedrawPending() const {
+    return curveTimer_->isActive();
+}
+
 }  // namespace korvade

@@ -38,6 +38,8 @@ class OutputCrossoverPanel : public QObject {
     void DragTo(int slot, double gridX);
     // The mouse button was released: the dragged filter's field returns to black.
     void EndDrag();
+    // A change waits for its deferred redraw of the curves.
+    bool RedrawPending() const;
 
   signals:
     // A filter drag moved a filter (the selected band then loses its selection).

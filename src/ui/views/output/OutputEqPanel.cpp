@@ -535,4 +535,8 @@ void OutputEqPanel::FillFromRecord() {
     ShowEqBypass(record.EqBypass(Channel()));
 }
 
+bool OutputEqPanel::RedrawPending() const {
+    return curveTimer_->isActive() || dragCurveTimer_->isActive();
+}
+
 }  // namespace korvade

@@ -40,6 +40,8 @@ class OutputEqPanel : public QObject {
     QWidget* GraphButtons() const { return graphButtons_; }
     PeqBandTable* BandTable() const { return peq_; }
     int DragBand() const { return dragBand_; }
+    // An edit or a drag waits for its deferred redraw of the curves.
+    bool RedrawPending() const;
 
     void ShowBandControls(bool enabled, double q, double gainDb, double freqHz);
     void ShowSelectedBand(int band);
