@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -83,6 +84,8 @@ struct ConnectWatch : SessionObserver {
 };
 
 // The editor's main window connecting straight to a unit of the test's own on a pseudo-terminal.
+// The session runs on the test's clock: time passes while no frame waits for its answer, or at any
+// moment once the unit has gone silent.
 class ConnectTest : public testing::Test {
   protected:
     void Start(UnitOptions options = {}, UnitFaults faults = {}) {
@@ -92,13 +95,13 @@ class ConnectTest : public testing::Test {
         pty_.reset();
         watch_ = ConnectWatch{};
         unit_ = std::make_unique<VirtualUnit>(std::move(options));
-        unit_->SetFaults(faults);
+        SetFaults(faults);
         pty_ = std::make_unique<PtyServer>(*unit_);
         std::string error;
         ASSERT_TRUE(pty_->Open(error)) << error;
         EditorOptions editor;
         editor.port = QString::fromStdString(pty_->SlavePath());
-        window_ = std::make_unique<MainWindow>(editor);
+        window_ = std::make_unique<MainWindow>(editor, clock_);
         watch_.process = &window_->Process();
         window_->GetSession().AddObserver(&watch_);
     }
@@ -123,8 +126,23 @@ class ConnectTest : public testing::Test {
         return !session.HasLink() && !session.LinkOnline() && Find<QLabel>("lbShowIp")->text() == "Disconnected";
     }
     const Journal& Sent() const { return unit_->GetJournal(); }
+    void SetFaults(const UnitFaults& faults) {
+        unit_->SetFaults(faults);
+        silent_ = faults.vanished;
+    }
+    bool RunClockUntil(const std::function<bool()>& done) {
+        return test::RunClockUntil(
+            clock_,
+            [this] {
+                const Session& session = window_->GetSession();
+                return silent_ || !session.HasLink() || session.Idle();
+            },
+            done);
+    }
 
     test::EnglishAfterTest english_;
+    ManualTimerSource clock_;  // outlives the window, whose session holds its timers
+    bool silent_ = false;
     std::unique_ptr<VirtualUnit> unit_;
     std::unique_ptr<PtyServer> pty_;
     std::unique_ptr<MainWindow> window_;
@@ -143,7 +161,7 @@ TEST_F(ConnectTest, LockedUnitIsReadOnlyAfterTheRightCode) {
     ASSERT_NO_FATAL_FAILURE(Start(LockedWith("AB12")));
     QDialog* unlock = Dialog("fmLockPassWord");
     auto* code = In<QLineEdit>("fmLockPassWord", "edName");
-    ASSERT_TRUE(test::RunUntil([&] { return unlock->isVisible(); }));
+    ASSERT_TRUE(RunClockUntil([&] { return unlock->isVisible(); }));
     EXPECT_GE(FindCommand(Sent(), "2C"), 0);
     EXPECT_EQ(FindCommand(Sent(), "22"), -1) << "nothing is read from a locked unit";
     EXPECT_EQ(unlock->windowTitle(), "UnLock Setting");
@@ -168,7 +186,7 @@ TEST_F(ConnectTest, LockedUnitIsReadOnlyAfterTheRightCode) {
         } else {
             In<QPushButton>("fmLockPassWord", "btnOK")->click();
         }
-        ASSERT_TRUE(test::RunUntil([&] { return box->isVisible(); }));
+        ASSERT_TRUE(RunClockUntil([&] { return box->isVisible(); }));
         submit = FindCommand(Sent(), "2D", submit + 1);
         ASSERT_GE(submit, 0);
         EXPECT_EQ(PayloadOf(Sent().Lines()[static_cast<std::size_t>(submit)]),
@@ -187,7 +205,7 @@ TEST_F(ConnectTest, LockedUnitIsReadOnlyAfterTheRightCode) {
     Type(code, QStringLiteral("ab12"));
     EXPECT_EQ(code->text(), "AB12");
     PressKey(code, Qt::Key_Return);
-    ASSERT_TRUE(test::RunUntil([&] { return watch_.readFinished; }));
+    ASSERT_TRUE(RunClockUntil([&] { return watch_.readFinished; }));
     EXPECT_FALSE(unlock->isVisible());
     long accepted = FindCommand(Sent(), "2D", submit + 1);
     ASSERT_GE(accepted, 0);
@@ -207,13 +225,13 @@ TEST_F(ConnectTest, UnlockWindowWithoutTheCodeEndsOffLine) {
         SCOPED_TRACE(unitGoesAway ? "unit goes away" : "cancel");
         ASSERT_NO_FATAL_FAILURE(Start(LockedWith("WXYZ")));
         QDialog* unlock = Dialog("fmLockPassWord");
-        ASSERT_TRUE(test::RunUntil([&] { return unlock->isVisible(); }));
+        ASSERT_TRUE(RunClockUntil([&] { return unlock->isVisible(); }));
         if (unitGoesAway) {
             UnitFaults gone;
             gone.vanished = true;
-            unit_->SetFaults(gone);
+            SetFaults(gone);
             In<QPushButton>("fmLockPassWord", "btnOK")->click();
-            ASSERT_TRUE(test::RunUntil([&] { return !unlock->isVisible(); }));
+            ASSERT_TRUE(RunClockUntil([&] { return !unlock->isVisible(); }));
         } else {
             In<QPushButton>("fmLockPassWord", "bnCancel")->click();
             EXPECT_FALSE(unlock->isVisible());
@@ -239,12 +257,13 @@ TEST_P(RejectedUnitTest, IsToldAndDropped) {
     options.model = GetParam().model;
     ASSERT_NO_FATAL_FAILURE(Start(options));
     auto* box = &window_->Information();
-    ASSERT_TRUE(test::RunUntil([&] { return box->isVisible(); }));
+    ASSERT_TRUE(RunClockUntil([&] { return box->isVisible(); }));
     EXPECT_EQ(box->Message(), GetParam().message);
     long reject = -1;
-    ASSERT_TRUE(test::RunUntil([&] { return (reject = FindCommand(Sent(), "11")) >= 0; }));
+    ASSERT_TRUE(RunClockUntil([&] { return (reject = FindCommand(Sent(), "11")) >= 0; }));
     EXPECT_EQ(BytesOf(Sent().Lines()[static_cast<std::size_t>(reject)])[3], "FF") << "told at id 255";
-    ASSERT_TRUE(test::RunUntil([&] { return OffLine(); }));
+    silent_ = true;  // no unit answers at id 255: time passes while the link waits in vain
+    ASSERT_TRUE(RunClockUntil([&] { return OffLine(); }));
     EXPECT_EQ(Find<QPushButton>("rzbMenuLink")->text(), "OffLine");
     EXPECT_EQ(FindCommand(Sent(), "2C"), -1);
     EXPECT_FALSE(Dialog("fmNetwork")->isVisible());
@@ -260,11 +279,11 @@ TEST_F(ConnectTest, SilentUnitEndsWithNoDeviceFound) {
     silent.vanished = true;
     ASSERT_NO_FATAL_FAILURE(Start({}, silent));
     QDialog* scan = Dialog("fmNetwork");
-    ASSERT_TRUE(test::RunUntil([&] { return scan->isVisible(); }));
+    ASSERT_TRUE(RunClockUntil([&] { return scan->isVisible(); }));
     EXPECT_EQ(In<QLabel>("fmNetwork", "lblScan")->text(), "No Device found.");
     EXPECT_EQ(In<QLabel>("fmNetwork", "lblDeviceID")->text(), "");
     EXPECT_EQ(Find<QLabel>("lbConInterface")->text(), "No Device found.");
-    EXPECT_TRUE(test::RunUntil([&] { return FindCommand(Sent(), "10") >= 0; })) << "the unit was asked";
+    EXPECT_TRUE(RunClockUntil([&] { return FindCommand(Sent(), "10") >= 0; })) << "the unit was asked";
     EXPECT_TRUE(OffLine());
     EXPECT_TRUE(In<QPushButton>("fmNetwork", "btnOK")->isEnabled());
 
@@ -277,14 +296,14 @@ TEST_F(ConnectTest, SilentUnitEndsWithNoDeviceFound) {
 
 TEST_F(ConnectTest, UnitVanishingOnLineShowsLinkBroken) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(test::RunUntil([&] { return watch_.readFinished; }));
+    ASSERT_TRUE(RunClockUntil([&] { return watch_.readFinished; }));
     QDialog* scan = Dialog("fmNetwork");
     EXPECT_FALSE(scan->isVisible());
     UnitFaults gone;
     gone.vanished = true;
-    unit_->SetFaults(gone);
+    SetFaults(gone);
     auto* line = In<QLabel>("fmNetwork", "lblScan");
-    ASSERT_TRUE(test::RunUntil([&] { return scan->isVisible() && line->text() == "Link Broken"; }));
+    ASSERT_TRUE(RunClockUntil([&] { return scan->isVisible() && line->text() == "Link Broken"; }));
     EXPECT_EQ(In<QLabel>("fmNetwork", "lblDeviceID")->text(), "");
     EXPECT_EQ(In<QProgressBar>("fmNetwork", "pbScan")->value(), 0);
     EXPECT_TRUE(In<QPushButton>("fmNetwork", "btnOK")->isEnabled());
@@ -293,14 +312,14 @@ TEST_F(ConnectTest, UnitVanishingOnLineShowsLinkBroken) {
     EXPECT_TRUE(OffLine());
 
     // Scanning again finds the unit once it answers again; the dialog closes by itself.
-    unit_->SetFaults({});
+    SetFaults({});
     In<QPushButton>("fmNetwork", "btnOK")->click();
-    ASSERT_TRUE(test::RunUntil([&] { return window_->GetSession().LinkOnline() && !scan->isVisible(); }));
+    ASSERT_TRUE(RunClockUntil([&] { return window_->GetSession().LinkOnline() && !scan->isVisible(); }));
 
     // Going off line by the link button is no broken link: the dialog stays away.
     Find<QPushButton>("rzbMenuLink")->click();
     auto* status = Find<QLabel>("lbConInterface");
-    ASSERT_TRUE(test::RunUntil([&] { return OffLine() && status->text() == "Link Broken"; }));
+    ASSERT_TRUE(RunClockUntil([&] { return OffLine() && status->text() == "Link Broken"; }));
     EXPECT_FALSE(scan->isVisible());
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -73,20 +71,8 @@ class EditorFixture : public testing::Test {
     // Runs the event loop until `done` holds, moving the test clock on whenever the link has no
     // frame in flight (the connect steps, the level poll); false when `done` never held.
     bool RunClockUntil(const std::function<bool()>& done) {
-        constexpr int kStepMs = 10;
-        QElapsedTimer real;
-        real.start();
-        while (!done()) {
-            if (real.elapsed() > 10000) return false;
-            const Session& session = window_->GetSession();
-            if (!session.HasLink() || session.Idle()) {
-                clock_.Advance(kStepMs);
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            } else {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            }
-        }
-        return true;
+        const Session& session = window_->GetSession();
+        return test::RunClockUntil(clock_, [&session] { return !session.HasLink() || session.Idle(); }, done);
     }
     void WaitForReadAll() { ASSERT_TRUE(RunClockUntil([this] { return watch_.readFinished; })); }
     // Waits until every frame handed to the link has been answered: whatever was queued is out.

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "link/ManualTimerSource.h"
 #include "text/TextTables.h"
 
 namespace korvade::test {
@@ -28,6 +29,26 @@ inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     while (!done()) {
         if (clock.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` of real time pass, moving the test clock on
+// in steps of 10 ms whenever `mayPass` allows (typically: no frame waits for an answer that is on its
+// way); true when `done` held.
+inline bool RunClockUntil(ManualTimerSource& clock, const std::function<bool()>& mayPass,
+                          const std::function<bool()>& done, int timeoutMs = 10000) {
+    constexpr int kStepMs = 10;
+    QElapsedTimer real;
+    real.start();
+    while (!done()) {
+        if (real.elapsed() > timeoutMs) return false;
+        if (mayPass()) {
+            clock.Advance(kStepMs);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
     }
     return true;
 }
