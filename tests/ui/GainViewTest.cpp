@@ -2,10 +2,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <algorithm>
 
 #include "EditorFixture.h"
 #include "procedures/UnitProcedures.h"

@@ -191,7 +191,6 @@ TEST_F(OutputEqTest, ADragAcrossTheGraphNeverQueuesMoreThanOneBand) {
     Mouse(1, QEvent::MouseButtonRelease, from);
     EXPECT_LE(most, 1u);
     Drain();
-    Drain();
     EXPECT_EQ(unit_->Record().Band(4, 3), window_->Unit().record.Band(4, 3)) << "the unit holds the last position";
 }
 
@@ -338,7 +337,6 @@ TEST_F(OutputEqTest, TheGraphShowsTheResponseOfTheUnitsCodes) {
     Drag(3, band6, band6 + QPoint(-140, 0));
     Find<QComboBox>("rzcLowCutSlopOut3")->setCurrentIndex(8);
     Settle();
-    Drain();
     Drain();
     expectSameCurves("after the edits");
 
