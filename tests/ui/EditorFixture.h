@@ -40,9 +40,6 @@ inline long CountCommand(const Journal& journal, const char* code) {
                          [code](const std::string& line) { return CommandOf(line) == QLatin1String(code); });
 }
 
-// The journal line of a command as the editor (device id 1) sends it.
-inline std::string Line(const Message& command) { return HexLine(command.BuildFrame()); }
-
 struct ReadWatch : SessionObserver {
     bool readFinished = false;
     void ReadFinished() override { readFinished = true; }

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "EditorFixture.h"
-#include "protocol/Commands.h"
 #include "sim/UnitFrame.h"
 #include "sim/VirtualUnit.h"
 #include "ui/views/MatrixLines.h"
@@ -24,8 +23,6 @@ const QColor kPurple(128, 0, 128);
 const QColor kOlive(128, 128, 0);
 const QColor kTeal(0, 128, 128);
 const QColor kMaroon(128, 0, 0);
-
-std::string Frame(const Message& command) { return HexLine(command.BuildFrame()); }
 
 QString RouteButton(int input, int output) {
     return QStringLiteral("rzb%1MatrixOut%2").arg(QLatin1Char(static_cast<char>('A' + input))).arg(output + 1);
@@ -144,7 +141,7 @@ TEST_F(MatrixViewTest, ReleasingEveryRouteOfAnOutputLeavesItWithoutLines) {
     EXPECT_EQ(window_->Unit().record.MatrixMask(5), 0b0010);
     fromB->click();
     EXPECT_EQ(window_->Unit().record.MatrixMask(5), 0);
-    EXPECT_TRUE(UnitReceived(Frame(MatrixCommand(1, 5, 0))));
+    EXPECT_TRUE(UnitReceived("10 02 00 01 03 3A 05 00 10 03 3C")) << EditsSeen();  // Out2: no input
     std::vector<MatrixLine> lines = Matrix()->Lines();
     EXPECT_EQ(lines.size(), 3u);
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const MatrixLine& line) { return line.output == 1; }));
@@ -157,7 +154,7 @@ TEST_F(MatrixViewTest, TheLaterInputIsDrawnOverTheEarlierOne) {
     ShowMatrixView();
     Find<QPushButton>("rzbBMatrixOut1")->click();
     EXPECT_EQ(window_->Unit().record.MatrixMask(4), 0b0011);
-    EXPECT_TRUE(UnitReceived(Frame(MatrixCommand(1, 4, 3))));
+    EXPECT_TRUE(UnitReceived("10 02 00 01 03 3A 04 03 10 03 3E")) << EditsSeen();  // Out1: InA and InB
     std::vector<MatrixLine> lines = Matrix()->Lines();
     auto intoOut1 = [&](int input) {
         return std::find_if(lines.begin(), lines.end(),

@@ -30,7 +30,6 @@ namespace korvade {
 namespace {
 
 using test::CountCommand;
-using test::Line;
 
 class OutputEqTest : public test::EditorFixture {
   protected:
@@ -218,7 +217,8 @@ TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
         EXPECT_EQ(unit_->Record().Band(5, band), defaults.Band(5, band)) << band;
         EXPECT_EQ(window_->Unit().record.Band(5, band), defaults.Band(5, band)) << band;
     }
-    EXPECT_TRUE(test::EditorFixture::UnitReceived(Line(PeqCommand(1, 5, 4, 120, 200, 25, 0, false))));
+    // Out2 band 5 back to gain 120, frequency 200, Q 25, peak, not bypassed.
+    EXPECT_TRUE(UnitReceived("10 02 00 01 0A 33 05 04 78 00 C8 00 19 00 00 10 03 91")) << EditsSeen();
     EXPECT_EQ(Table(2)->GetNowIndex(), 0);
     EXPECT_TRUE(Find<QPushButton>("rzbEq1Out2")->isChecked());
 }
@@ -233,7 +233,7 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     bypass->click();
     EXPECT_FALSE(window_->Unit().record.EqBypass(4));
     EXPECT_TRUE(Graph(1)->OverlayText().isEmpty());
-    EXPECT_TRUE(UnitReceived(Line(PlainCommand(1, cmd::EqBypass, 4, 0))));
+    EXPECT_TRUE(UnitReceived("10 02 00 01 03 3C 04 00 10 03 3B")) << EditsSeen();  // Out1 EQ on
     EXPECT_FALSE(unit_->Record().EqBypass(4));
 }
 
