@@ -52,7 +52,7 @@ class CompViewTest : public test::EditorFixture {
         for (int channel = 4; channel < 8; ++channel) unit_->Record().SetComp(channel, kKnownComp);
     }
     bool DisplayDone() {
-        return test::RunUntil([this] { return !View().RedrawPending(); });
+        return test::WaitUntil([this] { return !View().RedrawPending(); });
     }
 };
 

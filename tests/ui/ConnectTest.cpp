@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
+#include "common/HexBytes.h"
 #include "sim/PtyServer.h"
 #include "sim/VirtualUnit.h"
 #include "ui/mainwindow/EditorLink.h"
@@ -27,16 +28,11 @@ QStringList BytesOf(const std::string& line) {
     return QString::fromStdString(line).split(QLatin1Char(' '));
 }
 
-QString CommandOf(const std::string& line) {
-    QStringList bytes = BytesOf(line);
-    return bytes.size() > 5 ? bytes[5] : QString();
-}
-
 // Index of the first journal line with command `code` at or after `from`; -1 when there is none.
 long FindCommand(const Journal& journal, const char* code, long from = 0) {
     const auto& lines = journal.Lines();
     for (long i = from; i < static_cast<long>(lines.size()); ++i)
-        if (CommandOf(lines[static_cast<std::size_t>(i)]) == QLatin1String(code)) return i;
+        if (test::CommandOf(lines[static_cast<std::size_t>(i)]) == code) return i;
     return -1;
 }
 

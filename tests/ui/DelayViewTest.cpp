@@ -173,7 +173,7 @@ TEST_F(DelayViewTest, DraggingTheMarkerSetsTheDelayWithinItsRange) {
     EXPECT_EQ(unit_->Record().Delay(4), 0);
     std::vector<std::string> delays;
     for (const std::string& frame : Edits(unit_->GetJournal()))
-        if (test::CommandOf(frame) == QLatin1String("38")) delays.push_back(frame);
+        if (test::CommandOf(frame) == "38") delays.push_back(frame);
     ASSERT_FALSE(delays.empty());
     EXPECT_EQ(delays.back(), "10 02 00 01 04 38 04 00 00 10 03 38");
 }

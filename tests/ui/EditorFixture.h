@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "common/HexBytes.h"
 #include "link/ManualTimerSource.h"
 #include "link/Session.h"
 #include "protocol/Message.h"
@@ -20,24 +21,18 @@
 
 namespace korvade::test {
 
-// The command byte of a journal line ("10 02 00 01 04 34 ..." gives "34").
-inline QString CommandOf(const std::string& line) {
-    QStringList bytes = QString::fromStdString(line).split(QLatin1Char(' '));
-    return bytes.size() > 5 ? bytes[5] : QString();
-}
-
 // Journal lines other than the level poll (0x40).
 inline std::vector<std::string> Edits(const Journal& journal) {
     std::vector<std::string> lines;
     for (const std::string& line : journal.Lines())
-        if (CommandOf(line) != QLatin1String("40")) lines.push_back(line);
+        if (CommandOf(line) != "40") lines.push_back(line);
     return lines;
 }
 
 // How many frames with this command byte (two hex digits, "36") the unit received.
 inline long CountCommand(const Journal& journal, const char* code) {
     return std::count_if(journal.Lines().begin(), journal.Lines().end(),
-                         [code](const std::string& line) { return CommandOf(line) == QLatin1String(code); });
+                         [code](const std::string& line) { return CommandOf(line) == code; });
 }
 
 struct ReadWatch : SessionObserver {
@@ -74,12 +69,12 @@ class EditorFixture : public testing::Test {
     void WaitForReadAll() { ASSERT_TRUE(RunClockUntil([this] { return watch_.readFinished; })); }
     // Waits until every frame handed to the link has been answered: whatever was queued is out.
     void Drain() {
-        ASSERT_TRUE(RunUntil([this] { return window_->GetSession().Idle(); }));
+        ASSERT_TRUE(WaitUntil([this] { return window_->GetSession().Idle(); }));
     }
     // Waits until the unit has received exactly this frame ("10 02 00 01 ...").
     bool UnitReceived(const std::string& frame) {
         auto& lines = unit_->GetJournal().Lines();
-        return RunUntil([&] { return std::find(lines.begin(), lines.end(), frame) != lines.end(); });
+        return WaitUntil([&] { return std::find(lines.begin(), lines.end(), frame) != lines.end(); });
     }
     // The frames the unit received other than level polls, a line each (for failure messages).
     std::string EditsSeen() const {

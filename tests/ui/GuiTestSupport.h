@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "common/EventLoop.h"
 #include "link/ManualTimerSource.h"
 #include "text/TextTables.h"
 
@@ -20,17 +21,6 @@ inline void EnsureGuiApplication() {
     // Never destroyed: tearing the application down among the program's static objects at exit
     // would outlive the platform plugin it uses.
     new QApplication(argc, argv);
-}
-
-// Runs the event loop until `done` holds or `timeoutMs` passes; true when `done` held.
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` of real time pass, moving the test clock on

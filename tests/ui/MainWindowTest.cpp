@@ -84,14 +84,14 @@ TEST_F(MainWindowTest, DesignLayoutFitsWithoutScrollingAndScrollsBelowIt) {
         return scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible();
     };
     window->show();
-    EXPECT_TRUE(test::RunUntil([&] { return window->isVisible() && !scrolling(); }, 3000))
+    EXPECT_TRUE(test::WaitUntil([&] { return window->isVisible() && !scrolling(); }, 3000))
         << "scroll bars at the design size";
     window->resize(900, 600);
-    EXPECT_TRUE(test::RunUntil([&] {
+    EXPECT_TRUE(test::WaitUntil([&] {
         return scroll->verticalScrollBar()->isVisible() && scroll->horizontalScrollBar()->isVisible();
     }, 3000)) << "no scroll bars below the design size";
     window->resize(1400, 900);
-    EXPECT_TRUE(test::RunUntil([&] { return !scrolling() && Find<QStackedWidget>("rzgMain")->height() > 700; }, 3000))
+    EXPECT_TRUE(test::WaitUntil([&] { return !scrolling() && Find<QStackedWidget>("rzgMain")->height() > 700; }, 3000))
         << "the main area grows with the window";
 }
 

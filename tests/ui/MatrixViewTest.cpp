@@ -112,7 +112,7 @@ TEST_F(MatrixViewTest, RowsStayOnTheirLinesWhenTheWindowGrows) {
     std::vector<int> before;
     for (int row = 0; row < 4; ++row) before.push_back(PanelMiddle(InputPanel(row)));
     window_->resize(1418, 720 + 163);
-    ASSERT_TRUE(test::RunUntil([&] { return window_->ExtraHeight() == 163; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return window_->ExtraHeight() == 163; }));
     QApplication::processEvents();
     auto* box = Find<QWidget>(QStringLiteral("pbMatrix"));
     for (int row = 0; row < 4; ++row) {

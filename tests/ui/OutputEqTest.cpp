@@ -52,7 +52,7 @@ class OutputEqTest : public test::EditorFixture {
     // Runs the deferred redraws of the curves until no output page has one pending.
     void Settle() {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(test::RunUntil([this] {
+        EXPECT_TRUE(test::WaitUntil([this] {
             for (int output = 1; output <= 4; ++output)
                 if (Page(output).Eq().RedrawPending() || Page(output).Crossover().RedrawPending()) return false;
             return true;

@@ -74,7 +74,7 @@ TEST_F(ScanDialogTest, NothingToScanShowsNoDeviceAtOnceAndDemoStaysOffLine) {
     EXPECT_EQ(Counter(), "");
     EXPECT_EQ(Find<QProgressBar>("pbScan")->value(), Find<QProgressBar>("pbScan")->maximum());
     EXPECT_FALSE(Find<QPushButton>("btnExit")->isEnabled()) << "the buttons wait for the end of the search";
-    ASSERT_TRUE(test::RunUntil([&] { return Find<QPushButton>("btnExit")->isEnabled(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return Find<QPushButton>("btnExit")->isEnabled(); }));
     EXPECT_TRUE(Find<QPushButton>("btnOK")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>("btnId")->isEnabled());
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays up with the result";
@@ -112,7 +112,7 @@ TEST_F(ScanDialogTest, TriesThePortsInTurnAndClosesWhenTheUnitAnswers) {
     ASSERT_EQ(ports->count(), 2);
     EXPECT_EQ(ports->itemText(1).toStdString(), unit.Path());
 
-    ASSERT_TRUE(test::RunUntil([&] { return window_->GetSession().LinkOnline() && !dialog->isVisible(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return window_->GetSession().LinkOnline() && !dialog->isVisible(); }));
     EXPECT_EQ(Line(), QStringLiteral("Scanning %1 ......").arg(QString::fromStdString(unit.Path())));
     EXPECT_EQ(Counter(), "2/2");
     EXPECT_EQ(Find<QLabel>("lbShowIp")->text().toStdString(), unit.Path());

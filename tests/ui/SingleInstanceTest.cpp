@@ -20,7 +20,7 @@ TEST(SingleInstanceTest, SecondStartRaisesTheFirstAndGivesUp) {
 
     SingleInstance second(name, folder.path());
     EXPECT_FALSE(second.Acquire());
-    EXPECT_TRUE(test::RunUntil([&] { return raised == 1; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return raised == 1; }));
 }
 
 TEST(SingleInstanceTest, TheLockIsFreeAgainOnceTheFirstEnds) {

@@ -100,8 +100,8 @@ TEST_P(FollowerFollows, TheGroupShowsTheEditAndTheUnitHearsOneCommand) {
     WaitForReadAll();
     Drain();
     const std::string outsideBefore = ShownBy(c.outside);
-    const QString code = CommandOf(c.frame);
-    const long before = CountCommand(unit_->GetJournal(), code.toLatin1().constData());
+    const std::string code = CommandOf(c.frame);
+    const long before = CountCommand(unit_->GetJournal(), code.c_str());
 
     QObject* control = Control(c.control);
     ASSERT_NE(control, nullptr);
@@ -133,7 +133,7 @@ TEST_P(FollowerFollows, TheGroupShowsTheEditAndTheUnitHearsOneCommand) {
     EXPECT_FALSE(Operations().ControlsUpdating);
     EXPECT_TRUE(UnitReceived(c.frame)) << EditsSeen();
     Drain();
-    EXPECT_EQ(CountCommand(unit_->GetJournal(), code.toLatin1().constData()) - before, 1);
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), code.c_str()) - before, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ TEST(VirtualStartTest, ReachesOnLineAndShowsTheUnitsPreset) {
     auto* link = window.findChild<QPushButton*>("rzbMenuLink");
     auto* ip = window.findChild<QLabel*>("lbShowIp");
     auto* presetName = window.findChild<QLabel*>("lbPstName");
-    ASSERT_TRUE(test::RunUntil([&] { return presetName->text().trimmed() == "Virtual Room"; }))
+    ASSERT_TRUE(test::WaitUntil([&] { return presetName->text().trimmed() == "Virtual Room"; }))
         << "online=" << window.GetSession().LinkOnline() << " ip=" << ip->text().toStdString();
     EXPECT_TRUE(window.GetSession().LinkOnline());
     EXPECT_EQ(link->text(), "OnLine");
@@ -41,7 +41,7 @@ TEST(VirtualStartTest, ReachesOnLineAndShowsTheUnitsPreset) {
 
     // The link button takes the editor off line again.
     link->click();
-    ASSERT_TRUE(test::RunUntil([&] { return !window.GetSession().LinkOnline() && ip->text() == "Disconnected"; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !window.GetSession().LinkOnline() && ip->text() == "Disconnected"; }));
     EXPECT_EQ(link->text(), "OffLine");
     EXPECT_FALSE(link->isChecked());
 }
@@ -52,7 +52,7 @@ TEST(VirtualStartTest, MissingPortStaysOffLine) {
     options.port = QStringLiteral("/nonexistent/ttyKorvade");
     MainWindow window(options);
     auto* status = window.findChild<QLabel*>("lbConInterface");
-    ASSERT_TRUE(test::RunUntil([&] { return status->text() == "Link Broken"; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return status->text() == "Link Broken"; }));
     EXPECT_FALSE(window.GetSession().HasLink());
     EXPECT_EQ(window.findChild<QLabel*>("lbShowIp")->text(), "Disconnected");
     EXPECT_TRUE(window.findChild<QPushButton*>("rzbMenuLink")->isEnabled());
