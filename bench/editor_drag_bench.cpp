@@ -99,14 +99,14 @@ void BM_DragStepWholePath(benchmark::State& state) {
     }
     deferral->setInterval(0);
     const QPoint origin = graph->CurveOrigin();
-    const QPoint marker = origin + graph->GetBlockPos(3);
+    const QPoint marker = origin + graph->BlockPosition(3);
     Mouse(graph, QEvent::MouseButtonPress, marker);
     if (editor.Page().Eq().DragBand() != 3) {
         state.SkipWithError("the press did not take band 4");
         return;
     }
-    const int width = graph->GetPlotWidth();
-    const int height = graph->GetPlotHeight();
+    const int width = graph->PlotWidth();
+    const int height = graph->PlotHeight();
     int step = 0;
     for (auto _ : state) {
         // Back and forth across the middle of the graph, up and down by a few dB.

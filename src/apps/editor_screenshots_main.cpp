@@ -140,14 +140,14 @@ int main(int argc, char** argv) {
     window.ShowView(5);
     // A row's change is applied for the current row, as when the user works in it.
     for (auto [band, type, gain, q, hz] : {std::tuple{1, 1, 6.0, 10, 120.0}, std::tuple{5, 0, -4.5, 30, 6000.0}}) {
-        out2->Eq().BandTable()->SetNowIndex(band);
-        out2->Eq().BandTable()->SetEqParamValue(band, type, false, gain, q, hz);
+        out2->Eq().BandTable()->SetCurrentRow(band);
+        out2->Eq().BandTable()->SetBand(band, type, false, gain, q, hz);
     }
     auto* out1 = static_cast<korvade::OutputPage*>(window.View(4));
     window.ShowView(4);
     Settle(200);
     korvade::ResponseGraph* graph = out1->Graph();
-    QPoint marker = graph->CurveOrigin() + graph->GetBlockPos(2);
+    QPoint marker = graph->CurveOrigin() + graph->BlockPosition(2);
     auto mouse = [graph](QEvent::Type type, QPoint at) {
         QMouseEvent event(type, QPointF(at), graph->mapToGlobal(QPointF(at)),
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,

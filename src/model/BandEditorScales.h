@@ -18,20 +18,20 @@ inline constexpr int kBandQStartPosition = 20;  // Q 1.26
 // 1000 x 1.023373891996775^p Hz.
 double BandFreqFromPosition(int position);
 
-// The frequency position of a frequency set from outside (SetFreqValue): q = ln(hz / 1000) /
+// The frequency position of a frequency set from outside (SetFrequency): q = ln(hz / 1000) /
 // ln(1.023373891996775) is rounded to three significant digits with at most two decimals (halves
 // away from zero); a first decimal of 6 to 9 moves it one unit away from zero; the position is then
 // its integer part, limited to -170..130. A frequency of 0 or less gives -170.
 int FreqPositionFromHz(double hz);
 
-// The Q position of SetQValue: the index cut toward zero and limited to 0..100.
+// The Q position of SetQ: the index cut toward zero and limited to 0..100.
 int QPositionFromValue(double index);
 
-// The gain position of SetGainValue: trunc(db x 10) with the product in double precision,
+// The gain position of SetGain: trunc(db x 10) with the product in double precision,
 // limited to -120..120.
 int GainPositionFromDb(double db);
 
-// The gain position of SetEqParamValue: v = trunc(db x 100); |v| div 10, plus 1 when |v| mod 10
+// The gain position of SetBand: v = trunc(db x 100); |v| div 10, plus 1 when |v| mod 10
 // is above 5, with the sign of v; limited to -120..120.
 int GainPositionFromEqParam(double db);
 

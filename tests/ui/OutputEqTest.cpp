@@ -60,7 +60,7 @@ class OutputEqTest : public test::EditorFixture {
     }
     // Control pixels of a marker slot.
     QPoint MarkerAt(int output, int slot) {
-        return Graph(output)->CurveOrigin() + Graph(output)->GetBlockPos(slot);
+        return Graph(output)->CurveOrigin() + Graph(output)->BlockPosition(slot);
     }
     void Mouse(int output, QEvent::Type type, QPoint at) {
         Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -87,7 +87,7 @@ TEST_F(OutputEqTest, QIsHeldForShelvesAndPassesAndResetWhenTheTypeChanges) {
     auto* q = Find<QSlider>("isEqBwOut1");
     // Band 1 as a low shelf: the Q slider stops at 3.00.
     ChooseType(1, 0, 1);
-    EXPECT_EQ(IndexFromQ(Table(1)->GetQValue(0)), ShelfPassDefaultQ) << "a new shelf starts at Q 0.71";
+    EXPECT_EQ(IndexFromQ(Table(1)->Q(0)), ShelfPassDefaultQ) << "a new shelf starts at Q 0.71";
     q->setValue(60);
     Settle();
     EXPECT_EQ(q->value(), ShelfPassQLimit);
@@ -155,18 +155,18 @@ TEST_F(OutputEqTest, DraggingABandStopsAtTheLimitsAndTheLowerBandWins) {
     // Above the top of the graph: +12.0 dB.
     QPoint band2 = MarkerAt(1, 1);
     Drag(1, band2, QPoint(band2.x(), 0));
-    EXPECT_EQ(Table(1)->GetGainValue(1), 12.0);
+    EXPECT_EQ(Table(1)->Gain(1), 12.0);
     EXPECT_EQ(Find<QLineEdit>("cvdEqGainOut1")->text().trimmed(), "+12.0dB");
     // Left of 19.6 Hz: 19.7 Hz in the table and index 0 in the command.
     QPoint band1 = MarkerAt(1, 0);
     Drag(1, band1, QPoint(Graph(1)->CurveOrigin().x() + 1, band1.y()));
-    EXPECT_NEAR(Table(1)->GetFreqValue(0), 19.7, 0.05);
+    EXPECT_NEAR(Table(1)->Frequency(0), 19.7, 0.05);
     Drain();
     EXPECT_EQ(unit_->Record().Band(4, 0).freq, 0);
     EXPECT_EQ(unit_->Record().Band(4, 1).gain, 240);
 
     // Band 4 moved onto band 3: a press there selects and drags band 3.
-    Table(1)->SetEqParamValue(3, 0, false, 0.0, 25, Table(1)->GetFreqValue(2));
+    Table(1)->SetBand(3, 0, false, 0.0, 25, Table(1)->Frequency(2));
     Mouse(1, QEvent::MouseButtonPress, MarkerAt(1, 2));
     EXPECT_EQ(Page(1).Eq().DragBand(), 2);
     EXPECT_TRUE(Find<QPushButton>("rzbEq3Out1")->isChecked());
@@ -180,7 +180,7 @@ TEST_F(OutputEqTest, ADragAcrossTheGraphNeverQueuesMoreThanOneBand) {
     QPoint from = MarkerAt(1, 3);
     Mouse(1, QEvent::MouseButtonPress, from);
     std::size_t most = 0;
-    QRect area(Graph(1)->CurveOrigin(), QSize(Graph(1)->GetPlotWidth(), Graph(1)->GetPlotHeight()));
+    QRect area(Graph(1)->CurveOrigin(), QSize(Graph(1)->PlotWidth(), Graph(1)->PlotHeight()));
     for (int step = 0; step < 200; ++step) {
         QPoint at(area.left() + 20 + step * (area.width() - 40) / 200, area.top() + 20 + (step % 40) * 2);
         Mouse(1, QEvent::MouseMove, at);
@@ -219,7 +219,7 @@ TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
     }
     // Out2 band 5 back to gain 120, frequency 200, Q 25, peak, not bypassed.
     EXPECT_TRUE(UnitReceived("10 02 00 01 0A 33 05 04 78 00 C8 00 19 00 00 10 03 91")) << EditsSeen();
-    EXPECT_EQ(Table(2)->GetNowIndex(), 0);
+    EXPECT_EQ(Table(2)->CurrentRow(), 0);
     EXPECT_TRUE(Find<QPushButton>("rzbEq1Out2")->isChecked());
 }
 

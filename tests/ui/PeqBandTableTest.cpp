@@ -32,7 +32,7 @@ struct GuiApplicationFirst {
 class PeqEditorTest : public ::testing::Test, private GuiApplicationFirst {
   protected:
     PeqEditorTest() {
-        editor_.SetChannelNumber(7);
+        editor_.SetChannel(7);
         editor_.resize(700, 230);
         QObject::connect(&editor_, &PeqBandTable::Changed, [this] { ++changes_; });
     }
@@ -79,16 +79,16 @@ class PeqEditorTest : public ::testing::Test, private GuiApplicationFirst {
 };
 
 TEST_F(PeqEditorTest, RowsStartAtTheirDocumentedValuesAndLayOutInFiveColumns) {
-    EXPECT_EQ(editor_.GetChannelNumber(), 7);
+    EXPECT_EQ(editor_.Channel(), 7);
     EXPECT_EQ(Find<QLineEdit>("edFreq", 4)->text(), "1.00KHz");
     EXPECT_EQ(Find<QLineEdit>("edQ", 4)->text(), "1.26");
     EXPECT_EQ(Find<QLineEdit>("edGain", 4)->text(), "0dB");
     EXPECT_EQ(Find<QLabel>("lbNumber", 4)->text(), "5");
     EXPECT_EQ(Find<QComboBox>("cbType", 4)->itemText(3), " Low Cut    ");
     EXPECT_EQ(Find<QPushButton>("btBypass", 4)->text(), "   BYPASS   ");
-    EXPECT_DOUBLE_EQ(editor_.GetFreqValue(4), 1000.0);
-    EXPECT_DOUBLE_EQ(editor_.GetQValue(4), 1.26);
-    EXPECT_EQ(editor_.GetNowIndex(), 0);
+    EXPECT_DOUBLE_EQ(editor_.Frequency(4), 1000.0);
+    EXPECT_DOUBLE_EQ(editor_.Q(4), 1.26);
+    EXPECT_EQ(editor_.CurrentRow(), 0);
 
     // 700 x 230 with 7 rows: columns of (700 - 68) / 5 = 126, rows of (230 - 15 - 16) / 7 = 28.
     editor_.show();
@@ -107,10 +107,10 @@ TEST_F(PeqEditorTest, RowsStartAtTheirDocumentedValuesAndLayOutInFiveColumns) {
 }
 
 TEST_F(PeqEditorTest, ResizingKeepsEveryRowsType) {
-    for (int row = 0; row < 7; ++row) editor_.SetTypeValue(row, row);
+    for (int row = 0; row < 7; ++row) editor_.SetType(row, row);
     editor_.resize(820, 300);
     editor_.show();
-    for (int row = 0; row < 7; ++row) EXPECT_EQ(editor_.GetTypeValue(row), row);
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(editor_.Type(row), row);
     EXPECT_EQ(Find<QLineEdit>("edQ", 0)->x(), 48 + 150);
 }
 
@@ -175,8 +175,8 @@ TEST_F(PeqEditorTest, TypedEntryOnEnterAndOnLeavingTheEdit) {
         for (const TypedCase& c : kTypedCases) {
             SCOPED_TRACE(std::string(c.typed) + (trigger == Trigger::Enter ? " (Enter)" : " (leaving)"));
             elsewhere->setFocus();
-            editor_.SetEqParamValue(2, 0, false, -3.5, 20, 1000.0);
-            editor_.SetNowIndex(0);
+            editor_.SetBand(2, 0, false, -3.5, 20, 1000.0);
+            editor_.SetCurrentRow(0);
             const char* role = c.column == Column::Freq ? "edFreq" : c.column == Column::Q ? "edQ" : "edGain";
             QLineEdit* edit = Find<QLineEdit>(role, 2);
             edit->setFocus();
@@ -194,10 +194,10 @@ TEST_F(PeqEditorTest, TypedEntryOnEnterAndOnLeavingTheEdit) {
 
             EXPECT_EQ(changes_, 1);
             EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
-            EXPECT_EQ(editor_.GetNowIndex(), 2);
-            double value = c.column == Column::Freq ? editor_.GetFreqValue(2)
-                           : c.column == Column::Q  ? editor_.GetQValue(2)
-                                                    : editor_.GetGainValue(2);
+            EXPECT_EQ(editor_.CurrentRow(), 2);
+            double value = c.column == Column::Freq ? editor_.Frequency(2)
+                           : c.column == Column::Q  ? editor_.Q(2)
+                                                    : editor_.Gain(2);
             EXPECT_NEAR(value, c.value, 1e-4);
         }
     }
@@ -224,21 +224,21 @@ TEST_F(PeqEditorTest, SetEqParamValueRoundsTheGainToTenthsWithOneNotification) {
                                            {-11.7, -117, "-11.7dB"}, {30.0, 120, "12dB"}}) {
         SCOPED_TRACE(c.db);
         changes_ = 0;
-        editor_.SetEqParamValue(5, 3, true, c.db, 35.9, FreqFromIndex(200));
+        editor_.SetBand(5, 3, true, c.db, 35.9, FreqFromIndex(200));
         EXPECT_EQ(changes_, 1);
-        EXPECT_DOUBLE_EQ(editor_.GetGainValue(5), c.position * 0.1);
+        EXPECT_DOUBLE_EQ(editor_.Gain(5), c.position * 0.1);
         EXPECT_EQ(Find<QLineEdit>("edGain", 5)->text(), QString::fromLatin1(c.shown));
-        EXPECT_EQ(editor_.GetTypeValue(5), 3);
-        EXPECT_TRUE(editor_.GetBypassValue(5));
-        EXPECT_DOUBLE_EQ(editor_.GetQValue(5), 3.00);
-        EXPECT_DOUBLE_EQ(editor_.GetFreqValue(5), FreqFromIndex(200));
+        EXPECT_EQ(editor_.Type(5), 3);
+        EXPECT_TRUE(editor_.Bypassed(5));
+        EXPECT_DOUBLE_EQ(editor_.Q(5), 3.00);
+        EXPECT_DOUBLE_EQ(editor_.Frequency(5), FreqFromIndex(200));
         EXPECT_EQ(Find<QLineEdit>("edFreq", 5)->text(), "2.00KHz");
     }
     // Every gain code of the record comes back as its own position.
     for (int code = 0; code <= 240; ++code) {
-        editor_.SetEqParamValue(1, 0, false, (code - 120) * 0.1, 25, 1000.0);
-        ASSERT_DOUBLE_EQ(editor_.GetGainValue(1), (code - 120) * 0.1) << code;
-        ASSERT_EQ(CodeFromGain(editor_.GetGainValue(1)), code);
+        editor_.SetBand(1, 0, false, (code - 120) * 0.1, 25, 1000.0);
+        ASSERT_DOUBLE_EQ(editor_.Gain(1), (code - 120) * 0.1) << code;
+        ASSERT_EQ(CodeFromGain(editor_.Gain(1)), code);
     }
 }
 
@@ -249,13 +249,13 @@ TEST_F(PeqEditorTest, SingleSettersEachAnnounceOnce) {
         std::function<bool()> holds;
     };
     const std::vector<Case> cases{
-        {"freq", [&] { editor_.SetFreqValue(4, 19.0); }, [&] { return editor_.GetFreqValue(4) == FreqFromIndex(0); }},
-        {"q", [&] { editor_.SetQValue(4, 100.7); }, [&] { return editor_.GetQValue(4) == 128.0; }},
-        {"gain", [&] { editor_.SetGainValue(4, -3.47); }, [&] { return editor_.GetGainValue(4) == -34 * 0.1; }},
-        {"type", [&] { editor_.SetTypeValue(4, 6); }, [&] { return editor_.GetTypeValue(4) == 6; }},
-        {"bad type", [&] { editor_.SetTypeValue(4, 9); }, [&] { return editor_.GetTypeValue(4) == 6; }},
-        {"bypass", [&] { editor_.SetBypassValue(4, true); }, [&] { return editor_.GetBypassValue(4); }},
-        {"rows", [&] { editor_.SetChannelNumber(60); }, [&] { return editor_.GetChannelNumber() == 50; }},
+        {"freq", [&] { editor_.SetFrequency(4, 19.0); }, [&] { return editor_.Frequency(4) == FreqFromIndex(0); }},
+        {"q", [&] { editor_.SetQ(4, 100.7); }, [&] { return editor_.Q(4) == 128.0; }},
+        {"gain", [&] { editor_.SetGain(4, -3.47); }, [&] { return editor_.Gain(4) == -34 * 0.1; }},
+        {"type", [&] { editor_.SetType(4, 6); }, [&] { return editor_.Type(4) == 6; }},
+        {"bad type", [&] { editor_.SetType(4, 9); }, [&] { return editor_.Type(4) == 6; }},
+        {"bypass", [&] { editor_.SetBypassed(4, true); }, [&] { return editor_.Bypassed(4); }},
+        {"rows", [&] { editor_.SetChannel(60); }, [&] { return editor_.Channel() == 50; }},
     };
     for (const Case& c : cases) {
         changes_ = 0;
@@ -268,33 +268,33 @@ TEST_F(PeqEditorTest, SingleSettersEachAnnounceOnce) {
     EXPECT_EQ(Find<QLineEdit>("edGain", 4)->text(), "-3.4dB");
     // A row outside the table is no row: nothing changes, nothing is announced.
     changes_ = 0;
-    editor_.SetGainValue(50, 3.0);
-    editor_.SetNowIndex(50);
+    editor_.SetGain(50, 3.0);
+    editor_.SetCurrentRow(50);
     EXPECT_EQ(changes_, 0);
-    EXPECT_EQ(editor_.GetNowIndex(), 0);
+    EXPECT_EQ(editor_.CurrentRow(), 0);
 }
 
 TEST_F(PeqEditorTest, OnlyTheSelectedRowIsGreen) {
     EXPECT_TRUE(GreenRows().empty());
-    editor_.SetNowIndex(3);
+    editor_.SetCurrentRow(3);
     EXPECT_EQ(GreenRows(), std::vector<int>{3});
-    editor_.SetNowIndex(-1);
-    EXPECT_EQ(editor_.GetNowIndex(), 3);
+    editor_.SetCurrentRow(-1);
+    EXPECT_EQ(editor_.CurrentRow(), 3);
     EXPECT_TRUE(GreenRows().empty());
-    editor_.SetNowIndex(3);
+    editor_.SetCurrentRow(3);
     EXPECT_EQ(GreenRows(), std::vector<int>{3});
 
     // Working in a row makes it current; the owner shows it in green when it selects it.
     QTest::mouseClick(Find<QPushButton>("btBypass", 5), Qt::LeftButton);
-    EXPECT_EQ(editor_.GetNowIndex(), 5);
-    editor_.SetNowIndex(5);
+    EXPECT_EQ(editor_.CurrentRow(), 5);
+    editor_.SetCurrentRow(5);
     EXPECT_EQ(GreenRows(), std::vector<int>{5});
-    editor_.SetNowIndex(15);
+    editor_.SetCurrentRow(15);
     EXPECT_EQ(GreenRows(), std::vector<int>{15});
 }
 
 TEST_F(PeqEditorTest, EveryActionInARowAnnouncesExactlyOnce) {
-    editor_.SetGainValue(3, 12.0);
+    editor_.SetGain(3, 12.0);
     struct Case {
         const char* name;
         std::function<void()> act;
@@ -310,30 +310,30 @@ TEST_F(PeqEditorTest, EveryActionInARowAnnouncesExactlyOnce) {
         QTest::mouseClick(up ? spinner->Up() : spinner->Down(), Qt::LeftButton);
     };
     const std::vector<Case> cases{
-        {"valid frequency", [&] { edit("edFreq", "2k"); }, [&] { return editor_.GetFreqValue(3) == FreqFromIndex(200); }},
-        {"refused frequency", [&] { edit("edFreq", "2..k"); }, [&] { return editor_.GetFreqValue(3) == FreqFromIndex(200); }},
-        {"same Q again", [&] { edit("edQ", "1.26"); }, [&] { return editor_.GetQValue(3) == 1.26; }},
-        {"refused gain", [&] { edit("edGain", "-"); }, [&] { return editor_.GetGainValue(3) == 12.0; }},
+        {"valid frequency", [&] { edit("edFreq", "2k"); }, [&] { return editor_.Frequency(3) == FreqFromIndex(200); }},
+        {"refused frequency", [&] { edit("edFreq", "2..k"); }, [&] { return editor_.Frequency(3) == FreqFromIndex(200); }},
+        {"same Q again", [&] { edit("edQ", "1.26"); }, [&] { return editor_.Q(3) == 1.26; }},
+        {"refused gain", [&] { edit("edGain", "-"); }, [&] { return editor_.Gain(3) == 12.0; }},
         {"type by key", [&] { QTest::keyClick(Find<QComboBox>("cbType", 3), Qt::Key_Down); },
-         [&] { return editor_.GetTypeValue(3) == 1; }},
+         [&] { return editor_.Type(3) == 1; }},
         {"type set on the list", [&] { Find<QComboBox>("cbType", 3)->setCurrentIndex(4); },
-         [&] { return editor_.GetTypeValue(3) == 4; }},
+         [&] { return editor_.Type(3) == 4; }},
         {"bypass on", [&] { QTest::mouseClick(Find<QPushButton>("btBypass", 3), Qt::LeftButton); },
-         [&] { return editor_.GetBypassValue(3) && BypassColor(3) == PeqBandTable::kBypassedColor; }},
+         [&] { return editor_.Bypassed(3) && BypassColor(3) == PeqBandTable::kBypassedColor; }},
         {"bypass off", [&] { QTest::mouseClick(Find<QPushButton>("btBypass", 3), Qt::LeftButton); },
-         [&] { return !editor_.GetBypassValue(3) && BypassColor(3) == editor_.BypassBackColor(); }},
-        {"frequency up", [&] { click("udFreq", true); }, [&] { return editor_.GetFreqValue(3) == FreqFromIndex(201); }},
-        {"Q down", [&] { click("udQ", false); }, [&] { return editor_.GetQValue(3) == 1.19; }},
-        {"gain up at the limit", [&] { click("udGain", true); }, [&] { return editor_.GetGainValue(3) == 12.0; }},
-        {"gain down", [&] { click("udGain", false); }, [&] { return editor_.GetGainValue(3) == 119 * 0.1; }},
+         [&] { return !editor_.Bypassed(3) && BypassColor(3) == editor_.BypassBackColor(); }},
+        {"frequency up", [&] { click("udFreq", true); }, [&] { return editor_.Frequency(3) == FreqFromIndex(201); }},
+        {"Q down", [&] { click("udQ", false); }, [&] { return editor_.Q(3) == 1.19; }},
+        {"gain up at the limit", [&] { click("udGain", true); }, [&] { return editor_.Gain(3) == 12.0; }},
+        {"gain down", [&] { click("udGain", false); }, [&] { return editor_.Gain(3) == 119 * 0.1; }},
     };
     for (const Case& c : cases) {
-        editor_.SetNowIndex(0);
+        editor_.SetCurrentRow(0);
         changes_ = 0;
         c.act();
         EXPECT_EQ(changes_, 1) << c.name;
         EXPECT_TRUE(c.holds()) << c.name;
-        EXPECT_EQ(editor_.GetNowIndex(), 3) << c.name;
+        EXPECT_EQ(editor_.CurrentRow(), 3) << c.name;
     }
     EXPECT_EQ(Find<QLineEdit>("edFreq", 3)->text(), "2.05KHz");
     EXPECT_EQ(Find<QLineEdit>("edGain", 3)->text(), "11.9dB");
@@ -341,8 +341,8 @@ TEST_F(PeqEditorTest, EveryActionInARowAnnouncesExactlyOnce) {
 
 TEST_F(PeqEditorTest, BypassedRowsAreLightRed) {
     editor_.SetBypassBackColor(QColor(192, 192, 192));
-    editor_.SetEqParamValue(2, 0, true, 0.0, 25, 1000.0);
-    editor_.SetBypassValue(4, true);
+    editor_.SetBand(2, 0, true, 0.0, 25, 1000.0);
+    editor_.SetBypassed(4, true);
     for (int row = 0; row < 7; ++row) {
         bool bypassed = row == 2 || row == 4;
         EXPECT_EQ(BypassColor(row), bypassed ? PeqBandTable::kBypassedColor : QColor(192, 192, 192)) << row;
@@ -355,7 +355,7 @@ TEST_F(PeqEditorTest, MousePressInAnEditReportsAfterTheRowBecameCurrent) {
                      [&](int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
                          ++reports;
                          EXPECT_EQ(row, 4);
-                         EXPECT_EQ(editor_.GetNowIndex(), 4);
+                         EXPECT_EQ(editor_.CurrentRow(), 4);
                          EXPECT_EQ(button, Qt::RightButton);
                          EXPECT_EQ(modifiers, Qt::ShiftModifier);
                          EXPECT_EQ(QPoint(x, y), QPoint(10, 6));
@@ -376,19 +376,19 @@ TEST_F(PeqEditorTest, WheelOverATypeListChangesTheTypeUnlessIgnored) {
         QApplication::sendEvent(list, &wheel);
     };
     turn();
-    EXPECT_EQ(editor_.GetTypeValue(2), 0);
+    EXPECT_EQ(editor_.Type(2), 0);
     EXPECT_EQ(changes_, 0);
 
     // A table that leaves the wheel alone lets the list act on it.
     editor_.SetTypeWheelIgnored(false);
     turn();
-    EXPECT_EQ(editor_.GetTypeValue(2), 1);
+    EXPECT_EQ(editor_.Type(2), 1);
     EXPECT_EQ(changes_, 1);
 }
 
 TEST_F(PeqEditorTest, ChangeLanguageRelabelsEveryRowAndKeepsTheTypes) {
-    for (int row = 0; row < 7; ++row) editor_.SetTypeValue(row, row);
-    editor_.SetBypassValue(1, true);
+    for (int row = 0; row < 7; ++row) editor_.SetType(row, row);
+    editor_.SetBypassed(1, true);
     for (int type = 0; type < kEqTypeCount; ++type) {
         editor_.SetEqTypeString(
             QString::fromStdString(std::string(LookupText(language::German, kEqTypeKeys[static_cast<std::size_t>(type)]))),
@@ -407,9 +407,9 @@ TEST_F(PeqEditorTest, ChangeLanguageRelabelsEveryRowAndKeepsTheTypes) {
         EXPECT_EQ(list->itemText(3), "Tiefpass");
         EXPECT_EQ(list->itemText(4), "Hochpass");
         EXPECT_EQ(Find<QPushButton>("btBypass", row)->text(), "Bypass");
-        EXPECT_EQ(editor_.GetTypeValue(row), row < 7 ? row : 0) << row;
+        EXPECT_EQ(editor_.Type(row), row < 7 ? row : 0) << row;
     }
-    EXPECT_TRUE(editor_.GetBypassValue(1));
+    EXPECT_TRUE(editor_.Bypassed(1));
 }
 
 }  // namespace

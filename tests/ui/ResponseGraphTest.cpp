@@ -311,7 +311,7 @@ TEST_F(PlotControlTest, MarkerReadoutSitsAboveUnlessTheGainIsPositive) {
         plot->SetParameterDisplay(true);
         plot->UpdateCurvePage();
         const QImage& image = plot->CurveLayer();
-        const QPoint at = plot->GetBlockPos(2);
+        const QPoint at = plot->BlockPosition(2);
         const int above = CountPixels(image, QRect(at.x() - 20, at.y() - 69, 60, 40), Greyish);
         const int below = CountPixels(image, QRect(at.x() - 20, at.y() + 20, 60, 40), Greyish);
         EXPECT_EQ(above > 0, gain <= 0) << gain;
@@ -327,17 +327,17 @@ TEST_F(PlotControlTest, SelectedBandPrintsItsOwnReadoutInsteadOfTheMarkers) {
     plot->SetCurveDisplay(true);
     plot->UpdateCurvePage();
     const QImage& image = plot->CurveLayer();
-    const QPoint at = plot->GetBlockPos(0);
+    const QPoint at = plot->BlockPosition(0);
     const QRect readout(at.x() - 20, at.y() - 69, 60, 40);
     EXPECT_GT(CountPixels(image, readout, Yellowish), 0);
     EXPECT_EQ(CountPixels(image, readout, Greyish), 0);
 }
 
 TEST_F(PlotControlTest, EmptyOverlayTextRemovesTheNoticeAtTheNextUpdate) {
-    plot->DrawOverlayText(plot->GetPlotWidth() / 3, plot->GetPlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "BYPASS");
+    plot->DrawOverlayText(plot->PlotWidth() / 3, plot->PlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "BYPASS");
     plot->UpdateCurvePage();
     EXPECT_GT(CountColour(plot->CurveLayer(), kBypassGrey, plot->CurveLayer().rect()), 500);
-    plot->DrawOverlayText(plot->GetPlotWidth() / 3, plot->GetPlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "");
+    plot->DrawOverlayText(plot->PlotWidth() / 3, plot->PlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "");
     plot->UpdateCurvePage();
     EXPECT_EQ(CountPixels(plot->CurveLayer(), plot->CurveLayer().rect(), Greyish), 0);
     EXPECT_TRUE(plot->OverlayText().isEmpty());
@@ -345,13 +345,13 @@ TEST_F(PlotControlTest, EmptyOverlayTextRemovesTheNoticeAtTheNextUpdate) {
 
 TEST_F(PlotControlTest, MarkerPositionFollowsAResize) {
     plot->DrawBlock(6.0, 2625.0, Qt::red, 4, false, 1);
-    const QPoint before = plot->GetBlockPos(4);
+    const QPoint before = plot->BlockPosition(4);
     EXPECT_EQ(before, QPoint(PixelX(2625.0), PixelY(6.0)));
     plot->resize(700, 330);
-    const QPoint after = plot->GetBlockPos(4);
+    const QPoint after = plot->BlockPosition(4);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, QPoint(PixelX(2625.0), PixelY(6.0)));
-    EXPECT_EQ(plot->CurveRect().width(), plot->GetPlotWidth());
+    EXPECT_EQ(plot->CurveRect().width(), plot->PlotWidth());
 }
 
 // --- Fill of the selected band ---
@@ -403,8 +403,8 @@ TEST_F(PlotControlTest, SelectedBandFillIsTranslucentGreyAndFollowsTheCurveDispl
 // --- Geometry and layout ---
 
 TEST_F(PlotControlTest, ScreenAndPlotCoordinatesInvertEachOther) {
-    const int w = plot->GetPlotWidth();
-    const int h = plot->GetPlotHeight();
+    const int w = plot->PlotWidth();
+    const int h = plot->PlotHeight();
     EXPECT_DOUBLE_EQ(plot->ScreenX(966.0), 0.0);
     EXPECT_DOUBLE_EQ(plot->ScreenX(3840.0), w);
     EXPECT_DOUBLE_EQ(plot->ScreenY(18.0), 0.0);
@@ -450,10 +450,10 @@ TEST_F(PlotControlTest, LayoutLeavesRoomForTheLabelsAndDropsThemWhenThereIsNone)
 
     plot->resize(1070, 20);
     EXPECT_TRUE(plot->XLabelTexts().isEmpty());
-    EXPECT_GE(plot->GetPlotHeight(), 1);
+    EXPECT_GE(plot->PlotHeight(), 1);
     plot->resize(40, 255);
     EXPECT_TRUE(plot->YLabelTexts().isEmpty());
-    EXPECT_GE(plot->GetPlotWidth(), 1);
+    EXPECT_GE(plot->PlotWidth(), 1);
     plot->resize(1070, 255);
     EXPECT_EQ(plot->XLabelTexts().size(), 10);
     EXPECT_EQ(plot->CurveRect(), curve);

@@ -125,62 +125,62 @@ BandValueEdit* PeqBandTable::Edit(int row, Column column) const {
 
 // --- Reading
 
-double PeqBandTable::GetFreqValue(int row) const {
+double PeqBandTable::Frequency(int row) const {
     return BandFreqFromPosition(ValidRow(row) ? rows_[static_cast<std::size_t>(row)].freqPosition : 0);
 }
 
-double PeqBandTable::GetQValue(int row) const {
+double PeqBandTable::Q(int row) const {
     return QFromIndex(ValidRow(row) ? rows_[static_cast<std::size_t>(row)].qPosition : kBandQStartPosition);
 }
 
-double PeqBandTable::GetGainValue(int row) const {
+double PeqBandTable::Gain(int row) const {
     return ValidRow(row) ? rows_[static_cast<std::size_t>(row)].gainPosition * 0.1 : 0.0;
 }
 
-int PeqBandTable::GetTypeValue(int row) const {
+int PeqBandTable::Type(int row) const {
     return ValidRow(row) ? std::max(0, rows_[static_cast<std::size_t>(row)].type->currentIndex()) : 0;
 }
 
-bool PeqBandTable::GetBypassValue(int row) const {
+bool PeqBandTable::Bypassed(int row) const {
     return ValidRow(row) && rows_[static_cast<std::size_t>(row)].bypass->isChecked();
 }
 
 // --- Writing
 
-void PeqBandTable::SetFreqValue(int row, double hz) {
+void PeqBandTable::SetFrequency(int row, double hz) {
     if (!ValidRow(row)) return;
     rows_[static_cast<std::size_t>(row)].freqPosition = FreqPositionFromHz(hz);
     ShowPosition(row, Column::Freq);
     RaiseChange();
 }
 
-void PeqBandTable::SetQValue(int row, double qIndex) {
+void PeqBandTable::SetQ(int row, double qIndex) {
     if (!ValidRow(row)) return;
     rows_[static_cast<std::size_t>(row)].qPosition = QPositionFromValue(qIndex);
     ShowPosition(row, Column::Q);
     RaiseChange();
 }
 
-void PeqBandTable::SetGainValue(int row, double db) {
+void PeqBandTable::SetGain(int row, double db) {
     if (!ValidRow(row)) return;
     rows_[static_cast<std::size_t>(row)].gainPosition = GainPositionFromDb(db);
     ShowPosition(row, Column::Gain);  // the text shows the gain the row now holds
     RaiseChange();
 }
 
-void PeqBandTable::SetTypeValue(int row, int type) {
+void PeqBandTable::SetType(int row, int type) {
     if (!ValidRow(row)) return;
     if (type >= 0 && type < kTypeCount) SelectType(row, type);
     RaiseChange();
 }
 
-void PeqBandTable::SetBypassValue(int row, bool on) {
+void PeqBandTable::SetBypassed(int row, bool on) {
     if (!ValidRow(row)) return;
     rows_[static_cast<std::size_t>(row)].bypass->setChecked(on);
     RaiseChange();
 }
 
-void PeqBandTable::SetEqParamValue(int row, int type, bool bypass, double gainDb, double qIndex, double hz) {
+void PeqBandTable::SetBand(int row, int type, bool bypass, double gainDb, double qIndex, double hz) {
     if (!ValidRow(row)) return;
     Row& r = rows_[static_cast<std::size_t>(row)];
     r.freqPosition = FreqPositionFromHz(hz);
@@ -259,8 +259,8 @@ void PeqBandTable::Step(int row, Column column, int step) {
 }
 
 void PeqBandTable::MakeCurrent(int row) {
-    // The owner shows the new current row in green when it selects it (SetNowIndex).
-    nowIndex_ = row;
+    // The owner shows the new current row in green when it selects it (SetCurrentRow).
+    currentRow_ = row;
 }
 
 void PeqBandTable::RaiseChange() {
@@ -275,11 +275,11 @@ bool PeqBandTable::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Selection and appearance
 
-void PeqBandTable::SetNowIndex(int row) {
+void PeqBandTable::SetCurrentRow(int row) {
     if (row == -1) {
         greenRow_ = -1;
     } else if (ValidRow(row)) {
-        nowIndex_ = row;
+        currentRow_ = row;
         greenRow_ = row;
     } else {
         return;
@@ -287,8 +287,8 @@ void PeqBandTable::SetNowIndex(int row) {
     PaintEdits();
 }
 
-void PeqBandTable::SetChannelNumber(int count) {
-    channelNumber_ = std::clamp(count, 0, kMaxRows);
+void PeqBandTable::SetChannel(int count) {
+    channel_ = std::clamp(count, 0, kMaxRows);
     Relayout();
     RaiseChange();
 }
@@ -419,7 +419,7 @@ void PeqBandTable::resizeEvent(QResizeEvent* event) {
 void PeqBandTable::Relayout() {
     const int c = std::max(0, (width() - 68) / 5);
     const int titleHeight = titleVisible_ ? kTitleHeight : 0;
-    const int h = std::max(0, (height() - topBottomSpace_ - titleHeight - 16) / std::max(1, channelNumber_));
+    const int h = std::max(0, (height() - topBottomSpace_ - titleHeight - 16) / std::max(1, channel_));
     const int elementHeight = std::clamp(h - 3, 1, kLongestElement);
 
     titles_[0]->setGeometry(12, topBottomSpace_ + 2, 20, kTitleHeight);
@@ -432,7 +432,7 @@ void PeqBandTable::Relayout() {
     const int editWidth = stepButtonsVisible_ ? std::max(0, c - kSpinnerWidth - 1) : c;
     for (int j = 0; j < kMaxRows; ++j) {
         Row& row = rows_[static_cast<std::size_t>(j)];
-        const bool shown = j < channelNumber_;
+        const bool shown = j < channel_;
         const int top = topBottomSpace_ + titleHeight + h * j + 8;
         row.number->setGeometry(12, top, 20, std::max(1, elementHeight - 2));
         for (std::size_t k = 0; k < row.edits.size(); ++k) {

@@ -39,29 +39,29 @@ class PeqBandTable : public QGroupBox {
     ~PeqBandTable() override;
 
     // Values of a row (0..49); a row outside that range reads as the start values.
-    double GetFreqValue(int row) const;  // Hz
-    double GetQValue(int row) const;     // the Q of the row's Q index
-    double GetGainValue(int row) const;  // dB
-    int GetTypeValue(int row) const;
-    bool GetBypassValue(int row) const;
-    int GetNowIndex() const { return nowIndex_; }
-    int GetChannelNumber() const { return channelNumber_; }
+    double Frequency(int row) const;  // Hz
+    double Q(int row) const;  // the Q of the row's Q index
+    double Gain(int row) const;  // dB
+    int Type(int row) const;
+    bool Bypassed(int row) const;
+    int CurrentRow() const { return currentRow_; }
+    int Channel() const { return channel_; }
 
     // Each setter writes one row and ends with one change notification; a row outside 0..49 is
     // ignored and announces nothing.
-    void SetFreqValue(int row, double hz);
-    void SetQValue(int row, double qIndex);
-    void SetGainValue(int row, double db);
-    void SetTypeValue(int row, int type);  // a type outside 0..6 leaves the list as it is
-    void SetBypassValue(int row, bool on);
-    void SetEqParamValue(int row, int type, bool bypass, double gainDb, double qIndex, double hz);
+    void SetFrequency(int row, double hz);
+    void SetQ(int row, double qIndex);
+    void SetGain(int row, double db);
+    void SetType(int row, int type);  // a type outside 0..6 leaves the list as it is
+    void SetBypassed(int row, bool on);
+    void SetBand(int row, int type, bool bypass, double gainDb, double qIndex, double hz);
 
     // -1 takes the green off the current row and keeps it current; any other row (0..49) becomes
     // current and is the only row shown in green.
-    void SetNowIndex(int row);
+    void SetCurrentRow(int row);
 
     // The number of visible rows, 0..50; announces a change.
-    void SetChannelNumber(int count);
+    void SetChannel(int count);
     void SetStepButtonsVisible(bool visible);
     void SetTitleVisible(bool visible);
     void SetLabelColor(const QColor& color);  // background of the row numbers
@@ -136,9 +136,9 @@ class PeqBandTable : public QGroupBox {
     QString bypassText_;
 
     bool writingTypes_ = false;  // the editor itself is writing the type lists
-    int nowIndex_ = 0;
+    int currentRow_ = 0;
     int greenRow_ = -1;  // the row shown in green, -1 none
-    int channelNumber_ = kMaxRows;
+    int channel_ = kMaxRows;
     bool stepButtonsVisible_ = true;
     bool titleVisible_ = false;
     int topBottomSpace_ = 15;

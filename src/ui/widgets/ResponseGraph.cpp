@@ -207,7 +207,7 @@ void ResponseGraph::SetBlockParameter(int slot, double frequency, double gain, d
     b.kind = kind;
 }
 
-QPoint ResponseGraph::GetBlockPos(int slot) const {
+QPoint ResponseGraph::BlockPosition(int slot) const {
     if (slot < 0 || slot >= kBlockCount) return {};
     EnsureLayout();
     return blocks_[static_cast<std::size_t>(slot)].screen;
@@ -271,12 +271,12 @@ void ResponseGraph::DrawOverlayText(int x, int y, int size, const QColor& colour
 // ---------------------------------------------------------------------------------------------
 // Geometry and layout
 
-int ResponseGraph::GetPlotWidth() const {
+int ResponseGraph::PlotWidth() const {
     EnsureLayout();
     return layout_.curve.width();
 }
 
-int ResponseGraph::GetPlotHeight() const {
+int ResponseGraph::PlotHeight() const {
     EnsureLayout();
     return layout_.curve.height();
 }

@@ -75,7 +75,7 @@ class ResponseGraph : public QWidget {
     // Style 0 square with number, 1 circle with number (a band), 2 square "LPF", 3 square "HPF".
     void DrawBlock(double y, double x, const QColor& colour, int slot, bool hidden, int style);
     void SetBlockParameter(int slot, double frequency, double gain, double q, double kind);
-    QPoint GetBlockPos(int slot) const;  // curve-layer pixels
+    QPoint BlockPosition(int slot) const;  // curve-layer pixels
     void SetBlockPosition(int x, int y, int slot);
     // The read-out a band marker prints while the parameter display is on (empty for other markers).
     std::vector<ReadoutLine> BlockReadoutLines(int slot) const;
@@ -92,8 +92,8 @@ class ResponseGraph : public QWidget {
     QString OverlayText() const { return overlay_.text; }
 
     // --- Geometry ---
-    int GetPlotWidth() const;
-    int GetPlotHeight() const;
+    int PlotWidth() const;
+    int PlotHeight() const;
     double ScreenX(double x) const;
     double ScreenY(double y) const;
     double PlotX(double px) const;

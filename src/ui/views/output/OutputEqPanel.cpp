@@ -121,7 +121,7 @@ void OutputEqPanel::BuildControls() {
     peq_->SetStepButtonsVisible(false);
     peq_->SetTitleVisible(false);
     peq_->SetTopBottomSpace(15);
-    peq_->SetChannelNumber(kBands);
+    peq_->SetChannel(kBands);
     peq_->SetEditBackColor(Qt::white);
     peq_->SetBypassBackColor(QColor(192, 192, 192));
     peq_->setMinimumSize(420, 200);
@@ -249,22 +249,22 @@ void OutputEqPanel::SumAndShow() {
 }
 
 void OutputEqPanel::ShowSelectedBand(int band) {
-    double freq = peq_->GetFreqValue(band);
-    double gain = peq_->GetGainValue(band);
-    double q = peq_->GetQValue(band);
-    peq_->SetNowIndex(band);
+    double freq = peq_->Frequency(band);
+    double gain = peq_->Gain(band);
+    double q = peq_->Q(band);
+    peq_->SetCurrentRow(band);
     ShowBandControls(true, q, gain, freq);
-    DrawBand(band, peq_->GetTypeValue(band), gain, freq, q, peq_->GetBypassValue(band));
+    DrawBand(band, peq_->Type(band), gain, freq, q, peq_->Bypassed(band));
     SumAndShow();
 }
 
 void OutputEqPanel::RecomputeBands() {
     response::Plot& plot = graphs_.PlotOf(Channel());
     for (int band = 0; band < kBands; ++band) {
-        double freq = peq_->GetFreqValue(band);
-        double gain = peq_->GetGainValue(band);
-        double q = peq_->GetQValue(band);
-        response::BandToSection(plot, band, peq_->GetTypeValue(band), gain, freq, q, peq_->GetBypassValue(band));
+        double freq = peq_->Frequency(band);
+        double gain = peq_->Gain(band);
+        double q = peq_->Q(band);
+        response::BandToSection(plot, band, peq_->Type(band), gain, freq, q, peq_->Bypassed(band));
         graph_->DrawBlock(gain, response::GridPosition(freq), kBandColours[static_cast<std::size_t>(band)], band, false,
                           kCircleMarker);
         graph_->SetBlockParameter(band, freq, gain, q, static_cast<double>(static_cast<int>(plot.section(band).kind())));
@@ -278,7 +278,7 @@ void OutputEqPanel::PressBandButton(int band) {
 }
 
 void OutputEqPanel::ReleaseBandSelection() {
-    peq_->SetNowIndex(-1);
+    peq_->SetCurrentRow(-1);
     bandButtons_->setExclusive(false);
     for (QAbstractButton* button : bandButtons_->buttons()) button->setChecked(false);
     bandButtons_->setExclusive(true);
@@ -288,8 +288,8 @@ void OutputEqPanel::DeselectAllBands() {
     ReleaseBandSelection();
     ShowBandControls(false, kMinQ, 0.0, response::kDragLowestHz);
     for (QSlider* slider : {freqSlider_, qSlider_, gainSlider_}) slider->setEnabled(false);
-    peq_->SetNowIndex(kNoBand);
-    peq_->SetNowIndex(-1);
+    peq_->SetCurrentRow(kNoBand);
+    peq_->SetCurrentRow(-1);
     graph_->SetCurveDisplay(false);
     SumAndShow();
 }
@@ -310,29 +310,29 @@ void OutputEqPanel::FocusFrequencyField() { freqField_->setFocus(Qt::OtherFocusR
 
 void OutputEqPanel::ApplyQRules(int band, int type) {
     int recordType = context_.unit.record.Band(Channel(), band).type;
-    int qIndex = IndexFromQ(peq_->GetQValue(band));
+    int qIndex = IndexFromQ(peq_->Q(band));
     int wanted = BandQForType(recordType, type, qIndex);
     if (wanted == qIndex) return;
     // The table announces the new Q; this change goes on with it.
     applyingQRule_ = true;
-    peq_->SetQValue(band, wanted);
+    peq_->SetQ(band, wanted);
     applyingQRule_ = false;
 }
 
 void OutputEqPanel::BandTableChanged() {
     if (dragBand_ != -1 || applyingQRule_ || resetting_) return;
-    int band = peq_->GetNowIndex();
+    int band = peq_->CurrentRow();
     if (band < 0 || band >= kBands) return;
-    int type = peq_->GetTypeValue(band);
+    int type = peq_->Type(band);
     ApplyQRules(band, type);
-    double freq = peq_->GetFreqValue(band);
-    double gain = peq_->GetGainValue(band);
-    double q = peq_->GetQValue(band);
-    bool bypassed = peq_->GetBypassValue(band);
+    double freq = peq_->Frequency(band);
+    double gain = peq_->Gain(band);
+    double q = peq_->Q(band);
+    bool bypassed = peq_->Bypassed(band);
     PeqBand codes = BandCodes(freq, q, gain, type);
     if (context_.operations.ControlsUpdating) return;
     PressBandButton(band);
-    peq_->SetNowIndex(band);
+    peq_->SetCurrentRow(band);
     DrawBand(band, type, gain, freq, q, bypassed);
     SumAndShow();
     context_.operations.EditBand(Channel(), band, codes, bypassed);
@@ -351,10 +351,10 @@ void OutputEqPanel::FreqSliderMoved(int position) {
 
 void OutputEqPanel::QSliderMoved(int position) {
     if (context_.operations.ControlsUpdating) return;
-    int band = peq_->GetNowIndex();
-    if (band >= 0 && band < kBands && position > MaxBandQ(peq_->GetTypeValue(band))) {
+    int band = peq_->CurrentRow();
+    if (band >= 0 && band < kBands && position > MaxBandQ(peq_->Type(band))) {
         // Moving the slider back runs this handler again with the limit.
-        qSlider_->setValue(MaxBandQ(peq_->GetTypeValue(band)));
+        qSlider_->setValue(MaxBandQ(peq_->Type(band)));
         return;
     }
     qField_->setText(QString::fromStdString(FormatQ(QFromIndex(position))));
@@ -372,12 +372,12 @@ void OutputEqPanel::GainSliderMoved(int position) {
 }
 
 void OutputEqPanel::EqCurveTimeout() {
-    int row = peq_->GetNowIndex();
+    int row = peq_->CurrentRow();
     if (row < 0 || row >= kBands) return;
     switch (pendingParam_) {
-        case SliderParam::Frequency: peq_->SetFreqValue(row, pendingFreq_); break;
-        case SliderParam::Q: peq_->SetQValue(row, pendingQ_); break;
-        case SliderParam::Gain: peq_->SetGainValue(row, pendingGain_); break;
+        case SliderParam::Frequency: peq_->SetFrequency(row, pendingFreq_); break;
+        case SliderParam::Q: peq_->SetQ(row, pendingQ_); break;
+        case SliderParam::Gain: peq_->SetGain(row, pendingGain_); break;
     }
 }
 
@@ -397,14 +397,14 @@ void OutputEqPanel::FrequencyKey(int key, Qt::KeyboardModifiers) {
 
 void OutputEqPanel::ResetEq() {
     const PresetRecord defaults = DefaultRecord();
-    peq_->SetNowIndex(0);
+    peq_->SetCurrentRow(0);
     // The rows written here are sent by the reset itself, once each.
     resetting_ = true;
     for (int band = kBands - 1; band >= 0; --band) {
         PeqBand value = defaults.Band(Channel(), band);
         context_.operations.ResetBand(Channel(), band, value);
         double freq = static_cast<float>(FreqFromIndex(value.freq));
-        peq_->SetEqParamValue(band, value.type, false, GainFromCode(value.gain), value.q, freq);
+        peq_->SetBand(band, value.type, false, GainFromCode(value.gain), value.q, freq);
         response::BandToSection(graphs_.PlotOf(Channel()), band, value.type, GainFromCode(value.gain), freq,
                                 QFromIndex(value.q), false);
         graph_->DrawBlock(GainFromCode(value.gain), response::GridPosition(freq),
@@ -439,7 +439,7 @@ double OutputEqPanel::MouseGridX(int x) const {
 
 double OutputEqPanel::MouseGain(int y, bool negative) const {
     // Measured downwards from the top: the negative of the gain under the mouse.
-    double m = (y - graph_->CurveOrigin().y()) / static_cast<double>(graph_->GetPlotHeight()) *
+    double m = (y - graph_->CurveOrigin().y()) / static_cast<double>(graph_->PlotHeight()) *
                    (graph_->YMax() - graph_->YMin()) +
                graph_->YMin();
     return negative ? m + 1.0 : m;
@@ -447,11 +447,11 @@ double OutputEqPanel::MouseGain(int y, bool negative) const {
 
 bool OutputEqPanel::HitsMarker(int slot, int x, int y, double scale) const {
     double gridX = MouseGridX(x);
-    double width = graph_->GetPlotWidth();
+    double width = graph_->PlotWidth();
     auto mouseX = static_cast<long>(std::trunc(width * (gridX - graph_->XMin()) / (graph_->XMax() - graph_->XMin()) * scale));
-    auto markerX = static_cast<long>(std::trunc(graph_->GetBlockPos(slot).x() * scale));
+    auto markerX = static_cast<long>(std::trunc(graph_->BlockPosition(slot).x() * scale));
     if (std::abs(mouseX - markerX) >= 5) return false;
-    double gain = slot < kBands ? peq_->GetGainValue(slot) : 0.0;
+    double gain = slot < kBands ? peq_->Gain(slot) : 0.0;
     double m = std::trunc(MouseGain(y, false) - graph_->YMin()) + graph_->YMin() + (gain < 0 ? 1.0 : 0.0);
     return std::trunc(std::abs(m + gain)) < 2;
 }
@@ -493,19 +493,19 @@ void OutputEqPanel::MouseMove(int x, int y) {
     }
     if (dragBand_ < 0 || dragBand_ >= kBands) return;
     int band = dragBand_;
-    double m = std::clamp(MouseGain(y, peq_->GetGainValue(band) < 0), -kDragGainLimit, kDragGainLimit);
+    double m = std::clamp(MouseGain(y, peq_->Gain(band) < 0), -kDragGainLimit, kDragGainLimit);
     double gain = std::trunc(-10.0 * m) * 0.1;
-    peq_->SetFreqValue(band, freq);
-    peq_->SetGainValue(band, gain);
+    peq_->SetFrequency(band, freq);
+    peq_->SetGain(band, gain);
     PressBandButton(band);
     pendingFreq_ = freq;
     pendingGain_ = gain;
-    pendingQ_ = static_cast<float>(peq_->GetQValue(band));
-    pendingType_ = peq_->GetTypeValue(band);
+    pendingQ_ = static_cast<float>(peq_->Q(band));
+    pendingType_ = peq_->Type(band);
     pendingBand_ = band;
-    pendingBypass_ = peq_->GetBypassValue(band);
+    pendingBypass_ = peq_->Bypassed(band);
     dragCurveTimer_->start();
-    peq_->SetNowIndex(band);
+    peq_->SetCurrentRow(band);
     context_.operations.EditBand(Channel(), band, BandCodes(freq, pendingQ_, gain, pendingType_), pendingBypass_);
 }
 
@@ -525,11 +525,11 @@ void OutputEqPanel::MouseUp() {
 
 void OutputEqPanel::FillFromRecord() {
     const PresetRecord& record = context_.unit.record;
-    peq_->SetNowIndex(0);
+    peq_->SetCurrentRow(0);
     std::uint16_t bypassMask = record.PeqBypassMask(Channel());
     for (int band = 0; band < kBands; ++band) {
         PeqBand value = record.Band(Channel(), band);
-        peq_->SetEqParamValue(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
+        peq_->SetBand(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
                               static_cast<float>(FreqFromIndex(value.freq)));
     }
     ShowEqBypass(record.EqBypass(Channel()));

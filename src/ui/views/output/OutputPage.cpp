@@ -54,7 +54,7 @@ OutputPage::OutputPage(PanelContext& context, int output, QWidget* graphGroup, Q
     connect(eq_, &OutputEqPanel::FilterDragged, crossover_, &OutputCrossoverPanel::DragTo);
     connect(eq_, &OutputEqPanel::MouseReleased, crossover_, &OutputCrossoverPanel::EndDrag);
     connect(crossover_, &OutputCrossoverPanel::FilterMoved, this, [this] {
-        if (eq_->BandTable()->GetNowIndex() != OutputEqPanel::kNoBand) eq_->ReleaseBandSelection();
+        if (eq_->BandTable()->CurrentRow() != OutputEqPanel::kNoBand) eq_->ReleaseBandSelection();
     });
 
     auto* graphLayout = new QVBoxLayout(graphGroup);
@@ -192,7 +192,7 @@ void OutputPage::SetPhaseMode(bool phase) {
     graph_->SetYMin(-18.0);
     graph_->SetAutoRedraw(true);
     context_.responses.UpdateTotal(Channel());
-    int band = eq_->BandTable()->GetNowIndex();
+    int band = eq_->BandTable()->CurrentRow();
     if (band >= 0 && band < response::Plot::kBandCount) eq_->ShowSelectedBand(band);
     graph_->UpdateCurvePage();
     context_.responses.MarkCurvesChanged(Channel());
