@@ -20,7 +20,7 @@ class BandValueEdit;
 // value controls: frequency position p = frequency index - 170 (-170..130), Q index (0..100), gain
 // position in tenths of a dB (-120..120), the type list's item (0..6) and the bypass flag. Typed
 // text is turned into positions by the band entry rules; every change of a row, by the user or by a
-// setter, is announced once through OnChange. The control knows nothing of the unit: its owner
+// setter, is announced once through Changed. The control knows nothing of the unit: its owner
 // reads the values back and acts on them.
 //
 // Row elements are named edFreq<row>, edQ<row>, edGain<row>, udFreq<row>, udQ<row>, udGain<row>,
