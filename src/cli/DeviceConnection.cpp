@@ -21,19 +21,9 @@ constexpr int kDiscoveryWaitMs = 1000;
 
 DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
     : options_(std::move(options)), err_(err), session_(std::make_unique<Session>(unit_, QtTimerSource())) {
-    ConnectionTarget target;
-    target.ports.udp = static_cast<quint16>(options_.udpPort);
-    target.ports.tcp = static_cast<quint16>(options_.tcpPort);
-    if (!options_.port.empty()) {
-        target.kind = ConnectionTarget::Kind::Serial;
-        target.port = options_.port;
-    } else if (!options_.host.empty()) {
-        target.kind = ConnectionTarget::Kind::Network;
-        target.host = options_.host;
-    } else if (options_.usb) {
-        target.kind = ConnectionTarget::Kind::Usb;
-    }
-    targets_ = std::make_unique<ConnectionTargets>(std::move(target));
+    NetPorts ports{static_cast<quint16>(options_.udpPort), static_cast<quint16>(options_.tcpPort)};
+    targets_ = std::make_unique<ConnectionTargets>(
+        ConnectionTarget::Named(options_.port, options_.host, options_.usb, ports));
     session_->AddObserver(this);
     session_->SetDeviceId(options_.id);
     if (!options_.logFile.empty()) {

@@ -10,6 +10,21 @@
 
 namespace korvade {
 
+ConnectionTarget ConnectionTarget::Named(const std::string& port, const std::string& host, bool usb, NetPorts ports) {
+    ConnectionTarget target;
+    target.ports = ports;
+    if (!port.empty()) {
+        target.kind = Kind::Serial;
+        target.port = port;
+    } else if (!host.empty()) {
+        target.kind = Kind::Network;
+        target.host = host;
+    } else if (usb) {
+        target.kind = Kind::Usb;
+    }
+    return target;
+}
+
 ConnectionTargets::ConnectionTargets(ConnectionTarget target) : target_(std::move(target)) {}
 
 ConnectionTargets::~ConnectionTargets() = default;
@@ -36,16 +51,19 @@ std::unique_ptr<Transport> ConnectionTargets::MakeNetwork(const std::string& add
     return std::make_unique<NetTransport>(unit, target_.ports);
 }
 
-bool ConnectionTargets::UsbPresent() {
+HidApiBackend& ConnectionTargets::Hid() {
     if (!hid_) hid_ = std::make_unique<HidApiBackend>();
-    return !hid_->Enumerate().empty();
+    return *hid_;
+}
+
+bool ConnectionTargets::UsbPresent() {
+    return !Hid().Enumerate().empty();
 }
 
 std::unique_ptr<Transport> ConnectionTargets::MakeUsb() {
-    if (!hid_) hid_ = std::make_unique<HidApiBackend>();
-    auto devices = hid_->Enumerate();
+    auto devices = Hid().Enumerate();
     if (devices.empty()) return nullptr;
-    return std::make_unique<UsbTransport>(*hid_, devices.front().path);
+    return std::make_unique<UsbTransport>(Hid(), devices.front().path);
 }
 
 std::unique_ptr<Transport> ConnectionTargets::MakeTargetTransport() {

@@ -24,6 +24,10 @@ struct ConnectionTarget {
     NetPorts ports;    // Network (and a scan's network candidate): the unit's UDP and TCP ports
 
     bool Direct() const { return kind != Kind::Scan; }
+
+    // The target a command line names: a serial port, else a network unit, else the USB unit when
+    // asked for, else a scan.
+    static ConnectionTarget Named(const std::string& port, const std::string& host, bool usb, NetPorts ports);
 };
 
 // Whether a scan tries the network unit when discovery has found none.
@@ -65,6 +69,8 @@ class ConnectionTargets {
     ConnectionManager::Candidates Candidates(UndiscoveredNetwork undiscovered = UndiscoveredNetwork::Skip);
 
   private:
+    HidApiBackend& Hid();
+
     ConnectionTarget target_;
     std::unique_ptr<HidApiBackend> hid_;
     std::unique_ptr<Discovery> discovery_;

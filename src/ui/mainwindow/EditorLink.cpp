@@ -11,26 +11,17 @@ namespace korvade {
 namespace {
 constexpr char kNoDeviceKey[] = "SID_NO_DEVICE";
 
+// At most one of port and host is given (the options say so).
 ConnectionTarget TargetOf(const EditorOptions& options) {
-    ConnectionTarget target;
-    target.ports.udp = static_cast<quint16>(options.udpPort);
-    target.ports.tcp = static_cast<quint16>(options.tcpPort);
-    if (!options.host.isEmpty()) {
-        target.kind = ConnectionTarget::Kind::Network;
-        target.host = options.host.toStdString();
-    } else if (!options.port.isEmpty()) {
-        target.kind = ConnectionTarget::Kind::Serial;
-        target.port = options.port.toStdString();
-    }
-    return target;
+    NetPorts ports{static_cast<quint16>(options.udpPort), static_cast<quint16>(options.tcpPort)};
+    return ConnectionTarget::Named(options.port.toStdString(), options.host.toStdString(), false, ports);
 }
 }  // namespace
 
 EditorLink::EditorLink(Session& session, const EditorOptions& options)
     : session_(session), targets_(std::make_unique<ConnectionTargets>(TargetOf(options))) {
-    direct_ = targets_->Target().Direct();
     // As at every start of the editor: ask the network which units are out there.
-    if (!direct_) targets_->StartDiscovery();
+    if (Scanning()) targets_->StartDiscovery();
     SetCandidates(targets_->Candidates());
     session_.AddObserver(this);
 }
@@ -39,6 +30,10 @@ EditorLink::~EditorLink() {
     session_.RemoveObserver(this);
     if (scanDialog_) disconnect(scanDialog_, nullptr, this, nullptr);
     scan_.reset();
+}
+
+bool EditorLink::Scanning() const {
+    return !targets_->Target().Direct();
 }
 
 QString EditorLink::Where() const {
@@ -81,7 +76,7 @@ void EditorLink::RequestConnect() {
     }
     scan_->RequestConnect();
     // A direct connection shows the dialog only when it fails.
-    if (!direct_ && scanDialog_) scanDialog_->ShowScan();
+    if (Scanning() && scanDialog_) scanDialog_->ShowScan();
 }
 
 void EditorLink::ShowScanStatus(const ScanStatus& status) {

@@ -38,7 +38,7 @@ class EditorLink : public QObject, public SessionObserver {
     // What the preset bar shows for the open link: the port, "USB" or "IP : a.b.c.d".
     QString Where() const;
     // True when the editor searches USB, network and serial ports (no unit named on the command line).
-    bool Scanning() const { return !direct_; }
+    bool Scanning() const;
 
     // The dialog that shows the search for a unit; owned by the main window.
     void SetScanDialog(ScanDialog* dialog);
@@ -60,7 +60,6 @@ class EditorLink : public QObject, public SessionObserver {
     void Status(const QString& text);
 
     Session& session_;
-    bool direct_ = false;
     std::unique_ptr<ConnectionTargets> targets_;
     std::unique_ptr<ConnectionManager> scan_;
     ScanDialog* scanDialog_ = nullptr;

@@ -317,16 +317,12 @@ PlotMapping ResponseGraph::Mapping() const {
     return m;
 }
 
-int ResponseGraph::GridLength() const {
-    return response::kGridSize;
-}
-
 double ResponseGraph::NyquistHz() const {
     return sampleRateHz_ / 2.0;
 }
 
 double ResponseGraph::FrequencyPosition(double hz) const {
-    return GridLength() * std::log10(hz) / std::log10(NyquistHz());
+    return response::kGridSize * std::log10(hz) / std::log10(NyquistHz());
 }
 
 // Margins follow the fonts: the x labels take 1.2 text heights at the bottom, the y labels the width

@@ -268,7 +268,6 @@ class ResponseGraph : public QWidget {
     void EnsureLayout() const;
     void PlaceBlock(const Block& block) const;
     PlotMapping Mapping() const;
-    int GridLength() const;
     double NyquistHz() const;
     double FrequencyPosition(double hz) const;
 
