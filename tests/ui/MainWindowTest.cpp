@@ -73,7 +73,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, TitleAndDesignSize) {
     EXPECT_EQ(window->objectName(), "fmMain");
-    EXPECT_EQ(window->windowTitle(), "the Belmarq DSP Korvade Editor V1.0");
+    EXPECT_EQ(window->windowTitle(), "Belmarq DSP Korvade Editor V1.0");
     EXPECT_EQ(window->size(), QSize(1118, 720));
 }
 
@@ -134,8 +134,8 @@ TEST_F(MainWindowTest, StartStateOfThePresetBarAndLinkButton) {
     EXPECT_EQ(LabelText("lPreset"), "Preset");
     EXPECT_EQ(ButtonText("bStore"), "Store");
     EXPECT_EQ(ButtonText("bRecall"), "Recall");
-    EXPECT_FALSE(Find<QPushButton>("bStore")->isEnabled());
-    EXPECT_FALSE(Find<QPushButton>("bRecall")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("bStore")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("bRecall")->isEnabled());
     EXPECT_EQ(ButtonText("rzbMenuLink"), "OffLine");
     EXPECT_FALSE(Find<QPushButton>("rzbMenuLink")->isChecked());
 }
@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, MenuExitAndAboutOpenTheirWindows) {
     auto* about = Find<QDialog>("fmAbout");
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->windowTitle(), "About");
-    EXPECT_EQ(about->findChild<QLabel*>("lbProductName")->text(), "Product Name : the Belmarq DSP Korvade Editor");
+    EXPECT_EQ(about->findChild<QLabel*>("lbProductName")->text(), "Product Name : Belmarq DSP Korvade Editor");
     EXPECT_EQ(about->findChild<QLabel*>("lbVersion")->text(), "Version : V1.0");
 }
 

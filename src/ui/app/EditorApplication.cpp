@@ -9,7 +9,8 @@ namespace korvade {
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("korvade-editor"));
-    setApplicationDisplayName(QLatin1String(kProductTitle));
+    // No display name: Qt would append it to the title bar of every dialog, whose titles are their
+    // own texts alone.
     setApplicationVersion(QLatin1String(kProductVersion));
 }
 
