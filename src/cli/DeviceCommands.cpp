@@ -101,14 +101,16 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
     });
 
     CLI::App* read = app.add_subcommand("read", "Read the unit's current preset and print it in user units");
-    read->add_flag("--json", args->json, "Print the record's fields and raw codes as JSON");
+    read->add_flag("--json", args->json,
+                   "Print the unit's whole state as JSON: the preset's fields and raw codes, then the unit-wide "
+                   "fields (test signal, delay unit, memory mode, EQ bypass)");
     read->add_option("-o,--output", args->output, "Also save it as a preset file (.prs)");
     read->callback([args, &out, &err, &result] {
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             const PresetRecord& record = c.unit().record;
             if (!args->output.empty()) WritePresetFile(args->output, record);
             if (args->json) {
-                out << ImageToJson(record).dump(2) << "\n";
+                out << UnitToJson(record).dump(2) << "\n";
             } else if (args->output.empty()) {
                 for (const ParamLine& line : DescribeImage(record)) out << line.label << ": " << line.text << "\n";
             }

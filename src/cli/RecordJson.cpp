@@ -108,6 +108,15 @@ void VisitImage(FieldVisitor& v) {
         v.Word("peqBypassMask[" + std::to_string(k) + "]", rec::PeqBypassMask + 2 * static_cast<std::size_t>(k));
 }
 
+// The unit-wide fields the unit runs with but a preset file does not hold.
+void VisitUnitWide(FieldVisitor& v) {
+    v.Word("testSignal", rec::TestSignal);
+    v.Word("sineFreqIndex", rec::SineFreqIndex);
+    v.Word("delayUnit", rec::DelayUnit);
+    v.Word("memoryMode", rec::MemoryMode);
+    v.Word("eqBypassMask", rec::EqBypassMask);
+}
+
 // "outputs[1].bands[3].gain" -> JSON pointer "/outputs/1/bands/3/gain".
 json::json_pointer PointerOf(const std::string& path) {
     std::string p = "/";
@@ -198,12 +207,25 @@ ordered_json ImageToJson(const PresetRecord& record) {
     return j;
 }
 
+ordered_json UnitToJson(const PresetRecord& record) {
+    ordered_json j = ImageToJson(record);
+    ToJson v(record, j);
+    VisitUnitWide(v);
+    return j;
+}
+
 void ImageFromJson(const json& j, PresetRecord& record) {
     if (!j.is_object()) throw std::invalid_argument("expected a JSON object");
     PresetRecord result = record;
     FromJson v(j, result);
     VisitImage(v);
-    CheckKnown(j, "", v.Seen());
+    // What `read --json` adds about the unit is checked but has no place in the image.
+    PresetRecord scratch;
+    FromJson unitWide(j, scratch);
+    VisitUnitWide(unitWide);
+    std::vector<std::string> known = v.Seen();
+    known.insert(known.end(), unitWide.Seen().begin(), unitWide.Seen().end());
+    CheckKnown(j, "", known);
     record = result;
 }
 

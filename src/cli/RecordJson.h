@@ -10,7 +10,13 @@ namespace korvade {
 // peqBypassMask[4]. Names are text; bytes after the last non-NUL byte are NUL.
 nlohmann::ordered_json ImageToJson(const PresetRecord& record);
 
-// Writes the fields that `json` holds into `record` (the others keep their values). Refuses,
+// The unit's whole state as JSON: the preset image as above, then the unit-wide fields testSignal,
+// sineFreqIndex, delayUnit, memoryMode and eqBypassMask.
+nlohmann::ordered_json UnitToJson(const PresetRecord& record);
+
+// Writes the image fields that `json` holds into `record` (the others keep their values); the
+// unit-wide fields of UnitToJson are accepted and checked, but a preset image has no place for them.
+// Refuses,
 // with std::invalid_argument naming the field, an unknown field, a value of the wrong type, a
 // code that does not fit its field, or a name longer than its field.
 void ImageFromJson(const nlohmann::json& json, PresetRecord& record);

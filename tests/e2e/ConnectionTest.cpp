@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
 
@@ -29,6 +30,8 @@ protected:
 TEST_P(ConnectionTest, IdentifiesAndReadsTheWholeUnitInOrder) {
     UnitFixture f;
     f.unit.Record().SetGain(6, 123);
+    f.unit.Record().SetEqBypass(5, true);          // Out2's whole EQ bypassed
+    f.unit.Record().SetWord(rec::MemoryMode, 2);  // U01 at power-up
     ASSERT_EQ(f.Run(Link(f), {"info"}), 0) << f.err.str();
     EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos);
     WaitUntil([&] { return f.Journal().size() >= ReadAllCodes().size(); });
@@ -38,7 +41,16 @@ TEST_P(ConnectionTest, IdentifiesAndReadsTheWholeUnitInOrder) {
     for (int b = 0; b < 9; ++b) EXPECT_EQ(f.Journal()[static_cast<std::size_t>(35 + b)].substr(18, 2), HexText(Bytes{static_cast<std::uint8_t>(b)}));
 
     ASSERT_EQ(f.Run(Link(f), {"read", "--json"}), 0) << f.err.str();
-    EXPECT_NE(f.out.str().find("\"gain\": 123"), std::string::npos);
+    auto json = nlohmann::json::parse(f.out.str());
+    EXPECT_EQ(json["outputs"][2]["gain"], 123);
+    // What the unit runs besides the preset image is part of its state.
+    EXPECT_EQ(json["eqBypassMask"], 0b0010);
+    EXPECT_EQ(json["memoryMode"], 2);
+    for (const char* field : {"testSignal", "sineFreqIndex", "delayUnit"}) EXPECT_TRUE(json.contains(field)) << field;
+    // ... and preset from-json takes that output as it is.
+    ScratchDir dir;
+    std::ofstream(dir.Path("unit.json")) << f.out.str();
+    ASSERT_EQ(f.Run({}, {"preset", "from-json", dir.Path("unit.json"), "-o", dir.Path("unit.prs")}), 0) << f.err.str();
 }
 
 TEST_P(ConnectionTest, SetOnAFollowerSendsOneCommandForTheEditedChannel) {
