@@ -9,10 +9,13 @@
 namespace korvade {
 
 namespace {
+// The rule looks at the file's own name only: a folder named "x.prs.d" on the way stays whole.
 std::string WithExtension(const std::string& chosen, const char* lower, const char* upper) {
     std::string dotLower = std::string(".") + lower;
     std::string dotUpper = std::string(".") + upper;
-    std::size_t cut = std::min(chosen.find(dotLower), chosen.find(dotUpper));
+    std::size_t slash = chosen.rfind('/');
+    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t cut = std::min(chosen.find(dotLower, nameStart), chosen.find(dotUpper, nameStart));
     return chosen.substr(0, cut) + dotLower;
 }
 }  // namespace

@@ -91,6 +91,7 @@ TEST(PresetFileName, ExtensionRules) {
         {"live.prs", "live.prs"},         {"live", "live.prs"},           {"live.PRS", "live.prs"},
         {"live.Prs", "live.Prs.prs"},     {"live.txt", "live.txt.prs"},   {"a.prs.old", "a.prs"},
         {"dir.x/live.prsx", "dir.x/live.prs"},
+        {"shows.prs.d/live", "shows.prs.d/live.prs"},  // a folder's name is not cut
     };
     for (const Case& c : cases) EXPECT_EQ(PresetFileName(c.chosen), c.saved) << c.chosen;
     EXPECT_EQ(UnitFileName("rack.UNT"), "rack.unt");
