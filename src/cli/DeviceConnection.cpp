@@ -134,8 +134,10 @@ void DeviceConnection::LinkStateChanged(LinkState state) {
 void DeviceConnection::ProgressChanged(const Progress& progress) {
     if (!::isatty(2)) return;
     if (progress.visible) {
-        err_ << "\r" << LookupText(progress.statusKey) << " " << progress.position << "/" << progress.maximum
-             << "   " << std::flush;
+        err_ << "\r" << LookupText(progress.statusKey);
+        // A maximum of 0 is a procedure that cannot count its steps.
+        if (progress.maximum > 0) err_ << " " << progress.position << "/" << progress.maximum;
+        err_ << "   " << std::flush;
         progressShown_ = true;
     } else if (progressShown_) {
         err_ << "\r\033[K" << std::flush;

@@ -75,7 +75,8 @@ bool LoadPresetImage(Session& session, const PresetImage& image) {
     session.NotifyRecordReplaced();
     session.SetCompletionMarker(kCompletionMarker);
     if (!session.LinkConnected()) return false;
-    session.ShowProgress(session.CurrentProgress().statusKey, 0, session.CurrentProgress().maximum);
+    // The commands are not counted as they leave: the bar shows that the unit is busy.
+    session.ShowProgress("SID_LOAD_PRESET", 0, 0);
     return true;
 }
 

@@ -25,8 +25,9 @@ bool StorePreset(Session& session, int slotIndex, const std::array<std::uint8_t,
 bool RecallPreset(Session& session, int number);
 
 // Takes a preset image, as read from a preset file, into the record and sends every parameter to
-// the unit (125 commands). When connected, the progress stays shown until the next level reply
-// after the last of them, which proves the unit has taken them all. Returns true when sent.
+// the unit (125 commands). When connected, the progress ("Loading preset", no count) stays shown
+// until the next level reply after the last of them, which proves the unit has taken them all.
+// Returns true when sent.
 bool LoadPresetImage(Session& session, const PresetImage& image);
 
 }  // namespace korvade

@@ -12,9 +12,6 @@ class EqResetDialog : public QuestionDialog {
 
     // Shows the question; OK runs `reset`, Cancel only closes.
     void Ask(std::function<void()> reset);
-
-  private:
-    std::function<void()> reset_;
 };
 
 }  // namespace korvade

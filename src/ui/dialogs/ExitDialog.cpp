@@ -4,7 +4,7 @@
 
 namespace korvade {
 
-ExitDialog::ExitDialog(QWidget* parent) : QuestionDialog(QStringLiteral("fmExit"), QStringLiteral("lbQuestion"), 220, parent) {
+ExitDialog::ExitDialog(QWidget* parent) : QuestionDialog({QStringLiteral("fmExit"), QStringLiteral("lbQuestion")}, 220, parent) {
     connect(OkButton(), &QPushButton::clicked, this, [this] {
         exitConfirmed_ = true;
         accept();

@@ -9,15 +9,18 @@
 
 namespace korvade {
 
-QuestionDialog::QuestionDialog(const QString& name, const QString& questionName, int minimumWidth, QWidget* parent)
-    : QDialog(parent), question_(new QLabel(this)), okButton_(new QPushButton(this)), cancelButton_(new QPushButton(this)) {
-    setObjectName(name);
+QuestionDialog::QuestionDialog(const Names& names, int minimumWidth, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags),
+      question_(new QLabel(this)),
+      okButton_(new QPushButton(this)),
+      cancelButton_(new QPushButton(this)) {
+    setObjectName(names.dialog);
     setModal(true);
-    question_->setObjectName(questionName);
+    question_->setObjectName(names.question);
     question_->setAlignment(Qt::AlignCenter);
     question_->setMinimumWidth(minimumWidth);
-    okButton_->setObjectName(QStringLiteral("bOk"));
-    cancelButton_->setObjectName(QStringLiteral("bCancel"));
+    okButton_->setObjectName(names.ok);
+    cancelButton_->setObjectName(names.cancel);
     cancelButton_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -30,11 +33,40 @@ QuestionDialog::QuestionDialog(const QString& name, const QString& questionName,
 }
 
 void QuestionDialog::Open(const char* titleKey, const char* questionKey, const char* okKey, const char* cancelKey) {
-    setWindowTitle(Text(titleKey));
-    question_->setText(Text(questionKey));
-    okButton_->setText(Text(okKey));
-    cancelButton_->setText(Text(cancelKey));
+    Open(Text(titleKey), Text(questionKey), Text(okKey), Text(cancelKey));
+}
+
+void QuestionDialog::Open(const QString& title, const QString& question, const QString& ok, const QString& cancel) {
+    setWindowTitle(title);
+    question_->setText(question);
+    okButton_->setText(ok);
+    cancelButton_->setText(cancel);
     open();
+}
+
+void QuestionDialog::OpenThen(std::function<void()> action, const char* titleKey, const char* questionKey,
+                              const char* okKey, const char* cancelKey) {
+    OpenThen(std::move(action), Text(titleKey), Text(questionKey), Text(okKey), Text(cancelKey));
+}
+
+void QuestionDialog::OpenThen(std::function<void()> action, const QString& title, const QString& question,
+                              const QString& ok, const QString& cancel) {
+    if (!actionButtonsConnected_) {
+        actionButtonsConnected_ = true;
+        connect(okButton_, &QPushButton::clicked, this, [this] {
+            hide();
+            std::function<void()> run = std::move(action_);
+            action_ = nullptr;
+            accept();
+            if (run) run();
+        });
+        connect(cancelButton_, &QPushButton::clicked, this, [this] {
+            action_ = nullptr;
+            reject();
+        });
+    }
+    action_ = std::move(action);
+    Open(title, question, ok, cancel);
 }
 
 }  // namespace korvade

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -10,9 +11,22 @@ namespace korvade {
 // The texts are looked up in the current language each time it is asked.
 class QuestionDialog : public QDialog {
   protected:
-    QuestionDialog(const QString& name, const QString& questionName, int minimumWidth, QWidget* parent);
+    struct Names {
+        QString dialog;
+        QString question;
+        QString ok = QStringLiteral("bOk");
+        QString cancel = QStringLiteral("bCancel");
+    };
+    QuestionDialog(const Names& names, int minimumWidth, QWidget* parent, Qt::WindowFlags flags = {});
 
+    // The texts are text keys, looked up in the current language.
     void Open(const char* titleKey, const char* questionKey, const char* okKey, const char* cancelKey);
+    void Open(const QString& title, const QString& question, const QString& ok, const QString& cancel);
+    // Opens the question; OK closes it and then runs `action`, Cancel only closes it.
+    void OpenThen(std::function<void()> action, const char* titleKey, const char* questionKey, const char* okKey,
+                  const char* cancelKey);
+    void OpenThen(std::function<void()> action, const QString& title, const QString& question, const QString& ok,
+                  const QString& cancel);
     QPushButton* OkButton() const { return okButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
 
@@ -20,6 +34,8 @@ class QuestionDialog : public QDialog {
     QLabel* question_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
+    std::function<void()> action_;
+    bool actionButtonsConnected_ = false;
 };
 
 }  // namespace korvade

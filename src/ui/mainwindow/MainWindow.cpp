@@ -26,6 +26,7 @@
 #include "ui/views/PanelSupport.h"
 #include "ui/views/OutputResponses.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/PresetActions.h"
 #include "ui/app/ProductInfo.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ExitDialog.h"
@@ -136,6 +137,13 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
         linkButton_->setEnabled(true);
         menu_->Action(QStringLiteral("Connect"))->setEnabled(true);
     });
+    presets_ = std::make_unique<PresetActions>(*this, *session_, *link_);
+    presets_->onPresetStored = [this] {
+        ShowPresetNumber(session_->CurrentPresetNumber());
+        ShowPresetName();
+    };
+    connect(storeButton_, &QPushButton::clicked, this, [this] { presets_->ShowStore(); });
+    connect(recallButton_, &QPushButton::clicked, this, [this] { presets_->ShowRecall(); });
     connect(link_.get(), &EditorLink::StatusText, this, [this](const QString& text) {
         // On line the bar names the interface instead.
         if (!session_->LinkOnline()) interfaceLabel_->setText(text);
@@ -164,6 +172,7 @@ MainWindow::~MainWindow() {
     // Windows that watch the session go before it.
     delete unlockDialog_;
     session_->RemoveObserver(this);
+    presets_.reset();
     link_.reset();
     session_->Disconnect();
 }
@@ -256,9 +265,6 @@ QWidget* MainWindow::BuildPresetBar() {
     storeButton_->setObjectName(QStringLiteral("bStore"));
     recallButton_ = new QPushButton(bar);
     recallButton_->setObjectName(QStringLiteral("bRecall"));
-    // Store and recall open their dialogs once those exist.
-    storeButton_->setEnabled(false);
-    recallButton_->setEnabled(false);
     layout->addWidget(addressTitle_);
     layout->addWidget(deviceIdLabel_);
     layout->addWidget(addressLabel_);
@@ -275,11 +281,20 @@ QWidget* MainWindow::BuildPresetBar() {
 void MainWindow::ConnectMenu() {
     // Items whose windows are not part of the editor yet stay disabled.
     static constexpr const char* kWaiting[] = {
-        "Open",     "Save",        "Upload",   "Download",          "FactoryDefault",     "Link",
-        "Copy",     "Lock",        "SettingID",
-        "NetworkSetup", "TestTone", "ChNameList", "ChineseSimplified", "ChineseTraditional", "Rs232Code",
-        "MemoShow", "HidData",     "LockSetup", "BlockDiagram",     "ConnectHelp"};
+        "Link",     "Copy",       "Lock",      "SettingID",    "NetworkSetup", "TestTone",   "ChNameList",
+        "ChineseSimplified", "ChineseTraditional", "Rs232Code", "MemoShow", "HidData", "LockSetup",
+        "BlockDiagram", "ConnectHelp"};
     for (const char* name : kWaiting) menu_->Action(QLatin1String(name))->setEnabled(false);
+    const std::pair<const char*, void (PresetActions::*)()> kFileItems[] = {
+        {"Open", &PresetActions::OpenPreset},     {"Save", &PresetActions::SavePreset},
+        {"Upload", &PresetActions::UploadUnit},   {"Download", &PresetActions::DownloadUnit},
+        {"FactoryDefault", &PresetActions::AskFactoryDefault}};
+    for (const auto& [name, action] : kFileItems) {
+        connect(menu_->Action(QLatin1String(name)), &QAction::triggered, this,
+                [this, action = action] { (presets_.get()->*action)(); });
+    }
+    menu_->Action(QStringLiteral("Open"))->setShortcut(QKeySequence::Open);
+    menu_->Action(QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
     connect(menu_->Action(QStringLiteral("Exit")), &QAction::triggered, this, [this] { exitDialog_->Ask(); });
     connect(menu_->Action(QStringLiteral("About")), &QAction::triggered, this, [this] { aboutDialog_->ShowAbout(); });
     connect(menu_->Action(QStringLiteral("English")), &QAction::triggered, this,
@@ -353,7 +368,8 @@ void MainWindow::LinkButtonClick() {
 void MainWindow::ShowPresetNumber(int number) { presetNumberLabel_->setText(PresetNumberText(number)); }
 
 void MainWindow::ShowPresetName() {
-    presetNameLabel_->setText(QString::fromStdString(NameText(unit_.record.PresetName())));
+    std::string name = NameText(unit_.record.PresetName());
+    presetNameLabel_->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void MainWindow::LinkStateChanged(LinkState state) {

@@ -32,6 +32,7 @@ class UnlockDialog;
 class ScanDialog;
 class EqResetDialog;
 class ProgressDialog;
+class PresetActions;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
 // area with one page per view, the preset bar and the menu. It owns the record holder and the
@@ -48,6 +49,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     UnitState& Unit() { return unit_; }
     EditorLink& Link() { return *link_; }
     MainMenu& Menu() { return *menu_; }
+    PresetActions& Presets() { return *presets_; }
     InformationDialog& Information() { return *informationDialog_; }
     ProgressDialog& Process() { return *progressDialog_; }
     ExitDialog& ExitConfirmation() { return *exitDialog_; }
@@ -99,6 +101,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     std::unique_ptr<Session> session_;
     std::unique_ptr<EditorLink> link_;
     std::unique_ptr<MainMenu> menu_;
+    std::unique_ptr<PresetActions> presets_;
     InformationDialog* informationDialog_;
     ProgressDialog* progressDialog_;
     ExitDialog* exitDialog_;

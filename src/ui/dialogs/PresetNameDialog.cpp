@@ -1,0 +1,81 @@
+#include "ui/dialogs/PresetNameDialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "ui/app/UiText.h"
+#include "ui/dialogs/PresetSlotsDialog.h"
+
+namespace korvade {
+
+namespace {
+constexpr int kNameLength = 14;
+}  // namespace
+
+PresetNameDialog::PresetNameDialog(QWidget* parent)
+    : QDialog(parent),
+      nameTitle_(new QLabel(this)),
+      slotLabel_(new QLabel(this)),
+      nameField_(new QLineEdit(this)),
+      okButton_(new QPushButton(this)),
+      cancelButton_(new QPushButton(this)) {
+    setObjectName(QStringLiteral("fmStoreName"));
+    nameTitle_->setObjectName(QStringLiteral("lblPresetName"));
+    slotLabel_->setObjectName(QStringLiteral("lTitle"));
+    nameField_->setObjectName(QStringLiteral("edName"));
+    nameField_->setMaxLength(kNameLength);
+    nameField_->setMinimumWidth(180);
+    // One byte per character, as the unit keeps a name: printable ASCII and Latin-1.
+    nameField_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), nameField_));
+    okButton_->setObjectName(QStringLiteral("btnOK"));
+    okButton_->setDefault(true);
+    cancelButton_->setObjectName(QStringLiteral("bnCancel"));
+    connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { Confirm(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(nameTitle_, 0, 0, 1, 2);
+    layout->addWidget(slotLabel_, 1, 0);
+    layout->addWidget(nameField_, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+}
+
+void PresetNameDialog::Ask(QWidget* over, int presetNumber, const QString& name, bool storeMode) {
+    if (over && parentWidget() != over) setParent(over, windowFlags());
+    presetNumber_ = presetNumber;
+    storeMode_ = storeMode;
+    setWindowTitle(Text("SID_PST_NAME"));
+    nameTitle_->setText(Text("SID_PST_NAME"));
+    okButton_->setText(Text("SID_EXIT_OK"));
+    cancelButton_->setText(Text("SID_EXIT_CANCEL"));
+    slotLabel_->setText(SlotLabel(presetNumber) + QStringLiteral(" : "));
+    QString shown = name;
+    while (!shown.isEmpty() && (shown.back() == QLatin1Char(' ') || shown.back() == QLatin1Char('\r'))) shown.chop(1);
+    nameField_->setText(shown);
+    nameField_->setEnabled(storeMode);
+    show();
+    raise();
+    activateWindow();
+    if (storeMode) {
+        nameField_->setFocus();
+        nameField_->selectAll();
+    }
+}
+
+void PresetNameDialog::Confirm() {
+    QString padded = nameField_->text().leftJustified(kNameLength, QLatin1Char(' '), true);
+    nameField_->setText(padded);
+    accept();
+    emit Confirmed(presetNumber_, padded.toLatin1(), storeMode_);
+}
+
+}  // namespace korvade

@@ -1,0 +1,205 @@
+#include "ui/mainwindow/PresetActions.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include "presets/AtomicFile.h"
+#include "presets/FileError.h"
+#include "presets/PresetFile.h"
+#include "presets/UnitFile.h"
+#include "procedures/PresetMemory.h"
+#include "procedures/UnitProcedures.h"
+#include "procedures/UnitTransfer.h"
+#include "ui/app/UiText.h"
+#include "ui/dialogs/FactoryDialog.h"
+#include "ui/dialogs/PresetNameDialog.h"
+#include "ui/dialogs/PresetSlotsDialog.h"
+#include "ui/dialogs/ReplaceFileDialog.h"
+#include "ui/mainwindow/EditorLink.h"
+
+namespace korvade {
+
+namespace {
+constexpr char kPresetFilter[] = "*.prs";
+constexpr char kUnitFilter[] = "*.unt";
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+}  // namespace
+
+PresetActions::PresetActions(QMainWindow& window, Session& session, EditorLink& link)
+    : window_(window),
+      session_(session),
+      link_(link),
+      transfer_(std::make_unique<UnitTransfer>(session)),
+      reconnectTimer_(session.Timers().CreateTimer()),
+      storeSlots_(new PresetSlotsDialog(PresetSlotsDialog::Mode::Store, &window)),
+      recallSlots_(new PresetSlotsDialog(PresetSlotsDialog::Mode::Recall, &window)),
+      nameDialog_(new PresetNameDialog(&window)),
+      factoryDialog_(new FactoryDialog(&window)),
+      replaceDialog_(new ReplaceFileDialog(&window)) {
+    for (PresetSlotsDialog* list : {storeSlots_, recallSlots_}) {
+        connect(list, &PresetSlotsDialog::SlotChosen, this, [this, list](int number, const QString& name) {
+            nameDialog_->Ask(list, number, name, list->GetMode() == PresetSlotsDialog::Mode::Store);
+        });
+    }
+    connect(nameDialog_, &PresetNameDialog::Confirmed, this, &PresetActions::NameConfirmed);
+    transfer_->onBackupComplete = [this](const UnitState& unit) {
+        SetTransferRunning(false);
+        // The file takes what was read now, whatever happens while the user picks its name.
+        std::vector<std::uint8_t> bytes = UnitFileBytes(unit);
+        AskFile("sdSaveUnit", true, kUnitFilter, "SID_UPLOAD", [this, bytes](const QString& chosen) {
+            SaveFile(FromLocalPath(UnitFileName(LocalPath(chosen))), bytes);
+        });
+    };
+    transfer_->onRestoreComplete = [this] {
+        SetTransferRunning(false);
+        reconnectAfterRestart_ = true;
+    };
+    reconnectTimer_->onTimeout = [this] {
+        if (!session_.HasLink()) link_.RequestConnect();
+    };
+    session_.AddObserver(this);
+}
+
+PresetActions::~PresetActions() {
+    session_.RemoveObserver(this);
+    transfer_.reset();
+}
+
+QFileDialog* PresetActions::FileDialog(const char* name, bool save, const char* filter) {
+    QString key = QLatin1String(name);
+    if (QFileDialog* dialog = fileDialogs_.value(key)) return dialog;
+    auto* dialog = new QFileDialog(&window_);
+    dialog->setObjectName(key);
+    dialog->setNameFilter(QLatin1String(filter));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The extension is added after the dialog, so the question about replacing a file is asked
+    // about the name that is really written.
+    if (save) dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    fileDialogs_.insert(key, dialog);
+    return dialog;
+}
+
+void PresetActions::AskFile(const char* name, bool save, const char* filter, const char* titleKey,
+                            std::function<void(const QString&)> chosen) {
+    QFileDialog* dialog = FileDialog(name, save, filter);
+    dialog->setWindowTitle(Text(titleKey));
+    if (save) dialog->selectFile(QString());
+    disconnect(dialog, &QFileDialog::fileSelected, this, nullptr);
+    connect(dialog, &QFileDialog::fileSelected, this, [chosen = std::move(chosen)](const QString& file) {
+        if (!file.isEmpty()) chosen(file);
+    });
+    dialog->open();
+}
+
+void PresetActions::SaveFile(const QString& path, std::vector<std::uint8_t> bytes) {
+    if (QFileInfo::exists(path)) {
+        replaceDialog_->Ask(path, [this, path, bytes = std::move(bytes)] { WriteFile(path, bytes); });
+        return;
+    }
+    WriteFile(path, bytes);
+}
+
+void PresetActions::WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    try {
+        WriteFileAtomically(LocalPath(path), bytes);
+    } catch (const FileError& e) {
+        QString text = OwnText("Save File Error !!", "Fehler beim Speichern !!") + QLatin1Char('\n') +
+                       QString::fromUtf8(e.what());
+        session_.NotifyInformation(text.toStdString());
+    }
+}
+
+void PresetActions::OpenPreset() {
+    AskFile("odOpenPreset", false, kPresetFilter, "SID_OPEN", [this](const QString& path) {
+        PresetImage image;
+        try {
+            image = ReadPresetFile(LocalPath(path));
+        } catch (const FileError&) {
+            session_.NotifyInformation("SID_INFO_ERROR_FILE");
+            return;
+        }
+        LoadPresetImage(session_, image);
+    });
+}
+
+void PresetActions::SavePreset() {
+    auto image = PresetFileBytes(session_.Unit().record);
+    std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    AskFile("sdSavePreset", true, kPresetFilter, "SID_SAVE", [this, bytes](const QString& chosen) {
+        SaveFile(FromLocalPath(PresetFileName(LocalPath(chosen))), bytes);
+    });
+}
+
+void PresetActions::UploadUnit() {
+    if (transfer_->StartBackup()) SetTransferRunning(true);
+}
+
+void PresetActions::DownloadUnit() {
+    if (!session_.LinkConnected()) {
+        session_.NotifyInformation("SID_INFO_CON_FIRST");
+        return;
+    }
+    AskFile("odOpenUnit", false, kUnitFilter, "SID_DOWNLOAD", [this](const QString& path) {
+        UnitFileContent content;
+        try {
+            content = ReadUnitFile(LocalPath(path));
+        } catch (const FileError&) {
+            session_.NotifyInformation("SID_INFO_ERROR_DOWNLAOD");
+            return;
+        }
+        if (transfer_->StartRestore(content)) SetTransferRunning(true);
+    });
+}
+
+void PresetActions::AskFactoryDefault() {
+    if (!session_.LinkConnected()) {
+        session_.NotifyInformation("SID_INFO_CON_FIRST");
+        return;
+    }
+    factoryDialog_->Ask([this] { FactoryDefault(session_); });
+}
+
+void PresetActions::ShowStore() { storeSlots_->ShowSlots(); }
+void PresetActions::ShowRecall() { recallSlots_->ShowSlots(); }
+
+void PresetActions::NameConfirmed(int presetNumber, const QByteArray& name14, bool storeMode) {
+    PresetSlotsDialog* list = storeMode ? storeSlots_ : recallSlots_;
+    list->accept();
+    if (!storeMode) {
+        RecallPreset(session_, presetNumber);
+        return;
+    }
+    if (StorePreset(session_, presetNumber - 1, PaddedPresetName(name14.toStdString())) && onPresetStored)
+        onPresetStored();
+}
+
+void PresetActions::SlotNameChanged(int presetNumber, const std::string& name14) {
+    QString name = QString::fromLatin1(name14.data(), static_cast<qsizetype>(name14.size()));
+    storeSlots_->SetSlotName(presetNumber, name);
+    recallSlots_->SetSlotName(presetNumber, name);
+}
+
+void PresetActions::LinkStateChanged(LinkState state) {
+    if (state != LinkState::Offline) return;
+    // A transfer the link broke off is over.
+    if (transferRunning_) SetTransferRunning(false);
+    if (reconnectAfterRestart_) {
+        reconnectAfterRestart_ = false;
+        reconnectTimer_->Start(kRestartWaitMs);
+    }
+}
+
+void PresetActions::SetTransferRunning(bool running) {
+    transferRunning_ = running;
+    if (QWidget* content = window_.centralWidget()) content->setEnabled(!running);
+    window_.menuBar()->setEnabled(!running);
+    if (!running) window_.activateWindow();
+}
+
+}  // namespace korvade

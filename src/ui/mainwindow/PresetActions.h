@@ -1,0 +1,86 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "link/LinkTimer.h"
+#include "link/Session.h"
+#include "link/SessionObserver.h"
+
+class QFileDialog;
+class QMainWindow;
+
+namespace korvade {
+
+class EditorLink;
+class FactoryDialog;
+class PresetNameDialog;
+class PresetSlotsDialog;
+class ReplaceFileDialog;
+class UnitTransfer;
+
+// How the editor keeps a tuning: preset files (Open, Save), the unit's preset slots (Store and
+// Recall on the preset bar), the whole-unit backup and restore (Upload, Download) and the return
+// to the factory settings. The dialogs belong to the main window; the procedures run on the session.
+class PresetActions : public QObject, public SessionObserver {
+    Q_OBJECT
+
+  public:
+    PresetActions(QMainWindow& window, Session& session, EditorLink& link);
+    ~PresetActions() override;
+    PresetActions(const PresetActions&) = delete;
+    PresetActions& operator=(const PresetActions&) = delete;
+
+    // File menu.
+    void OpenPreset();
+    void SavePreset();
+    void UploadUnit();
+    void DownloadUnit();
+    void AskFactoryDefault();
+    // Preset bar.
+    void ShowStore();
+    void ShowRecall();
+
+    // A whole-unit transfer runs; the main window takes no input meanwhile.
+    bool TransferRunning() const { return transferRunning_; }
+
+    // Called after a store changed the current preset's number and name.
+    std::function<void()> onPresetStored;
+
+    // SessionObserver
+    void SlotNameChanged(int presetNumber, const std::string& name14) override;
+    void LinkStateChanged(LinkState state) override;
+
+  private:
+    QFileDialog* FileDialog(const char* name, bool save, const char* filter);
+    // Runs a file dialog; `chosen` gets the file the user picked (nothing when cancelled).
+    void AskFile(const char* name, bool save, const char* filter, const char* titleKey,
+                 std::function<void(const QString&)> chosen);
+    // Writes a file whole or not at all, asking first when it exists; a failure is told.
+    void SaveFile(const QString& path, std::vector<std::uint8_t> bytes);
+    void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes);
+    void NameConfirmed(int presetNumber, const QByteArray& name14, bool storeMode);
+    void SetTransferRunning(bool running);
+
+    QMainWindow& window_;
+    Session& session_;
+    EditorLink& link_;
+    std::unique_ptr<UnitTransfer> transfer_;
+    std::unique_ptr<LinkTimer> reconnectTimer_;
+    PresetSlotsDialog* storeSlots_;
+    PresetSlotsDialog* recallSlots_;
+    PresetNameDialog* nameDialog_;
+    FactoryDialog* factoryDialog_;
+    ReplaceFileDialog* replaceDialog_;
+    QHash<QString, QFileDialog*> fileDialogs_;  // created on first use
+    bool transferRunning_ = false;
+    bool reconnectAfterRestart_ = false;
+};
+
+// How long a unit takes to restart after a restore before the editor connects to it again.
+inline constexpr int kRestartWaitMs = 3000;
+
+}  // namespace korvade
