@@ -1,28 +1,34 @@
 // Takes the documentation's screenshots of the editor: every view in English and German, on the
-// in-process virtual unit playing pink noise, so the meters show levels.
+// in-process virtual unit playing pink noise, so the meters show levels; then the windows that keep
+// a tuning (store, recall, preset name, factory default, progress) in both languages.
 //   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]
 // With --preset the virtual unit holds that preset as its current one before the editor reads it.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <cstdio>
 #include <optional>
 #include <span>
 
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
+#include "presets/UnitFile.h"
 #include "procedures/UnitProcedures.h"
 #include "sim/PtyUnit.h"
 
+#include "ui/dialogs/ProgressDialog.h"
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/widgets/ResponseGraph.h"
 #include "ui/views/output/OutputEqPanel.h"
 #include "ui/views/output/OutputPage.h"
 #include "ui/widgets/PeqBandTable.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewTable.h"
 
@@ -42,6 +48,34 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
         if (clock.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
+    return true;
+}
+
+// A few presets in the unit's slots, so the slot lists show names.
+korvade::UnitFileContent ShowPresets() {
+    korvade::UnitFileContent content;
+    for (auto& block : content.blocks) block.fill(korvade::kEmptySlotFill);
+    const std::pair<int, const char*> stored[] = {{1, "Main L/R      "}, {2, "Front fill    "}, {5, "Sub cardioid  "}};
+    for (auto [slot, name] : stored) {
+        korvade::PresetRecord record = korvade::DefaultRecord();
+        std::copy_n(name, korvade::rec::kPresetNameSize, record.PresetName().begin());
+        record.bytes[korvade::rec::SlotMark] = 255;
+        auto& block = content.blocks[static_cast<std::size_t>(slot - 1)];
+        block[0] = static_cast<std::uint8_t>(slot);
+        std::copy_n(record.bytes.begin(), 429, block.begin() + 1);
+        block[430] = 0x0D;
+        block[431] = 0x0A;
+    }
+    return content;
+}
+
+bool Save(QWidget* widget, const QDir& out, const QString& name) {
+    QString file = out.filePath(name);
+    if (!widget || !widget->grab().save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
     return true;
 }
 
@@ -99,6 +133,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The unit is read only after the event loop runs: its current preset can still be set now.
+    unit.Unit().LoadState(ShowPresets());
     if (preset) unit.Unit().Record().SetImage(*preset);
     korvade::EditorOptions options;
     options.port = QString::fromStdString(unit.Path());
@@ -169,6 +204,37 @@ int main(int argc, char** argv) {
         QString file = out.filePath(QLatin1String(name));
         if (!window.grab().save(file)) return 1;
         std::printf("%s\n", qPrintable(file));
+    }
+    // The windows that keep a tuning.
+    for (const char* language : {"English", "German"}) {
+        window.SelectLanguage(language);
+        QString tag = QLatin1String(language) == QLatin1String("English") ? QStringLiteral("en") : QStringLiteral("de");
+        window.findChild<QPushButton*>(QStringLiteral("bStore"))->click();
+        auto* store = window.findChild<QDialog*>(QStringLiteral("fmStorePreset"));
+        Settle(200);
+        if (!Save(store, out, QStringLiteral("store-%1.png").arg(tag))) return 1;
+        auto* list = store->findChild<QTableWidget*>(QStringLiteral("vledPresetName"));
+        emit list->cellClicked(2, 1);
+        auto* name = window.findChild<QDialog*>(QStringLiteral("fmStoreName"));
+        Settle(200);
+        if (!Save(name, out, QStringLiteral("store-name-%1.png").arg(tag))) return 1;
+        name->reject();
+        store->reject();
+        window.findChild<QPushButton*>(QStringLiteral("bRecall"))->click();
+        auto* recall = window.findChild<QDialog*>(QStringLiteral("fmRecallPreset"));
+        Settle(200);
+        if (!Save(recall, out, QStringLiteral("recall-%1.png").arg(tag))) return 1;
+        recall->reject();
+        window.Menu().Action(QStringLiteral("FactoryDefault"))->trigger();
+        auto* factory = window.findChild<QDialog*>(QStringLiteral("fmFactory"));
+        Settle(200);
+        if (!Save(factory, out, QStringLiteral("factory-%1.png").arg(tag))) return 1;
+        factory->reject();
+        // The progress window as an upload shows it, a third of the way.
+        window.GetSession().ShowProgress("SID_UPLOAD_PRESET", 1, 3);
+        Settle(200);
+        if (!Save(&window.Process(), out, QStringLiteral("progress-%1.png").arg(tag))) return 1;
+        window.GetSession().HideProgress();
     }
     window.GetSession().RemoveObserver(&watch);
     window.ShowView(korvade::view::Gain);

@@ -39,6 +39,7 @@ PresetSlotsDialog::PresetSlotsDialog(Mode mode, QWidget* parent)
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 8);
     list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setMinimumSize(280, 380);
@@ -49,10 +50,13 @@ PresetSlotsDialog::PresetSlotsDialog(Mode mode, QWidget* parent)
         list_->setItem(RowOf(number), kNameColumn, new QTableWidgetItem);
     }
     ResetNames();
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
+    // A click on a row, or Enter on the row chosen by keyboard.
+    auto choose = [this](int row, int) {
         int number = row + FirstNumber();
         emit SlotChosen(number, SlotName(number));
-    });
+    };
+    connect(list_, &QTableWidget::cellClicked, this, choose);
+    connect(list_, &QTableWidget::cellActivated, this, choose);
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -71,6 +75,8 @@ void PresetSlotsDialog::ShowSlots() {
     cancelButton_->setText(Text("SID_CANCEL"));
     list_->setHorizontalHeaderLabels({Text("SID_PST_NUM"), Text("SID_PST_NAME")});
     list_->clearSelection();
+    list_->setCurrentCell(-1, -1);
+    list_->scrollToTop();
     open();
 }
 
