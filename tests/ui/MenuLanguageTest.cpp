@@ -108,9 +108,10 @@ TEST_F(MenuTest, EnglishIsCheckedAtStartAndTheLanguagesAreExclusive) {
 }
 
 TEST_F(MenuTest, ItemsWithoutTheirWindowsYetAreDisabled) {
-    for (const char* name : {"Link", "Copy", "Lock", "TestTone"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    for (const char* name : {"Lock", "TestTone"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
     // The File menu's items check for themselves whether a unit is needed.
-    for (const char* name : {"Open", "Save", "Upload", "Download", "FactoryDefault", "Exit", "English", "German", "About"})
+    for (const char* name : {"Open", "Save", "Upload", "Download", "FactoryDefault", "Exit", "Link", "Copy",
+                             "English", "German", "About"})
         EXPECT_TRUE(Item(name)->isEnabled()) << name;
     EXPECT_EQ(Item("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(Item("Save")->shortcut(), QKeySequence(QKeySequence::Save));

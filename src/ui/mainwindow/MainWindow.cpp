@@ -26,6 +26,7 @@
 #include "ui/views/PanelSupport.h"
 #include "ui/views/OutputResponses.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/ChannelActions.h"
 #include "ui/mainwindow/PresetActions.h"
 #include "ui/app/ProductInfo.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -142,6 +143,18 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
         ShowPresetNumber(session_->CurrentPresetNumber());
         ShowPresetName();
     };
+    channels_ = std::make_unique<ChannelActions>(*this, *session_);
+    channels_->onLinksChanged = [this] {
+        if (session_->LinkConnected()) linkButton_->setFocus();
+        ShowLinkCaptions();
+        viewButtons_->button(view::Gain)->click();
+    };
+    channels_->onRenamed = [this](int) {
+        static_cast<MatrixView*>(views_.value(view::Matrix))->ShowNames();
+        ShowChannelHints();
+    };
+    connect(static_cast<MatrixView*>(views_.value(view::Matrix)), &MatrixView::NameEditRequested, this,
+            [this](int channel, const QString& text) { channels_->AskName(channel, text); });
     connect(storeButton_, &QPushButton::clicked, this, [this] { presets_->ShowStore(); });
     connect(recallButton_, &QPushButton::clicked, this, [this] { presets_->ShowRecall(); });
     connect(link_.get(), &EditorLink::StatusText, this, [this](const QString& text) {
@@ -172,6 +185,7 @@ MainWindow::~MainWindow() {
     // Windows that watch the session go before it.
     delete unlockDialog_;
     session_->RemoveObserver(this);
+    channels_.reset();
     presets_.reset();
     link_.reset();
     session_->Disconnect();
@@ -281,9 +295,8 @@ QWidget* MainWindow::BuildPresetBar() {
 void MainWindow::ConnectMenu() {
     // Items whose windows are not part of the editor yet stay disabled.
     static constexpr const char* kWaiting[] = {
-        "Link",     "Copy",       "Lock",      "SettingID",    "NetworkSetup", "TestTone",   "ChNameList",
-        "ChineseSimplified", "ChineseTraditional", "Rs232Code", "MemoShow", "HidData", "LockSetup",
-        "BlockDiagram", "ConnectHelp"};
+        "Lock",     "SettingID",  "NetworkSetup", "TestTone", "ChineseSimplified", "ChineseTraditional",
+        "Rs232Code", "MemoShow",  "HidData",      "LockSetup", "BlockDiagram",     "ConnectHelp"};
     for (const char* name : kWaiting) menu_->Action(QLatin1String(name))->setEnabled(false);
     const std::pair<const char*, void (PresetActions::*)()> kFileItems[] = {
         {"Open", &PresetActions::OpenPreset},     {"Save", &PresetActions::SavePreset},
@@ -293,6 +306,10 @@ void MainWindow::ConnectMenu() {
         connect(menu_->Action(QLatin1String(name)), &QAction::triggered, this,
                 [this, action = action] { (presets_.get()->*action)(); });
     }
+    connect(menu_->Action(QStringLiteral("Link")), &QAction::triggered, this, [this] { channels_->ShowLinks(); });
+    connect(menu_->Action(QStringLiteral("Copy")), &QAction::triggered, this, [this] { channels_->ShowCopy(); });
+    connect(menu_->Action(QStringLiteral("ChNameList")), &QAction::triggered, this,
+            [this] { channels_->ShowNameList(); });
     menu_->Action(QStringLiteral("Open"))->setShortcut(QKeySequence::Open);
     menu_->Action(QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
     connect(menu_->Action(QStringLiteral("Exit")), &QAction::triggered, this, [this] { exitDialog_->Ask(); });
@@ -393,12 +410,32 @@ void MainWindow::LinkStateChanged(LinkState state) {
     }
 }
 
+void MainWindow::ShowLinkCaptions() {
+    for (int channel = 4; channel < 8; ++channel) {
+        int leader = LinkLeaderOf(unit_.record, channel);
+        QString caption = leader == channel ? QStringLiteral("Out%1").arg(channel - 3)
+                                            : QStringLiteral("%1=%2").arg(channel - 3).arg(leader - 3);
+        viewButtons_->button(view::Out1 + channel - 4)->setText(caption);
+    }
+}
+
+void MainWindow::ShowChannelHints() {
+    for (int channel = 4; channel < 8; ++channel) {
+        std::string name = NameText(unit_.record.Name(channel));
+        viewButtons_->button(view::Out1 + channel - 4)
+            ->setToolTip(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
+}
+
 void MainWindow::FillPanelsFromRecord() {
     for (const ViewInfo& info : kViews) views_.value(info.code)->PrepareFill();
     {
         UpdatingScope updating(session_->Operations());
         ShowPresetNumber(session_->CurrentPresetNumber());
         ShowPresetName();
+        ShowLinkCaptions();
+        ShowChannelHints();
+        if (channels_) channels_->FillFromRecord();
         responses_->MarkAllCurvesChanged();
         gains_->FillFromRecord();
         for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();

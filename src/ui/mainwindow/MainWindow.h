@@ -33,6 +33,7 @@ class ScanDialog;
 class EqResetDialog;
 class ProgressDialog;
 class PresetActions;
+class ChannelActions;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
 // area with one page per view, the preset bar and the menu. It owns the record holder and the
@@ -50,6 +51,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     EditorLink& Link() { return *link_; }
     MainMenu& Menu() { return *menu_; }
     PresetActions& Presets() { return *presets_; }
+    ChannelActions& Channels() { return *channels_; }
     InformationDialog& Information() { return *informationDialog_; }
     ProgressDialog& Process() { return *progressDialog_; }
     ExitDialog& ExitConfirmation() { return *exitDialog_; }
@@ -96,12 +98,17 @@ class MainWindow : public QMainWindow, public SessionObserver {
     void LinkButtonClick();
     void ShowPresetNumber(int number);
     void ShowPresetName();
+    // The view buttons of the outputs: a follower's caption names its leader ("3=1"), every
+    // button's hint is its channel's name.
+    void ShowLinkCaptions();
+    void ShowChannelHints();
 
     UnitState unit_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<EditorLink> link_;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<PresetActions> presets_;
+    std::unique_ptr<ChannelActions> channels_;
     InformationDialog* informationDialog_;
     ProgressDialog* progressDialog_;
     ExitDialog* exitDialog_;

@@ -255,11 +255,16 @@ bool MatrixView::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void MatrixView::FillFromRecord() {
+void MatrixView::ShowNames() {
     const PresetRecord& record = context_.unit.record;
     for (int channel = 0; channel < 8; ++channel) {
         names_[static_cast<std::size_t>(channel)]->setText(QString::fromLatin1(NameText(record.Name(channel))));
     }
+}
+
+void MatrixView::FillFromRecord() {
+    const PresetRecord& record = context_.unit.record;
+    ShowNames();
     for (int output = 0; output < 4; ++output) {
         std::uint16_t mask = record.MatrixMask(4 + output);
         for (int input = 0; input < 4; ++input)

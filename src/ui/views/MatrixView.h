@@ -26,6 +26,8 @@ class MatrixView : public ViewPanel {
 
     void FillFromRecord() override;
     void Shown() override;
+    // The channel name labels from the record (after a rename).
+    void ShowNames();
 
     // The routing lines the paint box draws now, in drawing order.
     std::vector<MatrixLine> Lines() const;

@@ -1,0 +1,145 @@
+#include "ui/dialogs/ChannelNameDialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "model/PresetRecord.h"
+#include "ui/app/UiText.h"
+
+namespace korvade {
+
+namespace {
+constexpr int kNameLength = 8;
+
+QPushButton* NamedButton(const char* name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QString ChannelCaption(int channel) { return QString::fromStdString(ChannelLabel(channel)); }
+}  // namespace
+
+ChannelNameBytes ToChannelName(const QString& text) {
+    ChannelNameBytes name{};
+    QByteArray bytes = text.left(kNameLength).toLatin1();
+    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), kNameLength), name.begin());
+    return name;
+}
+
+QString ChannelNameText(const ChannelNameBytes& name) {
+    auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+    return QString::fromLatin1(reinterpret_cast<const char*>(name.data()), end - name.begin());
+}
+
+void SetUpChannelNameField(QLineEdit* field) {
+    field->setMaxLength(kNameLength);
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), field));
+}
+
+ChannelNameDialog::ChannelNameDialog(QWidget* parent)
+    : QDialog(parent),
+      title_(new QLabel(this)),
+      channelLabel_(new QLabel(this)),
+      nameField_(new QLineEdit(this)),
+      okButton_(NamedButton("btnOK", this)),
+      cancelButton_(NamedButton("bnCancel", this)) {
+    setObjectName(QStringLiteral("fmChannelName"));
+    setModal(true);
+    title_->setObjectName(QStringLiteral("lbChannelName"));
+    channelLabel_->setObjectName(QStringLiteral("lbChannel"));
+    nameField_->setObjectName(QStringLiteral("edName"));
+    nameField_->setMinimumWidth(120);
+    SetUpChannelNameField(nameField_);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { Confirm(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(title_, 0, 0, 1, 2);
+    layout->addWidget(channelLabel_, 1, 0);
+    layout->addWidget(nameField_, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+}
+
+void ChannelNameDialog::Ask(int channel, const QString& name) {
+    channel_ = channel;
+    setWindowTitle(Text("SID_CH_NAME"));
+    title_->setText(Text("SID_CH_NAME"));
+    okButton_->setText(Text("SID_EXIT_OK"));
+    cancelButton_->setText(Text("SID_EXIT_CANCEL"));
+    channelLabel_->setText(ChannelCaption(channel) + QStringLiteral(" :"));
+    QString shown = name;
+    while (!shown.isEmpty() && (shown.back() == QLatin1Char(' ') || shown.back() == QLatin1Char('\r'))) shown.chop(1);
+    nameField_->setText(shown);
+    nameField_->setEnabled(true);
+    open();
+    nameField_->setFocus();
+    nameField_->selectAll();
+}
+
+void ChannelNameDialog::Confirm() {
+    ChannelNameBytes name = ToChannelName(nameField_->text());
+    nameField_->setText(ChannelNameText(name));
+    accept();
+    emit Renamed(channel_, name);
+}
+
+ChannelNamesDialog::ChannelNamesDialog(QWidget* parent)
+    : QDialog(parent), okButton_(NamedButton("btnOK", this)), cancelButton_(NamedButton("btnCancel", this)) {
+    setObjectName(QStringLiteral("fmChNameList"));
+    setModal(true);
+    auto* grid = new QGridLayout;
+    for (int channel = 0; channel < 8; ++channel) {
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("edMatrixChName%1").arg(ChannelCaption(channel)));
+        SetUpChannelNameField(field);
+        field->setMinimumWidth(110);
+        fields_[static_cast<std::size_t>(channel)] = field;
+        // Inputs on the left, outputs on the right.
+        int row = channel % 4;
+        int column = channel < 4 ? 0 : 2;
+        grid->addWidget(new QLabel(ChannelCaption(channel), this), row, column);
+        grid->addWidget(field, row, column + 1);
+    }
+    connect(okButton_, &QPushButton::clicked, this, [this] {
+        for (int channel = 0; channel < 8; ++channel) {
+            QLineEdit* field = fields_[static_cast<std::size_t>(channel)];
+            ChannelNameBytes name = ToChannelName(field->text());
+            if (field->text() == ChannelNameText(shown_[static_cast<std::size_t>(channel)])) continue;
+            field->setText(ChannelNameText(name));
+            emit Renamed(channel, name);
+        }
+        accept();
+    });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+void ChannelNamesDialog::Ask(const std::array<ChannelNameBytes, 8>& names) {
+    shown_ = names;
+    setWindowTitle(Text("SID_CH_NAME_LIST"));
+    okButton_->setText(Text("SID_SET"));
+    cancelButton_->setText(Text("SID_EXIT"));
+    for (int channel = 0; channel < 8; ++channel)
+        fields_[static_cast<std::size_t>(channel)]->setText(ChannelNameText(names[static_cast<std::size_t>(channel)]));
+    open();
+}
+
+}  // namespace korvade
