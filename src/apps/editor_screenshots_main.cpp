@@ -1,10 +1,12 @@
 // Takes the documentation's screenshots of the editor: every view in English and German, on the
 // in-process virtual unit playing pink noise, so the meters show levels; then the windows that keep
-// a tuning (store, recall, preset name, factory default, progress) in both languages.
+// a tuning (store, recall, preset name, factory default, progress) and those that work on whole
+// channels (link groups, copy, names) in both languages.
 //   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]
 // With --preset the virtual unit holds that preset as its current one before the editor reads it.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -28,6 +30,7 @@
 #include "ui/views/output/OutputEqPanel.h"
 #include "ui/views/output/OutputPage.h"
 #include "ui/widgets/PeqBandTable.h"
+#include "ui/mainwindow/ChannelActions.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewTable.h"
@@ -235,6 +238,32 @@ int main(int argc, char** argv) {
         Settle(200);
         if (!Save(&window.Process(), out, QStringLiteral("progress-%1.png").arg(tag))) return 1;
         window.GetSession().HideProgress();
+    }
+    // The windows that work on whole channels, with Out2 shown following Out1.
+    for (const char* language : {"English", "German"}) {
+        window.SelectLanguage(language);
+        QString tag = QLatin1String(language) == QLatin1String("English") ? QStringLiteral("en") : QStringLiteral("de");
+        window.Menu().Action(QStringLiteral("Link"))->trigger();
+        auto* link = window.findChild<QDialog*>(QStringLiteral("fmLinkSel"));
+        link->findChild<QPushButton*>(QStringLiteral("rzb2LinkOut1"))->click();
+        Settle(200);
+        if (!Save(link, out, QStringLiteral("link-%1.png").arg(tag))) return 1;
+        link->reject();
+        window.Menu().Action(QStringLiteral("Copy"))->trigger();
+        auto* copy = window.findChild<QDialog*>(QStringLiteral("fmCopy"));
+        Settle(200);
+        if (!Save(copy, out, QStringLiteral("copy-%1.png").arg(tag))) return 1;
+        copy->reject();
+        window.Channels().AskName(4, window.findChild<QLabel*>(QStringLiteral("lbMatrixChNameOut1"))->text());
+        auto* name = window.findChild<QDialog*>(QStringLiteral("fmChannelName"));
+        Settle(200);
+        if (!Save(name, out, QStringLiteral("channel-name-%1.png").arg(tag))) return 1;
+        name->reject();
+        window.Channels().ShowNameList();
+        auto* names = window.findChild<QDialog*>(QStringLiteral("fmChNameList"));
+        Settle(200);
+        if (!Save(names, out, QStringLiteral("channel-names-%1.png").arg(tag))) return 1;
+        names->reject();
     }
     window.GetSession().RemoveObserver(&watch);
     window.ShowView(korvade::view::Gain);

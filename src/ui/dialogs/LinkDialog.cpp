@@ -46,6 +46,9 @@ LinkDialog::LinkDialog(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(setButton_);
     buttons->addWidget(exitButton_);
+    // The button that is down in a row says whom the channel follows: it must stand out.
+    setStyleSheet(QStringLiteral("QGroupBox QPushButton:checked { background: #2f6db5; color: white;"
+                                 " border: 1px solid #1d4a80; border-radius: 3px; padding: 4px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grids);
     layout->addLayout(buttons);
