@@ -257,6 +257,10 @@ TEST_F(ChannelActionsOffLineTest, LinkingChangesTheRecordAndTheCaptions) {
     EXPECT_EQ(record.Gain(6), 300);  // Out3 took its leader's settings
     EXPECT_EQ(Find<QPushButton>("rzbMenuOut3")->text(), "3=1");
     EXPECT_TRUE(Find<QPushButton>("rzbMenuGain")->isChecked());
+    // Out3's curve is Out1's now: it is offered for comparison nowhere.
+    for (const char* hidden : {"vrbShow3Gain", "vrbShow3Out1", "vrbShow3Out2"})
+        EXPECT_TRUE(Find<QPushButton>(hidden)->isHidden()) << hidden;
+    EXPECT_FALSE(Find<QPushButton>("vrbShow2Out1")->isHidden());
 }
 
 }  // namespace

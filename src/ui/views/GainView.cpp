@@ -14,6 +14,7 @@
 #include "model/UnitState.h"
 #include "model/ParameterOperations.h"
 #include "model/ValueScales.h"
+#include "model/LinkGroup.h"
 #include "ui/views/GainControls.h"
 #include "ui/widgets/ResponseGraph.h"
 #include "ui/views/OutputResponses.h"
@@ -58,6 +59,7 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
         button->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
         connect(button, &QPushButton::clicked, this,
                 [this, channel](bool on) { context_.responses.SetOverviewShown(channel, on); });
+        overviewButtons_[static_cast<std::size_t>(channel - 4)] = button;
         header->addWidget(button);
     }
     graphLayout->addLayout(header);
@@ -148,6 +150,18 @@ QWidget* GainView::BuildStrip(int channel) {
     context_.gains.AddPhase(channel, phase);
     column->addStretch(1);
     return box;
+}
+
+void GainView::FinishFill() {
+    for (int channel = 4; channel < 8; ++channel) {
+        QPushButton* button = overviewButtons_[static_cast<std::size_t>(channel - 4)];
+        bool follower = LinkLeaderOf(context_.unit.record, channel) != channel;
+        button->setVisible(!follower);
+        if (follower && button->isChecked()) {
+            button->setChecked(false);
+            context_.responses.SetOverviewShown(channel, false);
+        }
+    }
 }
 
 void GainView::FillFromRecord() {

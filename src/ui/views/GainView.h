@@ -24,6 +24,8 @@ class GainView : public ViewPanel {
     GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent = nullptr);
 
     void FillFromRecord() override;
+    // An output that follows another has no overview button: its curve is its leader's.
+    void FinishFill() override;
     void ApplyLanguage() override;
     void ShowLevels(const LevelState& levels) override;
     void ResetMeters() override;
@@ -48,6 +50,7 @@ class GainView : public ViewPanel {
     QLabel* outputTitle_ = nullptr;
     QLabel* overviewTitle_ = nullptr;
     ResponseGraph* overview_ = nullptr;
+    std::array<QPushButton*, 4> overviewButtons_{};
 };
 
 }  // namespace korvade

@@ -211,16 +211,17 @@ void OutputPage::FinishFill() {
     crossover_->RecomputeHighPass();
     crossover_->RecomputeLowPass();
     eq_->SelectFirstBand();
-    // An output that follows another shows no comparisons of its own.
+    // An output that follows another is not offered for comparison: its curve is its leader's.
     const PresetRecord& record = context_.unit.record;
-    bool follower = LinkLeaderOf(record, Channel()) != Channel();
     for (std::size_t k = 0; k < comparisons_.size(); ++k) {
         QPushButton* button = comparisons_[k];
         if (!button) continue;
+        int other = static_cast<int>(k) + 4;
+        bool follower = LinkLeaderOf(record, other) != other;
         button->setVisible(!follower);
         if (follower && button->isChecked()) {
             button->setChecked(false);
-            context_.responses.SetComparison(Channel(), static_cast<int>(k) + 4, false);
+            context_.responses.SetComparison(Channel(), other, false);
         }
     }
 }
