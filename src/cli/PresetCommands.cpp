@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "cli/PresetText.h"
 #include "cli/RecordJson.h"
+#include "model/ImageRanges.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 
@@ -107,6 +108,7 @@ void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, Comm
             }
             PresetRecord record = DefaultRecord();
             ImageFromJson(json, record);
+            if (auto field = FirstFieldOutOfRange(record)) throw std::invalid_argument(options->file + ": " + *field);
             WritePresetFile(options->output, record);
             return kExitOk;
         });

@@ -109,6 +109,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         PresetImage image;
         try {
             image = ReadPresetFile(a->file);  // a refused file sends nothing
+            CheckImageRanges(image);
         } catch (const FileError& e) {
             refused(e.what());
             return;
@@ -172,6 +173,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         UnitFileContent content;
         try {
             content = ReadUnitFile(a->file);  // a refused file sends nothing
+            CheckUnitFileRanges(content);
         } catch (const FileError& e) {
             refused(e.what());
             return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/ImageRanges.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 
@@ -39,6 +40,12 @@ PresetImage ParsePresetFile(std::span<const std::uint8_t> bytes) {
     PresetImage image{};
     std::copy_n(bytes.begin() + kSignatureSize, image.size(), image.begin());
     return image;
+}
+
+void CheckImageRanges(const PresetImage& image) {
+    PresetRecord record;
+    record.SetImage(image);
+    if (auto field = FirstFieldOutOfRange(record)) throw FileError(*field);
 }
 
 PresetImage ReadPresetFile(const std::string& path) {

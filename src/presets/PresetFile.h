@@ -24,6 +24,11 @@ std::array<std::uint8_t, kPresetFileSize> PresetFileBytes(const PresetRecord& re
 // refused (wrong size, wrong signature).
 PresetImage ParsePresetFile(std::span<const std::uint8_t> bytes);
 
+// Refuses (FileError) an image with a field whose code lies outside what the unit accepts, naming
+// the first such field ("Out1.peq3.gain: code 9999, valid 0–240"). Whatever turns a file into
+// commands for a unit checks it first.
+void CheckImageRanges(const PresetImage& image);
+
 // Reads and checks a preset file. Throws FileError (unreadable, wrong size, wrong signature).
 PresetImage ReadPresetFile(const std::string& path);
 

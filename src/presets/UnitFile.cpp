@@ -1,8 +1,10 @@
 #include "presets/UnitFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "model/ImageRanges.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
@@ -44,6 +46,20 @@ UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes) {
         std::copy_n(rest.begin() + static_cast<std::ptrdiff_t>(start), n, content.blocks[k].begin());
     }
     return content;
+}
+
+void CheckUnitFileRanges(const UnitFileContent& content) {
+    for (std::size_t k = 0; k < kUserSlots; ++k) {
+        if (!content.SlotStored(k)) continue;
+        // Block byte 1 on is the slot's record from its byte 0.
+        PresetRecord record;
+        std::copy_n(content.blocks[k].begin() + 1, rec::kSize - 1, record.bytes.begin());
+        if (auto field = FirstFieldOutOfRange(record)) {
+            char slot[8];
+            std::snprintf(slot, sizeof slot, "U%02zu", k + 1);
+            throw FileError(std::string(slot) + ": " + *field);
+        }
+    }
 }
 
 UnitFileContent ReadUnitFile(const std::string& path) {

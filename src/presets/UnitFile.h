@@ -34,6 +34,10 @@ std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit);
 // Checks and splits the bytes of a backup file. Throws FileError (too short, wrong signature).
 UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes);
 
+// Refuses (FileError) a backup with a stored slot whose preset holds a field outside its range,
+// naming the slot and the field ("U05: Out1.peq3.gain: code 9999, valid 0–240").
+void CheckUnitFileRanges(const UnitFileContent& content);
+
 // Reads and checks a backup file. Throws FileError.
 UnitFileContent ReadUnitFile(const std::string& path);
 

@@ -40,7 +40,7 @@ nlohmann::json EditedJson() {
         in["source"] = k % 2;
         in["gate"] = {{"attack", 10 + k}, {"release", 2999}, {"hold", 9}, {"threshold", 180}};
         in["gain"] = 79;
-        in["polarity"] = 2;
+        in["polarity"] = 1;
         in["linkMask"] = k == 0 ? 3 : (k == 1 ? 0 : 1 << k);
         auto& o = j["outputs"][k];
         o["name"] = "Sub" + std::to_string(k);

@@ -80,6 +80,34 @@ TEST(Procedures, RefusedFilesSendNothing) {
     EXPECT_TRUE(f.Journal().empty());
 }
 
+// Codes outside what the unit accepts never reach it: a preset file, a backup slot or JSON holding
+// one is refused, naming the field, before anything is sent or written.
+TEST(Procedures, OutOfRangeCodesAreRefusedBeforeAnythingIsSent) {
+    UnitFixture f;
+    PresetRecord spoiled = DefaultRecord();
+    spoiled.SetBand(4, 2, PeqBand{9999, 100, 20, 0});
+    std::string prs = TempPath("spoiled.prs"), unt = TempPath("spoiled.unt");
+    WritePresetFile(prs, spoiled);
+    UnitState unit;
+    unit.slotFlags[4] = 1;
+    unit.slotImages[4].slot = 5;
+    spoiled.bytes[rec::SlotMark] = 255;
+    std::copy(spoiled.bytes.begin(), spoiled.bytes.end(), unit.slotImages[4].image.begin());
+    WriteFileAtomically(unt, UnitFileBytes(unit));
+
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"load", prs}), kExitRefused);
+    EXPECT_NE(f.err.str().find("Out1.peq3.gain: code 9999, valid 0–240"), std::string::npos) << f.err.str();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", unt}), kExitRefused);
+    EXPECT_NE(f.err.str().find("U05: Out1.peq3.gain: code 9999"), std::string::npos) << f.err.str();
+    EXPECT_TRUE(f.Journal().empty());
+
+    std::string json = TempPath("spoiled.json"), written = TempPath("from-json.prs");
+    std::ofstream(json) << R"({"outputs": [{"bands": [{}, {}, {"gain": 9999}]}]})";
+    EXPECT_EQ(f.Run({}, {"preset", "from-json", json, "-o", written}), kExitRefused);
+    EXPECT_NE(f.err.str().find("Out1.peq3.gain"), std::string::npos) << f.err.str();
+    EXPECT_FALSE(std::filesystem::exists(written));
+}
+
 TEST(Procedures, StoreLiveIntoU05AndRecallIt) {
     UnitFixture f;
     ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Live"}), 0) << f.err.str();
@@ -311,7 +339,9 @@ TEST(ProceduresRestore, MismatchedSlotNumberIsRefused) {
     UnitState source;
     source.slotFlags[4] = 1;
     source.slotImages[4].slot = 9;  // the block of U05 says U09
-    source.slotImages[4].image[0] = 255;
+    PresetRecord stored = DefaultRecord();
+    stored.bytes[rec::SlotMark] = 255;
+    std::copy(stored.bytes.begin(), stored.bytes.end(), source.slotImages[4].image.begin());
     std::string file = TempPath("mismatch.unt");
     WriteUnitFile(file, source);
     EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", file}), kExitRefused);

@@ -152,21 +152,30 @@ TEST_F(PresetKeepingTest, SaveWritesWhatTheToolReadsAndOpenPutsItBack) {
 
 TEST_F(PresetKeepingTest, RefusedPresetFilesChangeNothing) {
     WaitForReadAll();
-    Bytes good(PresetFileBytes(DefaultRecord()).begin(), PresetFileBytes(DefaultRecord()).end());
+    auto file = PresetFileBytes(DefaultRecord());
+    Bytes good(file.begin(), file.end());
     good[30] = 'X';  // InA's name, so that a load would show
     Bytes longer = good;
     longer.push_back(0);
     Bytes foreign = good;
     foreign[5] = 'k';
-    const std::pair<const char*, Bytes> cases[] = {{"437 bytes", longer}, {"wrong signature", foreign}};
-    for (const auto& [what, bytes] : cases) {
+    Bytes outOfRange = good;
+    outOfRange[39] = 1;  // the high byte of InA's source: code 256
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* told;
+    } cases[] = {{"437 bytes", longer, "Open File Error !!"},
+                 {"wrong signature", foreign, "Open File Error !!"},
+                 {"a code out of range", outOfRange, "Open File Error !!\nInA.source: code 256, valid 0–1"}};
+    for (const auto& [what, bytes, told] : cases) {
         SCOPED_TRACE(what);
         WriteFileAtomically(dir_.Path("bad.prs"), bytes);
         PresetRecord recordBefore = window_->Unit().record;
         std::size_t sentBefore = unit_->GetJournal().Lines().size();
         Trigger("Open");
         ChooseFile("odOpenPreset", dir_.Path("bad.prs"));
-        EXPECT_EQ(Information(), "Open File Error !!");
+        EXPECT_EQ(Information(), QString::fromUtf8(told));
         window_->Information().accept();
         RunFor(50);
         EXPECT_EQ(window_->Unit().record, recordBefore);
@@ -337,18 +346,30 @@ TEST_F(PresetKeepingTest, DownloadRefusesABadFileBeforeSendingAnything) {
     Bytes foreign = good;
     foreign[0] = '#';
     Bytes shortFile(good.begin(), good.begin() + 12949);
-    Bytes misplaced = good;
-    misplaced[16 + 34 + 1] = 255;  // U01 claims a preset ...
-    misplaced[16 + 34] = 2;        // ... but names slot 2
-    const std::pair<const char*, Bytes> cases[] = {
-        {"wrong signature", foreign}, {"12949 bytes", shortFile}, {"slot number out of place", misplaced}};
-    for (const auto& [what, bytes] : cases) {
+    // U01 holds a preset in a block of its own.
+    constexpr std::size_t kU01 = 16 + 34;
+    UnitFileContent one = StoredSlots({{1, "One"}});
+    Bytes stored = good;
+    std::copy(one.blocks[0].begin(), one.blocks[0].end(), stored.begin() + kU01);
+    Bytes misplaced = stored;
+    misplaced[kU01] = 2;  // ... but the block names slot 2
+    Bytes outOfRange = stored;
+    outOfRange[kU01 + 1 + 185] = 1;  // the high byte of Out1's link mask (its own bit set): code 257
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* told;
+    } cases[] = {{"wrong signature", foreign, "Download Error !!"},
+                 {"12949 bytes", shortFile, "Download Error !!"},
+                 {"slot number out of place", misplaced, "Download Error !!"},
+                 {"a code out of range", outOfRange, "Download Error !!\nU01: Out1.link: code 257, valid 0–15"}};
+    for (const auto& [what, bytes, told] : cases) {
         SCOPED_TRACE(what);
         WriteFileAtomically(dir_.Path("bad.unt"), bytes);
         std::size_t before = unit_->GetJournal().Lines().size();
         Trigger("Download");
         ChooseFile("odOpenUnit", dir_.Path("bad.unt"));
-        EXPECT_EQ(Information(), "Download Error !!");
+        EXPECT_EQ(Information(), QString::fromUtf8(told));
         window_->Information().accept();
         RunFor(50);
         EXPECT_TRUE(SentSince(before).empty()) << EditsSeen();

@@ -115,6 +115,11 @@ void PresetActions::WriteFile(const QString& path, const std::vector<std::uint8_
     }
 }
 
+void PresetActions::Refuse(const char* key, const char* detail) {
+    QString text = Text(key) + QLatin1Char('\n') + QString::fromUtf8(detail);
+    session_.NotifyInformation(text.toStdString());
+}
+
 void PresetActions::OpenPreset() {
     AskFile("odOpenPreset", false, kPresetFilter, "SID_OPEN", [this](const QString& path) {
         PresetImage image;
@@ -122,6 +127,12 @@ void PresetActions::OpenPreset() {
             image = ReadPresetFile(LocalPath(path));
         } catch (const FileError&) {
             session_.NotifyInformation("SID_INFO_ERROR_FILE");
+            return;
+        }
+        try {
+            CheckImageRanges(image);  // codes a unit must never be sent
+        } catch (const FileError& e) {
+            Refuse("SID_INFO_ERROR_FILE", e.what());
             return;
         }
         LoadPresetImage(session_, image);
@@ -151,6 +162,12 @@ void PresetActions::DownloadUnit() {
             content = ReadUnitFile(LocalPath(path));
         } catch (const FileError&) {
             session_.NotifyInformation("SID_INFO_ERROR_DOWNLAOD");
+            return;
+        }
+        try {
+            CheckUnitFileRanges(content);
+        } catch (const FileError& e) {
+            Refuse("SID_INFO_ERROR_DOWNLAOD", e.what());
             return;
         }
         if (transfer_->StartRestore(content)) SetTransferRunning(true);

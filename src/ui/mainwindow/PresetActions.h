@@ -62,6 +62,8 @@ class PresetActions : public QObject, public SessionObserver {
     // Writes a file whole or not at all, asking first when it exists; a failure is told.
     void SaveFile(const QString& path, std::vector<std::uint8_t> bytes);
     void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes);
+    // The information box with the text of `key` and, beneath it, why.
+    void Refuse(const char* key, const char* detail);
     void NameConfirmed(int presetNumber, const QByteArray& name14, bool storeMode);
     void SetTransferRunning(bool running);
 
