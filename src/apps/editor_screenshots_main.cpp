@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 
+#include "link/EventWait.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
@@ -49,7 +50,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     clock.start();
     while (!done()) {
         if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        korvade::WaitForEvents(20);
     }
     return true;
 }
@@ -85,7 +86,7 @@ bool Save(QWidget* widget, const QDir& out, const QString& name) {
 void Settle(int ms) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (clock.elapsed() < ms) korvade::WaitForEvents(20);
 }
 
 }  // namespace

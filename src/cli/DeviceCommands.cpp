@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "link/EventWait.h"
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
 #include "cli/PresetText.h"
@@ -192,7 +193,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
         }
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < args->seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while (clock.elapsed() < args->seconds * 1000) WaitForEvents(50);
         for (std::uint32_t a : discovery.Addresses())
             out << ((a >> 24) & 255) << "." << ((a >> 16) & 255) << "." << ((a >> 8) & 255) << "." << (a & 255) << "\n";
         result.status = discovery.Addresses().empty() ? kExitNoUnit : kExitOk;

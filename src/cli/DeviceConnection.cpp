@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <fstream>
 
+#include "link/EventWait.h"
 #include "cli/Cli.h"
 #include "presets/FileError.h"
 #include "link/ConnectionManager.h"
@@ -93,7 +94,7 @@ void DeviceConnection::StartScan() {
         QElapsedTimer clock;
         clock.start();
         while (!targets_->DiscoveredAddress() && clock.elapsed() < kDiscoveryWaitMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            WaitForEvents(20);
     }
     scan_ = std::make_unique<ConnectionManager>(*session_, QtTimerSource(),
                                                 targets_->Candidates(UndiscoveredNetwork::TryDefaultAddress));
@@ -114,7 +115,7 @@ void DeviceConnection::RunUntil(const std::function<bool()>& done, int timeoutMs
             throw e;
         }
         if (clock.elapsed() > timeoutMs) throw DeviceError(kExitNoUnit, "timed out waiting for " + waitingFor);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        WaitForEvents(50);
     }
     if (failure_) {
         DeviceError e = *failure_;

@@ -50,6 +50,9 @@ void SerialTransport::WriteFrame(const Bytes& frame) {
 void SerialTransport::RewriteFrame(const Bytes& frame) {
     if (!port_.isOpen() || frame.empty()) return;
     port_.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+    // Hand the frame to the driver now, not at the next turn of the event loop: a frame sent just
+    // before the port closes (the refusal of a wrong unit, the last poll) must still leave.
+    port_.flush();
 }
 
 void SerialTransport::FrameDelivered(const Bytes& frame) {

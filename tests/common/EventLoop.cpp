@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include "link/EventWait.h"
+
 namespace korvade::test {
 
 void EnsureQtApp() {
@@ -17,7 +19,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired()) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        WaitForEvents(20);
     }
     return true;
 }
@@ -26,8 +28,7 @@ void RunFor(int ms) {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         const auto left = deadline.remainingTime();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(left < 20 ? left : 20));
+        WaitForEvents(static_cast<int>(left < 20 ? left : 20));
     }
 }
 

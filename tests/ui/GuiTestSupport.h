@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/EventLoop.h"
+#include "link/EventWait.h"
 #include "link/ManualTimerSource.h"
 #include "text/TextTables.h"
 
@@ -37,7 +38,7 @@ inline bool RunClockUntil(ManualTimerSource& clock, const std::function<bool()>&
             clock.Advance(kStepMs);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         } else {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            WaitForEvents(20);
         }
     }
     return true;
