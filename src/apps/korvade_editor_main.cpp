@@ -21,13 +21,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvade-editor: %s\n", parsed.error.toLocal8Bit().constData());
         return 2;
     }
+    for (const QString& warning : parsed.warnings)
+        std::fprintf(stderr, "korvade-editor: %s\n", warning.toLocal8Bit().constData());
     korvade::SingleInstance instance(QStringLiteral("korvade-editor"));
     if (!instance.Acquire()) return 0;  // the running editor raises its window instead
     korvade::EditorOptions options = *parsed.options;
     // The demo start: a virtual unit in this process, reached like a unit on a serial port.
     std::unique_ptr<korvade::PtyUnit> unit;
     if (options.virtualUnit) {
-        unit = std::make_unique<korvade::PtyUnit>();
+        korvade::UnitOptions unitOptions;
+        unitOptions.deviceId = static_cast<std::uint8_t>(options.deviceId);  // the unit answers the id asked for
+        unit = std::make_unique<korvade::PtyUnit>(unitOptions);
         std::string error;
         if (!unit->Open(error)) {
             std::fprintf(stderr, "korvade-editor: virtual unit: %s\n", error.c_str());

@@ -43,6 +43,11 @@ TEST(EditorOptionsTest, UnusableArgumentsAreRefusedWithAReason) {
         {"--tcp-port", "65536"},
         {"--tcp-port", "abc"},
         {"--lang", "fr"},
+        {"--id", "0"},
+        {"--id", "251"},
+        {"--id", "-3"},
+        {"--id", "seven"},
+        {"--id", ""},
         {"--port", ""},
         {"--frobnicate"},
         {"stray"},
@@ -54,6 +59,50 @@ TEST(EditorOptionsTest, UnusableArgumentsAreRefusedWithAReason) {
         EXPECT_FALSE(parsed.options) << list.join(' ').toStdString();
         EXPECT_FALSE(parsed.error.isEmpty()) << list.join(' ').toStdString();
     }
+}
+
+TEST(EditorOptionsTest, DeviceIdAndServiceModeAreTaken) {
+    EXPECT_EQ(Parse({}).options->deviceId, 1);
+    EXPECT_FALSE(Parse({}).options->service);
+    for (auto [text, id] : {std::pair{"1", 1}, {"7", 7}, {"250", 250}}) {
+        ParsedOptions parsed = Parse({"--id", text});
+        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error.toStdString();
+        EXPECT_EQ(parsed.options->deviceId, id) << text;
+    }
+    EXPECT_TRUE(Parse({"--service"}).options->service);
+    EXPECT_FALSE(Parse({"--id", "0"}).error.isEmpty());
+}
+
+TEST(EditorOptionsTest, LockCodeSettingTakesOnlyAUsableCode) {
+    struct Case {
+        QByteArray value;
+        const char* offered;
+        bool warned;
+    };
+    const Case cases[] = {
+        {QByteArray(), "0000", false},       {QByteArray("AB12"), "AB12", false}, {QByteArray("z"), "z", false},
+        {QByteArray("a b"), "a b", false},   {QByteArray(""), "0000", true},      {QByteArray("ABCDE"), "0000", true},
+        {QByteArray("A\x01"), "0000", true}, {QByteArray("\xC3\xA9"), "0000", true},
+    };
+    for (const Case& c : cases) {
+        QString warning;
+        EXPECT_EQ(LockCodeSetting(c.value, warning), QLatin1String(c.offered)) << c.value.toStdString();
+        EXPECT_EQ(!warning.isEmpty(), c.warned) << c.value.toStdString();
+        if (!c.value.isEmpty()) {
+            EXPECT_FALSE(warning.contains(QLatin1String(c.value))) << warning.toStdString();
+        }
+    }
+    // Parsing takes the variable and reports a warning for a bad one.
+    qputenv(kLockCodeVariable, "K9");
+    ParsedOptions taken = Parse({});
+    qputenv(kLockCodeVariable, "TOOLONG");
+    ParsedOptions refused = Parse({});
+    qunsetenv(kLockCodeVariable);
+    EXPECT_EQ(taken.options->lockCode, "K9");
+    EXPECT_TRUE(taken.warnings.isEmpty());
+    EXPECT_EQ(refused.options->lockCode, "0000");
+    EXPECT_EQ(refused.warnings.size(), 1);
+    EXPECT_EQ(Parse({}).options->lockCode, "0000");
 }
 
 TEST(EditorOptionsTest, HelpIsNoError) {

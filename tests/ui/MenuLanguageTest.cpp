@@ -107,11 +107,14 @@ TEST_F(MenuTest, EnglishIsCheckedAtStartAndTheLanguagesAreExclusive) {
     EXPECT_FALSE(Item("English")->isChecked());
 }
 
-TEST_F(MenuTest, ItemsWithoutTheirWindowsYetAreDisabled) {
-    for (const char* name : {"Lock", "TestTone"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+TEST_F(MenuTest, ShownItemsAreEnabledAndServiceItemsHidden) {
+    // The traffic logs and the Help menu that holds them are service items, hidden by default; the
+    // hidden items still open their windows when triggered.
+    for (const char* name : {"Help", "HidData", "MemoShow", "NetworkSetup", "LockSetup"})
+        EXPECT_FALSE(Item(name)->isVisible()) << name;
     // The File menu's items check for themselves whether a unit is needed.
-    for (const char* name : {"Open", "Save", "Upload", "Download", "FactoryDefault", "Exit", "Link", "Copy",
-                             "English", "German", "About"})
+    for (const char* name : {"Open", "Save", "Upload", "Download", "FactoryDefault", "Exit", "Link", "Copy", "Lock",
+                             "TestTone", "English", "German", "About"})
         EXPECT_TRUE(Item(name)->isEnabled()) << name;
     EXPECT_EQ(Item("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(Item("Save")->shortcut(), QKeySequence(QKeySequence::Save));

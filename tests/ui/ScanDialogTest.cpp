@@ -74,10 +74,19 @@ TEST_F(ScanDialogTest, NothingToScanShowsNoDeviceAtOnceAndDemoStaysOffLine) {
     EXPECT_EQ(Counter(), "");
     EXPECT_EQ(Find<QProgressBar>("pbScan")->value(), Find<QProgressBar>("pbScan")->maximum());
     EXPECT_FALSE(Find<QPushButton>("btnExit")->isEnabled()) << "the buttons wait for the end of the search";
+    EXPECT_FALSE(Find<QPushButton>("btnId")->isEnabled());
     ASSERT_TRUE(test::WaitUntil([&] { return Find<QPushButton>("btnExit")->isEnabled(); }));
     EXPECT_TRUE(Find<QPushButton>("btnOK")->isEnabled());
-    EXPECT_FALSE(Find<QPushButton>("btnId")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("btnId")->isEnabled());
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays up with the result";
+
+    // Set opens the device id and address setup over the dialog, which stays up.
+    Find<QPushButton>("btnId")->click();
+    auto* setup = Find<QDialog>("fmNetworkSetup");
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+    setup->findChild<QPushButton*>(QStringLiteral("bnExit"))->click();
+    EXPECT_FALSE(setup->isVisible());
 
     Find<QPushButton>("btnExit")->click();
     EXPECT_FALSE(dialog->isVisible());

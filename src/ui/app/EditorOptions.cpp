@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QHostAddress>
+#include <algorithm>
 
 namespace korvade {
 
@@ -21,11 +22,14 @@ struct Parser {
                                QStringLiteral("N"), QStringLiteral("9761")};
     QCommandLineOption language{QStringLiteral("lang"), QStringLiteral("Interface language: en or de."),
                                 QStringLiteral("en|de"), QStringLiteral("en")};
+    QCommandLineOption id{QStringLiteral("id"), QStringLiteral("The unit's device id, 1 to 250."), QStringLiteral("N"),
+                          QStringLiteral("1")};
+    QCommandLineOption service{QStringLiteral("service"), QStringLiteral("Show the traffic log windows in the menu.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
 
     Parser() {
         parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
-        parser.addOptions({virtualUnit, port, host, udpPort, tcpPort, language, help});
+        parser.addOptions({virtualUnit, port, host, udpPort, tcpPort, language, id, service, help});
     }
 };
 
@@ -37,6 +41,17 @@ std::optional<int> NetworkPort(const QString& text) {
 }
 
 }  // namespace
+
+QString LockCodeSetting(const QByteArray& value, QString& warning) {
+    warning.clear();
+    if (value.isNull()) return QLatin1String(kDefaultLockCode);
+    bool usable = !value.isEmpty() && value.size() <= 4 &&
+                  std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (usable) return QString::fromLatin1(value);
+    warning = QStringLiteral("%1 is not 1 to 4 printable ASCII characters; the default lock code is offered")
+                  .arg(QLatin1String(kLockCodeVariable));
+    return QLatin1String(kDefaultLockCode);
+}
 
 ParsedOptions ParseEditorOptions(const QStringList& arguments) {
     Parser p;
@@ -86,6 +101,16 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
         result.error = QStringLiteral("--lang: '%1' is not en or de").arg(options.language);
         return result;
     }
+    bool idOk = false;
+    options.deviceId = p.parser.value(p.id).toInt(&idOk);
+    if (!idOk || options.deviceId < 1 || options.deviceId > 250) {
+        result.error = QStringLiteral("--id: '%1' is not a device id from 1 to 250").arg(p.parser.value(p.id));
+        return result;
+    }
+    options.service = p.parser.isSet(p.service);
+    QString warning;
+    options.lockCode = LockCodeSetting(qgetenv(kLockCodeVariable), warning);
+    if (!warning.isEmpty()) result.warnings << warning;
     result.options = options;
     return result;
 }

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "procedures/UnitProcedures.h"
+
 namespace korvade {
 
 // How the editor was started. Without a virtual unit, a port or a host it scans for a unit.
@@ -13,15 +15,27 @@ struct EditorOptions {
     int udpPort = 39030;
     int tcpPort = 9761;
     QString language = QStringLiteral("en");  // "en" or "de"
+    int deviceId = 1;                         // the unit's device id the editor addresses (1..250)
+    bool service = false;                     // show the service items (traffic logs) in the menu
+    // The code the lock window offers; never shown, logged or taken from the command line.
+    QString lockCode = QLatin1String(kDefaultLockCode);
 };
+
+// The environment variable that may give the code the lock window offers.
+inline constexpr char kLockCodeVariable[] = "KORVADE_LOCK_CODE";
+
+// The offered lock code from the variable's value (null: not set): 1 to 4 printable ASCII
+// characters are taken, anything else gives the default and a `warning` (which never holds the value).
+QString LockCodeSetting(const QByteArray& value, QString& warning);
 
 struct ParsedOptions {
     std::optional<EditorOptions> options;  // empty when the arguments are not usable
     QString error;                         // why not, in one line
     bool helpShown = false;                // --help or --version was asked for
+    QStringList warnings;                  // settings not taken (the defaults were used instead)
 };
 
-// Reads the command line (the program name first). Prints nothing.
+// Reads the command line (the program name first) and the environment. Prints nothing.
 ParsedOptions ParseEditorOptions(const QStringList& arguments);
 
 // The usage text of the command line.

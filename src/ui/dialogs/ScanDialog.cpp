@@ -60,12 +60,11 @@ ScanDialog::ScanDialog(QWidget* parent)
     lblDeviceID_->setText(QLatin1String(kStartCounter));
     portList_->setObjectName(QStringLiteral("cbCOM"));
     portList_->hide();
-    // The address setup opens from here once it is part of the editor.
-    idButton_->setEnabled(false);
 
     connect(okButton_, &QPushButton::clicked, this, [this] {
         emit StartScanRequested();
     });
+    connect(idButton_, &QPushButton::clicked, this, &ScanDialog::AddressSetupRequested);
     connect(exitButton_, &QPushButton::clicked, this, &ScanDialog::reject);
 
     auto* statusRow = new QHBoxLayout;
@@ -102,6 +101,7 @@ void ScanDialog::ShowStatus(const ScanStatus& status) {
     lblScan_->setText(ScanLineText(status));
     lblDeviceID_->setText(ScanCounterText(status));
     okButton_->setEnabled(status.buttonsEnabled);
+    idButton_->setEnabled(status.buttonsEnabled);
     exitButton_->setEnabled(status.buttonsEnabled);
 }
 

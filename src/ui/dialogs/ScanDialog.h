@@ -44,6 +44,8 @@ class ScanDialog : public QDialog {
     void StartScanRequested();
     // btnExit, Escape or closing the window while no search runs: work without a unit.
     void DemoRequested();
+    // btnId: set the device id and address the editor uses.
+    void AddressSetupRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -5,31 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include "link/Session.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/LockCodeField.h"
 
 namespace korvade {
 
 namespace {
 
-constexpr int kCodeLength = 4;
 // What the field offers when the window opens and after a wrong code.
 constexpr char kOfferedCode[] = "****";
-
-// The code travels as one byte per character: only printable ASCII is taken, and letters become
-// capitals as they are typed.
-class LockCodeValidator : public QValidator {
-  public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*pos*/) const override {
-        for (QChar c : input)
-            if (c.unicode() < 0x20 || c.unicode() > 0x7E) return Invalid;
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 }  // namespace
 
@@ -43,11 +29,7 @@ UnlockDialog::UnlockDialog(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("fmLockPassWord"));
     lblLockPassword_->setObjectName(QStringLiteral("lblLockPassword"));
     codeField_->setObjectName(QStringLiteral("edName"));
-    codeField_->setMaxLength(kCodeLength);
-    codeField_->setEchoMode(QLineEdit::Password);
-    codeField_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // every character shows as "*"
-    codeField_->setAlignment(Qt::AlignCenter);
-    codeField_->setValidator(new LockCodeValidator(codeField_));
+    MakeLockCodeField(codeField_);
     okButton_->setObjectName(QStringLiteral("btnOK"));
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
     // Enter in the field submits through returnPressed; the buttons react to clicks only.

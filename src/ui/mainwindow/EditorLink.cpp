@@ -36,6 +36,12 @@ bool EditorLink::Scanning() const {
     return !targets_->Target().Direct();
 }
 
+QString EditorLink::UnitAddress() const {
+    const ConnectionTarget& target = targets_->Target();
+    if (target.kind == ConnectionTarget::Kind::Network) return QString::fromStdString(target.host);
+    return QString::fromStdString(targets_->DiscoveredAddress().value_or(kDefaultUnitAddress));
+}
+
 QString EditorLink::Where() const {
     return QString::fromStdString(session_.LinkWhere());
 }

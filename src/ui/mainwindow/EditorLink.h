@@ -37,6 +37,9 @@ class EditorLink : public QObject, public SessionObserver {
 
     // What the preset bar shows for the open link: the port, "USB" or "IP : a.b.c.d".
     QString Where() const;
+    // The network unit's IPv4 address: the one named on the command line, else the one discovery
+    // found, else the default address.
+    QString UnitAddress() const;
     // True when the editor searches USB, network and serial ports (no unit named on the command line).
     bool Scanning() const;
 

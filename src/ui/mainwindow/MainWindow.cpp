@@ -28,6 +28,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/ChannelActions.h"
 #include "ui/mainwindow/PresetActions.h"
+#include "ui/mainwindow/ServiceActions.h"
 #include "ui/app/ProductInfo.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ExitDialog.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QLatin1String(kProductTitle));
     SetCurrentLanguage(language::English);
+    session_->SetDeviceId(options.deviceId);  // the unit is addressed by this id from the start
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     eqResetDialog_ = new EqResetDialog(this);
@@ -155,6 +157,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     };
     connect(static_cast<MatrixView*>(views_.value(view::Matrix)), &MatrixView::NameEditRequested, this,
             [this](int channel, const QString& text) { channels_->AskName(channel, text); });
+    service_ = std::make_unique<ServiceActions>(*this, *session_, *link_, *menu_, options);
+    connect(scanDialog_, &ScanDialog::AddressSetupRequested, this, [this] { service_->ShowNetworkSetup(scanDialog_); });
     connect(storeButton_, &QPushButton::clicked, this, [this] { presets_->ShowStore(); });
     connect(recallButton_, &QPushButton::clicked, this, [this] { presets_->ShowRecall(); });
     connect(link_.get(), &EditorLink::StatusText, this, [this](const QString& text) {
@@ -187,6 +191,7 @@ MainWindow::~MainWindow() {
     session_->RemoveObserver(this);
     channels_.reset();
     presets_.reset();
+    service_.reset();
     link_.reset();
     session_->Disconnect();
 }
@@ -293,10 +298,9 @@ QWidget* MainWindow::BuildPresetBar() {
 }
 
 void MainWindow::ConnectMenu() {
-    // Items whose windows are not part of the editor yet stay disabled.
+    // Items without an action (hidden ones among them) stay disabled.
     static constexpr const char* kWaiting[] = {
-        "Lock",     "SettingID",  "NetworkSetup", "TestTone", "ChineseSimplified", "ChineseTraditional",
-        "Rs232Code", "MemoShow",  "HidData",      "LockSetup", "BlockDiagram",     "ConnectHelp"};
+        "SettingID", "ChineseSimplified", "ChineseTraditional", "Rs232Code", "BlockDiagram", "ConnectHelp"};
     for (const char* name : kWaiting) menu_->Action(QLatin1String(name))->setEnabled(false);
     const std::pair<const char*, void (PresetActions::*)()> kFileItems[] = {
         {"Open", &PresetActions::OpenPreset},     {"Save", &PresetActions::SavePreset},
@@ -438,6 +442,7 @@ void MainWindow::FillPanelsFromRecord() {
         if (channels_) channels_->FillFromRecord();
         responses_->MarkAllCurvesChanged();
         gains_->FillFromRecord();
+        service_->FillFromRecord();
         for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();
         static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
         for (int mode = 0; mode < 3; ++mode)

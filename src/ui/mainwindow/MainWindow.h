@@ -34,6 +34,7 @@ class EqResetDialog;
 class ProgressDialog;
 class PresetActions;
 class ChannelActions;
+class ServiceActions;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
 // area with one page per view, the preset bar and the menu. It owns the record holder and the
@@ -52,6 +53,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     MainMenu& Menu() { return *menu_; }
     PresetActions& Presets() { return *presets_; }
     ChannelActions& Channels() { return *channels_; }
+    ServiceActions& Service() { return *service_; }
     InformationDialog& Information() { return *informationDialog_; }
     ProgressDialog& Process() { return *progressDialog_; }
     ExitDialog& ExitConfirmation() { return *exitDialog_; }
@@ -109,6 +111,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<PresetActions> presets_;
     std::unique_ptr<ChannelActions> channels_;
+    std::unique_ptr<ServiceActions> service_;
     InformationDialog* informationDialog_;
     ProgressDialog* progressDialog_;
     ExitDialog* exitDialog_;

@@ -1,0 +1,31 @@
+#pragma once
+#include <QLineEdit>
+#include <QValidator>
+
+namespace korvade {
+
+// A lock or unlock code travels as one byte per character: only printable ASCII is taken, and
+// letters become capitals as they are typed.
+class LockCodeValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override {
+        for (QChar c : input)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E) return Invalid;
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+inline constexpr int kLockCodeLength = 4;
+
+// Makes `field` a code field: at most four characters, centred, every character shown as "*".
+inline void MakeLockCodeField(QLineEdit* field) {
+    field->setMaxLength(kLockCodeLength);
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    field->setAlignment(Qt::AlignCenter);
+    field->setValidator(new LockCodeValidator(field));
+}
+
+}  // namespace korvade

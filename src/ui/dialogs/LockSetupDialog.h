@@ -1,0 +1,36 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace korvade {
+
+class Session;
+
+// Locks the unit with a code of up to four characters. OK (or Enter in the field) sends the code
+// and the editor goes off line a moment later; Cancel sends nothing. Off line there is no unit to
+// lock: the user is told so.
+class LockSetupDialog : public QDialog {
+  public:
+    // `offeredCode` fills the field each time the window opens.
+    LockSetupDialog(Session& session, const QString& offeredCode, QWidget* parent = nullptr);
+
+    // Shows the window (modal, without blocking the caller) with the offered code, selected.
+    void ShowLock();
+
+  private:
+    void ApplyTexts();
+    void Confirm();
+
+    Session& session_;
+    QString offeredCode_;
+    QLabel* lblLockPassword_;
+    QLineEdit* codeField_;
+    QPushButton* okButton_;
+    QPushButton* exitButton_;
+};
+
+}  // namespace korvade

@@ -1,0 +1,81 @@
+#include "ui/dialogs/TrafficLogDialogs.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvade {
+
+namespace {
+
+QPushButton* ClearButton(const char* name, QWidget* parent) {
+    auto* button = new QPushButton(QStringLiteral("Clear"), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QHBoxLayout* RightAligned(QWidget* widget) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget);
+    return row;
+}
+
+}  // namespace
+
+TrafficLogDialog::TrafficLogDialog(QWidget* parent)
+    : QDialog(parent), list_(new QListWidget(this)), clearButton_(ClearButton("bnClear", this)) {
+    setObjectName(QStringLiteral("fmHidData"));
+    setWindowTitle(QStringLiteral("Hid Data"));
+    setModal(false);
+    list_->setObjectName(QStringLiteral("hbHidData"));
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setUniformItemSizes(true);
+    list_->setMinimumSize(520, 320);
+    connect(clearButton_, &QPushButton::clicked, list_, &QListWidget::clear);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addLayout(RightAligned(clearButton_));
+}
+
+void TrafficLogDialog::ShowLog() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TrafficLogDialog::AddLine(const QString& line) {
+    if (!isVisible()) return;
+    while (list_->count() >= kMaxLines) delete list_->takeItem(0);
+    list_->addItem(line);
+    list_->setCurrentRow(list_->count() - 1);
+}
+
+int TrafficLogDialog::LineCount() const { return list_->count(); }
+
+MemoDialog::MemoDialog(QWidget* parent)
+    : QDialog(parent), memo_(new QPlainTextEdit(this)), clearButton_(ClearButton("bnClearMemo", this)) {
+    setObjectName(QStringLiteral("fmMemo"));
+    setWindowTitle(QStringLiteral("Message List"));
+    setModal(false);
+    memo_->setObjectName(QStringLiteral("Memo"));
+    memo_->setPlainText(QStringLiteral("Memo"));
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setMinimumSize(400, 260);
+    connect(clearButton_, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(memo_, 1);
+    layout->addLayout(RightAligned(clearButton_));
+}
+
+void MemoDialog::ShowMemo() {
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace korvade

@@ -1,0 +1,67 @@
+#include "ui/mainwindow/ServiceActions.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+#include "ui/dialogs/LockSetupDialog.h"
+#include "ui/dialogs/NetworkSetupDialog.h"
+#include "ui/dialogs/TestSignalDialog.h"
+#include "ui/dialogs/TrafficLogDialogs.h"
+#include "ui/mainwindow/EditorLink.h"
+#include "ui/mainwindow/MainMenu.h"
+
+namespace korvade {
+
+ServiceActions::ServiceActions(QMainWindow& window, Session& session, EditorLink& link, MainMenu& menu,
+                               const EditorOptions& options)
+    : window_(window),
+      session_(session),
+      link_(link),
+      testSignal_(new TestSignalDialog(session, &window)),
+      lockSetup_(new LockSetupDialog(session, options.lockCode, &window)),
+      networkSetup_(new NetworkSetupDialog(session, &window)),
+      trafficLog_(new TrafficLogDialog(&window)),
+      memo_(new MemoDialog(&window)) {
+    networkSetup_->onAddressSet = [this](const std::array<std::uint8_t, 4>& address) {
+        addressSet_ = QStringLiteral("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]);
+        autoAddressSetting_ = networkSetup_->AutoSetting();
+    };
+    const std::pair<const char*, void (ServiceActions::*)()> kItems[] = {
+        {"TestTone", &ServiceActions::ShowTestSignal}, {"Lock", &ServiceActions::ShowLockSetup},
+        {"LockSetup", &ServiceActions::ShowLockSetup}, {"HidData", &ServiceActions::ShowTrafficLog},
+        {"MemoShow", &ServiceActions::ShowMemo}};
+    for (const auto& [name, show] : kItems) {
+        connect(menu.Action(QLatin1String(name)), &QAction::triggered, this, [this, show = show] { (this->*show)(); });
+    }
+    connect(menu.Action(QStringLiteral("NetworkSetup")), &QAction::triggered, this, [this] { ShowNetworkSetup(); });
+    if (options.service) {
+        for (const char* name : {"Help", "HidData", "MemoShow"}) menu.Action(QLatin1String(name))->setVisible(true);
+    }
+    session_.AddObserver(this);
+}
+
+ServiceActions::~ServiceActions() { session_.RemoveObserver(this); }
+
+void ServiceActions::ShowTestSignal() { testSignal_->ShowSignal(); }
+
+void ServiceActions::ShowLockSetup() { lockSetup_->ShowLock(); }
+
+void ServiceActions::ShowNetworkSetup(QWidget* over) {
+    networkSetup_->ShowSetup(over ? over : &window_, UnitAddress());
+}
+
+void ServiceActions::ShowTrafficLog() { trafficLog_->ShowLog(); }
+
+void ServiceActions::ShowMemo() { memo_->ShowMemo(); }
+
+void ServiceActions::FillFromRecord() { testSignal_->FillFromRecord(); }
+
+QString ServiceActions::UnitAddress() const { return addressSet_.value_or(link_.UnitAddress()); }
+
+void ServiceActions::DeviceIdChanged(int id) { networkSetup_->ShowDeviceId(id); }
+
+void ServiceActions::TrafficLine(const std::string& line) {
+    trafficLog_->AddLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+}  // namespace korvade

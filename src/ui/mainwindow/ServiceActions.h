@@ -1,0 +1,62 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "link/Session.h"
+#include "link/SessionObserver.h"
+#include "ui/app/EditorOptions.h"
+
+class QMainWindow;
+class QWidget;
+
+namespace korvade {
+
+class EditorLink;
+class LockSetupDialog;
+class MainMenu;
+class MemoDialog;
+class NetworkSetupDialog;
+class TestSignalDialog;
+class TrafficLogDialog;
+
+// The unit's service functions: the test signal, the device lock, the device id and network
+// address, and the traffic logs. The dialogs belong to the main window; the procedures run on the
+// session. The traffic log items (and the Help menu that holds them) are shown only in service mode.
+class ServiceActions : public QObject, public SessionObserver {
+  public:
+    ServiceActions(QMainWindow& window, Session& session, EditorLink& link, MainMenu& menu,
+                   const EditorOptions& options);
+    ~ServiceActions() override;
+    ServiceActions(const ServiceActions&) = delete;
+    ServiceActions& operator=(const ServiceActions&) = delete;
+
+    void ShowTestSignal();
+    void ShowLockSetup();
+    // Over `over` (the main window when null).
+    void ShowNetworkSetup(QWidget* over = nullptr);
+    void ShowTrafficLog();
+    void ShowMemo();
+    // The test signal window shows the record's choice (called while the panels are filled).
+    void FillFromRecord();
+
+    // SessionObserver
+    void DeviceIdChanged(int id) override;
+    void TrafficLine(const std::string& line) override;
+
+  private:
+    QString UnitAddress() const;
+
+    QMainWindow& window_;
+    Session& session_;
+    EditorLink& link_;
+    TestSignalDialog* testSignal_;
+    LockSetupDialog* lockSetup_;
+    NetworkSetupDialog* networkSetup_;
+    TrafficLogDialog* trafficLog_;
+    MemoDialog* memo_;
+    std::optional<QString> addressSet_;  // the address last given to the unit by hand
+    bool autoAddressSetting_ = false;    // kept after each successful set
+};
+
+}  // namespace korvade

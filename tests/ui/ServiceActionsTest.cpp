@@ -1,0 +1,341 @@
+// The unit's service windows: test signal, device lock, device id and address, traffic logs, driven
+// by object name against the virtual unit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QValidator>
+
+#include "EditorFixture.h"
+#include "common/UnitSetups.h"
+#include "ui/dialogs/InformationDialog.h"
+#include "ui/dialogs/TrafficLogDialogs.h"
+#include "ui/mainwindow/MainMenu.h"
+
+namespace korvade::test {
+namespace {
+
+struct LogWatch : SessionObserver {
+    std::vector<std::string> traffic;
+    std::vector<std::string> information;
+    void TrafficLine(const std::string& line) override { traffic.push_back(line); }
+    void Information(std::string_view text) override { information.emplace_back(text); }
+};
+
+class ServiceTest : public EditorFixture {
+  protected:
+    void SetUp() override { EnsureGuiApplication(); }
+    void TearDown() override {
+        if (window_) window_->GetSession().RemoveObserver(&log_);
+        EditorFixture::TearDown();
+    }
+    // The editor with these options on a virtual unit with these options.
+    void Start(UnitOptions unitOptions = {}, EditorOptions options = {}) {
+        server_ = std::make_unique<PtyUnit>(std::move(unitOptions));
+        std::string error;
+        ASSERT_TRUE(server_->Open(error)) << error;
+        unit_ = &server_->Unit();
+        options.port = QString::fromStdString(server_->Path());
+        window_ = std::make_unique<MainWindow>(options, clock_);
+        window_->GetSession().AddObserver(&watch_);
+        window_->GetSession().AddObserver(&log_);
+    }
+    void Trigger(const char* item) { window_->Menu().Action(QLatin1String(item))->trigger(); }
+    // A widget of one window, by name.
+    template <typename T>
+    T* In(const char* dialog, const char* name) {
+        auto* window = window_->findChild<QWidget*>(QLatin1String(dialog));
+        EXPECT_NE(window, nullptr) << dialog;
+        T* widget = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
+        EXPECT_NE(widget, nullptr) << dialog << " " << name;
+        return widget;
+    }
+    bool Shown(const char* dialog) { return window_->findChild<QWidget*>(QLatin1String(dialog))->isVisible(); }
+    // Waits until the unit has received a frame that starts with `head` ("10 02 00 01 03 39 01").
+    bool UnitReceivedStart(const std::string& head) {
+        auto& lines = unit_->GetJournal().Lines();
+        return WaitUntil([&] {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(head); });
+        });
+    }
+    QString Information() {
+        auto* box = window_->findChild<InformationDialog*>(QStringLiteral("fmInformation"));
+        return box && box->isVisible() ? box->Message() : QString();
+    }
+    void CloseInformation() {
+        if (auto* box = window_->findChild<InformationDialog*>(QStringLiteral("fmInformation"))) box->accept();
+    }
+
+    LogWatch log_;
+    EnglishAfterTest english_;
+};
+
+TEST_F(ServiceTest, TestSignalChoicesGoToTheUnitAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitForReadAll();
+    Trigger("TestTone");
+    ASSERT_TRUE(Shown("fmTest"));
+    EXPECT_EQ(window_->findChild<QDialog*>("fmTest")->windowTitle(), "Input Signal Select");
+    EXPECT_EQ(In<QRadioButton>("fmTest", "rbPinkNoise")->text(), "Pink Noise");
+    auto* frequency = In<QComboBox>("fmTest", "cbSineFreq");
+    ASSERT_EQ(frequency->count(), 31);
+    EXPECT_EQ(frequency->itemText(0), "20Hz");
+    EXPECT_EQ(frequency->itemText(30), "20KHz");
+    EXPECT_TRUE(In<QRadioButton>("fmTest", "rbAnalogIn")->isChecked());
+
+    In<QRadioButton>("fmTest", "rbPinkNoise")->click();
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 01 00 10 03")) << EditsSeen();
+
+    // A frequency picks the sine.
+    frequency->setCurrentIndex(frequency->findText("1KHz"));
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 03 11 10 03")) << EditsSeen();
+    EXPECT_TRUE(In<QRadioButton>("fmTest", "rbSineWave")->isChecked());
+
+    // Every mode carries the frequency shown.
+    frequency->setCurrentIndex(frequency->findText("63Hz"));
+    In<QRadioButton>("fmTest", "rbWhiteNoise")->click();
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 02 05 10 03")) << EditsSeen();
+    Drain();
+    EXPECT_EQ(window_->Unit().record.TestSignal(), 2);
+    EXPECT_EQ(window_->Unit().record.SineFreqIndex(), 5);
+
+    In<QPushButton>("fmTest", "bnExit")->click();
+    EXPECT_FALSE(Shown("fmTest"));
+}
+
+TEST_F(ServiceTest, TestSignalShowsTheRecordsChoiceAndFillingSendsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitForReadAll();
+    window_->Unit().record.SetWord(rec::TestSignal, 3);
+    window_->Unit().record.SetWord(rec::SineFreqIndex, 9);
+    window_->FillPanelsFromRecord();
+    Trigger("TestTone");
+    EXPECT_TRUE(In<QRadioButton>("fmTest", "rbSineWave")->isChecked());
+    EXPECT_EQ(In<QComboBox>("fmTest", "cbSineFreq")->currentText(), "160Hz");
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "39"), 0) << EditsSeen();
+
+    // While the controls are filled a choice changes the window only.
+    Operations().ControlsUpdating = true;
+    In<QRadioButton>("fmTest", "rbPinkNoise")->click();
+    In<QComboBox>("fmTest", "cbSineFreq")->setCurrentIndex(2);
+    Operations().ControlsUpdating = false;
+    EXPECT_TRUE(In<QRadioButton>("fmTest", "rbPinkNoise")->isChecked());
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "39"), 0) << EditsSeen();
+    // The same choice made by the user is sent.
+    In<QRadioButton>("fmTest", "rbAnalogIn")->click();
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 00 02 10 03")) << EditsSeen();
+}
+
+TEST_F(ServiceTest, LockSendsTheConfiguredCodeHiddenAndGoesOffLine) {
+    EditorOptions options;
+    options.lockCode = QStringLiteral("Q7");
+    ASSERT_NO_FATAL_FAILURE(Start({}, options));
+    WaitForReadAll();
+    Trigger("Lock");
+    ASSERT_TRUE(Shown("fmLockSetup"));
+    EXPECT_EQ(window_->findChild<QDialog*>("fmLockSetup")->windowTitle(), "Lock Setting");
+    EXPECT_EQ(In<QLabel>("fmLockSetup", "lblLockPassword")->text(), "Lock Password");
+    auto* code = In<QLineEdit>("fmLockSetup", "edName");
+    EXPECT_EQ(code->text(), "Q7");
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(code->maxLength(), 4);
+
+    In<QPushButton>("fmLockSetup", "btnOK")->click();
+    EXPECT_FALSE(Shown("fmLockSetup"));
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 05 2F 51 37 00 00 10 03")) << EditsSeen();
+    ASSERT_TRUE(RunClockUntil([&] { return !window_->GetSession().HasLink(); }));
+    EXPECT_FALSE(window_->GetSession().LinkOnline());
+    EXPECT_TRUE(unit_->Locked());
+
+    // The code shows nowhere: the log masks it, no message holds it.
+    bool lockLogged = false;
+    for (const std::string& line : log_.traffic) {
+        EXPECT_EQ(line.find("51 37"), std::string::npos) << line;
+        if (line.find("2F ** ** ** **") != std::string::npos) lockLogged = true;
+    }
+    EXPECT_TRUE(lockLogged);
+    for (const std::string& text : log_.information) EXPECT_EQ(text.find("Q7"), std::string::npos) << text;
+}
+
+TEST_F(ServiceTest, LockTakesTypedCapitalsAndCancelSendsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitForReadAll();
+    Trigger("Lock");
+    auto* code = In<QLineEdit>("fmLockSetup", "edName");
+    EXPECT_EQ(code->text(), "0000") << "the default setting";
+    EXPECT_EQ(code->selectedText(), "0000");
+    In<QPushButton>("fmLockSetup", "btnExit")->click();
+    EXPECT_FALSE(Shown("fmLockSetup"));
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "2F"), 0) << EditsSeen();
+
+    // The hidden Help item opens the same window.
+    Trigger("LockSetup");
+    ASSERT_TRUE(Shown("fmLockSetup"));
+    code->clear();
+    QTest::keyClicks(code, QStringLiteral("ab"));
+    EXPECT_EQ(code->text(), "AB");
+    // A character the unit cannot take is refused.
+    QString typed = QStringLiteral("AB\u00E9");
+    int position = 3;
+    EXPECT_EQ(code->validator()->validate(typed, position), QValidator::Invalid);
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 05 2F 41 42 00 00 10 03")) << EditsSeen();
+    ASSERT_TRUE(RunClockUntil([&] { return !window_->GetSession().HasLink(); }));
+    EXPECT_TRUE(unit_->Locked());
+}
+
+TEST_F(ServiceTest, LockOffLineTellsTheUserAndSendsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitForReadAll();
+    window_->GetSession().Disconnect();
+    Trigger("Lock");
+    In<QPushButton>("fmLockSetup", "btnOK")->click();
+    EXPECT_FALSE(Shown("fmLockSetup"));
+    EXPECT_EQ(Information(), "No device connected !!");
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "2F"), 0);
+    EXPECT_FALSE(unit_->Locked());
+}
+
+TEST_F(ServiceTest, AddressSetupIsRefusedOnLineOverSerialAndSetsTheIdOffLine) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WaitForReadAll();
+    Trigger("NetworkSetup");
+    ASSERT_TRUE(Shown("fmNetworkSetup"));
+    EXPECT_FALSE(In<QGroupBox>("fmNetworkSetup", "gbIdSetting")->isEnabled());
+    EXPECT_FALSE(In<QGroupBox>("fmNetworkSetup", "gbIpSetting")->isEnabled());
+    EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edId")->text(), "1");
+    EXPECT_FALSE(In<QRadioButton>("fmNetworkSetup", "rbManualSetting")->isVisibleTo(
+        window_->findChild<QWidget*>("fmNetworkSetup")));
+    In<QLineEdit>("fmNetworkSetup", "edId")->setText(QStringLiteral("7"));
+    In<QPushButton>("fmNetworkSetup", "bnSet")->click();
+    EXPECT_FALSE(Shown("fmNetworkSetup"));
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "BB"), 0) << EditsSeen();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "B8"), 0) << EditsSeen();
+    EXPECT_EQ(window_->GetSession().CurrentDeviceId(), 1);
+
+    // Off line the editor takes the new id.
+    window_->GetSession().Disconnect();
+    Trigger("NetworkSetup");
+    EXPECT_TRUE(In<QGroupBox>("fmNetworkSetup", "gbIdSetting")->isEnabled());
+    EXPECT_TRUE(In<QLineEdit>("fmNetworkSetup", "edIp1")->isEnabled());
+    In<QLineEdit>("fmNetworkSetup", "edId")->setText(QStringLiteral("7"));
+    In<QPushButton>("fmNetworkSetup", "bnSet")->click();
+    EXPECT_EQ(window_->GetSession().CurrentDeviceId(), 7);
+    EXPECT_EQ(Find<QLabel>("lbShowIdNumber")->text(), "ID : 7");
+
+    // An id that is no number is refused and the current one put back.
+    Trigger("NetworkSetup");
+    EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edId")->text(), "7");
+    In<QLineEdit>("fmNetworkSetup", "edId")->clear();
+    In<QPushButton>("fmNetworkSetup", "bnSet")->click();
+    EXPECT_EQ(Information(), "ID Setting Error");
+    EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edId")->text(), "7");
+    EXPECT_EQ(window_->GetSession().CurrentDeviceId(), 7);
+}
+
+TEST_F(ServiceTest, AddressFieldsKeepTheirValuesInRange) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    window_->GetSession().Disconnect();
+    Trigger("NetworkSetup");
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"edId", "300", "250"}, Case{"edId", "0", "1"}, Case{"edId", "42", "42"},
+                          Case{"edIp2", "999", "255"}, Case{"edIp3", "256", "255"}, Case{"edIp4", "0", "0"},
+                          Case{"edIp1", "1x2", "12"}}) {
+        auto* field = In<QLineEdit>("fmNetworkSetup", c.field);
+        field->clear();
+        QTest::keyClicks(field, QLatin1String(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->text(), QLatin1String(c.shown)) << c.field << " " << c.typed;
+        EXPECT_EQ(field->selectedText(), field->text()) << c.field << " " << c.typed;
+    }
+}
+
+TEST_F(ServiceTest, EditorStartedWithAnIdReadsTheUnitOfThatId) {
+    EditorOptions options;
+    options.deviceId = 7;
+    ASSERT_NO_FATAL_FAILURE(Start(WithId(7), options));
+    EXPECT_EQ(Find<QLabel>("lbShowIdNumber")->text(), "ID : 7");
+    WaitForReadAll();
+    EXPECT_TRUE(window_->GetSession().LinkOnline());
+    std::vector<std::string> edits = Edits(unit_->GetJournal());
+    ASSERT_FALSE(edits.empty());
+    for (const std::string& line : edits) EXPECT_TRUE(line.starts_with("10 02 00 07 ")) << line;
+}
+
+TEST_F(ServiceTest, TrafficLogFollowsTheLinkOnlyWhileShown) {
+    EditorOptions options;
+    options.service = true;
+    ASSERT_NO_FATAL_FAILURE(Start({}, options));
+    for (const char* name : {"Help", "HidData", "MemoShow"}) {
+        EXPECT_TRUE(window_->Menu().Action(name)->isVisible()) << name;
+        EXPECT_TRUE(window_->Menu().Action(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(window_->Menu().Action("LockSetup")->isVisible());
+    WaitForReadAll();
+    auto* list = In<QListWidget>("fmHidData", "hbHidData");
+    EXPECT_EQ(list->count(), 0) << "hidden: nothing is kept";
+
+    Trigger("HidData");
+    ASSERT_TRUE(Shown("fmHidData"));
+    EXPECT_EQ(window_->findChild<QDialog*>("fmHidData")->windowTitle(), "Hid Data");
+    EXPECT_FALSE(window_->findChild<QDialog*>("fmHidData")->isModal());
+    Operations().SetGain(0, 120);
+    Drain();
+    ASSERT_GE(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().startsWith("COM W 10 02 00 01 ")) << list->item(0)->text().toStdString();
+    EXPECT_EQ(list->currentRow(), list->count() - 1) << "the newest line is selected";
+
+    In<QPushButton>("fmHidData", "bnClear")->click();
+    EXPECT_EQ(list->count(), 0);
+    Operations().SetGain(0, 121);
+    Drain();
+    int shownLines = list->count();
+    EXPECT_GE(shownLines, 2);
+
+    window_->findChild<QDialog*>("fmHidData")->close();
+    Operations().SetGain(0, 122);
+    Drain();
+    EXPECT_EQ(list->count(), shownLines);
+}
+
+TEST_F(ServiceTest, TrafficLogDropsItsOldestLinesAtItsCap) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* log = window_->findChild<TrafficLogDialog*>("fmHidData");
+    log->show();
+    for (int i = 0; i < 5010; ++i) log->AddLine(QStringLiteral("line %1").arg(i));
+    auto* list = In<QListWidget>("fmHidData", "hbHidData");
+    EXPECT_EQ(list->count(), 5000);
+    EXPECT_EQ(list->item(0)->text(), "line 10");
+    EXPECT_EQ(list->item(4999)->text(), "line 5009");
+}
+
+TEST_F(ServiceTest, MemoStartsWithItsWordAndClears) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(window_->Menu().Action("Help")->isVisible());
+    Trigger("MemoShow");
+    ASSERT_TRUE(Shown("fmMemo"));
+    EXPECT_EQ(window_->findChild<QDialog*>("fmMemo")->windowTitle(), "Message List");
+    auto* memo = In<QPlainTextEdit>("fmMemo", "Memo");
+    EXPECT_EQ(memo->toPlainText(), "Memo");
+    In<QPushButton>("fmMemo", "bnClearMemo")->click();
+    EXPECT_EQ(memo->toPlainText(), "");
+}
+
+}  // namespace
+}  // namespace korvade::test
