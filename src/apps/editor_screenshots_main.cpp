@@ -34,6 +34,7 @@
 #include "ui/mainwindow/ChannelActions.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ServiceActions.h"
 #include "ui/mainwindow/ViewTable.h"
 
 namespace {
@@ -265,6 +266,39 @@ int main(int argc, char** argv) {
         Settle(200);
         if (!Save(names, out, QStringLiteral("channel-names-%1.png").arg(tag))) return 1;
         names->reject();
+    }
+    // The service windows: test signal, lock, traffic log (on line), then the id and address setup
+    // off line, where it can be used.
+    for (const char* language : {"English", "German"}) {
+        window.SelectLanguage(language);
+        QString tag = QLatin1String(language) == QLatin1String("English") ? QStringLiteral("en") : QStringLiteral("de");
+        window.Service().ShowTestSignal();
+        auto* test = window.findChild<QDialog*>(QStringLiteral("fmTest"));
+        Settle(200);
+        if (!Save(test, out, QStringLiteral("test-%1.png").arg(tag))) return 1;
+        test->accept();
+        window.Service().ShowLockSetup();
+        auto* lock = window.findChild<QDialog*>(QStringLiteral("fmLockSetup"));
+        Settle(200);
+        if (!Save(lock, out, QStringLiteral("lock-%1.png").arg(tag))) return 1;
+        lock->reject();  // nothing is sent
+        window.Service().ShowTrafficLog();
+        auto* traffic = window.findChild<QDialog*>(QStringLiteral("fmHidData"));
+        traffic->findChild<QPushButton*>(QStringLiteral("bnClear"))->click();
+        for (int gain = 150; gain <= 152; ++gain) window.GetSession().Operations().SetGain(0, static_cast<std::uint16_t>(gain));
+        Settle(600);
+        if (!Save(traffic, out, QStringLiteral("traffic-%1.png").arg(tag))) return 1;
+        traffic->close();
+    }
+    window.GetSession().Disconnect();
+    for (const char* language : {"English", "German"}) {
+        window.SelectLanguage(language);
+        QString tag = QLatin1String(language) == QLatin1String("English") ? QStringLiteral("en") : QStringLiteral("de");
+        window.Service().ShowNetworkSetup();
+        auto* setup = window.findChild<QDialog*>(QStringLiteral("fmNetworkSetup"));
+        Settle(200);
+        if (!Save(setup, out, QStringLiteral("network-%1.png").arg(tag))) return 1;
+        setup->reject();
     }
     window.GetSession().RemoveObserver(&watch);
     window.ShowView(korvade::view::Gain);

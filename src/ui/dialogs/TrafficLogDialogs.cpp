@@ -35,7 +35,7 @@ TrafficLogDialog::TrafficLogDialog(QWidget* parent)
     list_->setObjectName(QStringLiteral("hbHidData"));
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setUniformItemSizes(true);
-    list_->setMinimumSize(520, 320);
+    list_->setMinimumSize(820, 320);  // a level reply fits whole
     connect(clearButton_, &QPushButton::clicked, list_, &QListWidget::clear);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
