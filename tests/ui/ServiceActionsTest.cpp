@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
 #include <QValidator>
 
 #include "EditorFixture.h"
 #include "common/UnitSetups.h"
+#include "sim/UnitTcpServer.h"
 #include "ui/dialogs/InformationDialog.h"
 #include "ui/dialogs/TrafficLogDialogs.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -266,6 +269,40 @@ TEST_F(ServiceTest, AddressFieldsKeepTheirValuesInRange) {
     }
 }
 
+TEST_F(ServiceTest, AGivenAddressIsWhereTheNetworkUnitIsLookedForNext) {
+    VirtualUnit unit;
+    UnitTcpServer tcp(unit, nullptr);
+    std::string error;
+    ASSERT_TRUE(tcp.Listen(0, error)) << error;
+    QUdpSocket spare;  // a UDP port nobody answers on
+    ASSERT_TRUE(spare.bind(QHostAddress::LocalHost, 0));
+    EditorOptions options;
+    options.host = QStringLiteral("127.0.0.2");  // nothing listens there
+    options.tcpPort = tcp.Port();
+    options.udpPort = spare.localPort();
+    unit_ = &unit;
+    window_ = std::make_unique<MainWindow>(options, clock_);
+    window_->findChild<QTimer*>(QStringLiteral("tmStartConnect"))->stop();
+    window_->GetSession().AddObserver(&watch_);
+
+    Trigger("NetworkSetup");
+    EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edIp4")->text(), "2");
+    EXPECT_TRUE(In<QLineEdit>("fmNetworkSetup", "edIp4")->isEnabled());
+    In<QLineEdit>("fmNetworkSetup", "edIp4")->setText(QStringLiteral("1"));
+    In<QPushButton>("fmNetworkSetup", "bnSet")->click();
+    EXPECT_EQ(window_->Link().UnitAddress(), "127.0.0.1");
+
+    // The next connection goes to the new address.
+    window_->Link().RequestConnect();
+    ASSERT_TRUE(RunClockUntil([&] { return window_->GetSession().HasLink(); }));
+    EXPECT_EQ(window_->Link().Where(), "IP : 127.0.0.1");
+    window_->GetSession().Disconnect();
+    Trigger("NetworkSetup");
+    EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edIp4")->text(), "1");
+    window_->GetSession().RemoveObserver(&watch_);
+    window_.reset();  // before the unit it talks to
+}
+
 TEST_F(ServiceTest, EditorStartedWithAnIdReadsTheUnitOfThatId) {
     EditorOptions options;
     options.deviceId = 7;
@@ -289,6 +326,7 @@ TEST_F(ServiceTest, TrafficLogFollowsTheLinkOnlyWhileShown) {
     EXPECT_FALSE(window_->Menu().Action("LockSetup")->isVisible());
     WaitForReadAll();
     auto* list = In<QListWidget>("fmHidData", "hbHidData");
+    Drain();  // no answer on its way: the first line shown is the editor's own
     EXPECT_EQ(list->count(), 0) << "hidden: nothing is kept";
 
     Trigger("HidData");

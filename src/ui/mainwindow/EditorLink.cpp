@@ -37,9 +37,26 @@ bool EditorLink::Scanning() const {
 }
 
 QString EditorLink::UnitAddress() const {
+    if (givenAddress_) return QString::fromStdString(*givenAddress_);
     const ConnectionTarget& target = targets_->Target();
     if (target.kind == ConnectionTarget::Kind::Network) return QString::fromStdString(target.host);
     return QString::fromStdString(targets_->DiscoveredAddress().value_or(kDefaultUnitAddress));
+}
+
+void EditorLink::UseUnitAddress(const QString& address) {
+    givenAddress_ = address.toStdString();
+    addressPending_ = true;
+    ApplyUnitAddress();
+}
+
+void EditorLink::ApplyUnitAddress() {
+    if (!addressPending_ || session_.HasLink()) return;
+    addressPending_ = false;
+    ConnectionManager::Candidates candidates = targets_->Candidates();
+    if (!candidates.makeNetwork) return;  // a serial or USB unit only: no network candidate
+    candidates.networkKnown = [] { return true; };
+    candidates.makeNetwork = [this] { return targets_->MakeNetwork(*givenAddress_); };
+    SetCandidates(std::move(candidates));
 }
 
 QString EditorLink::Where() const {
@@ -80,6 +97,7 @@ void EditorLink::RequestConnect() {
         session_.ScheduleDisconnect();
         return;
     }
+    ApplyUnitAddress();
     scan_->RequestConnect();
     // A direct connection shows the dialog only when it fails.
     if (Scanning() && scanDialog_) scanDialog_->ShowScan();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "link/ConnectionManager.h"
 #include "link/Session.h"
@@ -37,9 +39,11 @@ class EditorLink : public QObject, public SessionObserver {
 
     // What the preset bar shows for the open link: the port, "USB" or "IP : a.b.c.d".
     QString Where() const;
-    // The network unit's IPv4 address: the one named on the command line, else the one discovery
-    // found, else the default address.
+    // The network unit's IPv4 address: the one the unit was last given, else the one named on the
+    // command line, else the one discovery found, else the default address.
     QString UnitAddress() const;
+    // The network unit was given this address: it is looked for there from the next connection on.
+    void UseUnitAddress(const QString& address);
     // True when the editor searches USB, network and serial ports (no unit named on the command line).
     bool Scanning() const;
 
@@ -61,11 +65,15 @@ class EditorLink : public QObject, public SessionObserver {
     void ShowScanStatus(const ScanStatus& status);
     void Demo();
     void Status(const QString& text);
+    // Puts a given unit address into the candidates (only while no link is open).
+    void ApplyUnitAddress();
 
     Session& session_;
     std::unique_ptr<ConnectionTargets> targets_;
     std::unique_ptr<ConnectionManager> scan_;
     ScanDialog* scanDialog_ = nullptr;
+    std::optional<std::string> givenAddress_;
+    bool addressPending_ = false;
 };
 
 }  // namespace korvade

@@ -23,7 +23,8 @@ ServiceActions::ServiceActions(QMainWindow& window, Session& session, EditorLink
       trafficLog_(new TrafficLogDialog(&window)),
       memo_(new MemoDialog(&window)) {
     networkSetup_->onAddressSet = [this](const std::array<std::uint8_t, 4>& address) {
-        addressSet_ = QStringLiteral("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]);
+        link_.UseUnitAddress(
+            QStringLiteral("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]));
         autoAddressSetting_ = networkSetup_->AutoSetting();
     };
     const std::pair<const char*, void (ServiceActions::*)()> kItems[] = {
@@ -47,7 +48,7 @@ void ServiceActions::ShowTestSignal() { testSignal_->ShowSignal(); }
 void ServiceActions::ShowLockSetup() { lockSetup_->ShowLock(); }
 
 void ServiceActions::ShowNetworkSetup(QWidget* over) {
-    networkSetup_->ShowSetup(over ? over : &window_, UnitAddress());
+    networkSetup_->ShowSetup(over ? over : &window_, link_.UnitAddress());
 }
 
 void ServiceActions::ShowTrafficLog() { trafficLog_->ShowLog(); }
@@ -55,8 +56,6 @@ void ServiceActions::ShowTrafficLog() { trafficLog_->ShowLog(); }
 void ServiceActions::ShowMemo() { memo_->ShowMemo(); }
 
 void ServiceActions::FillFromRecord() { testSignal_->FillFromRecord(); }
-
-QString ServiceActions::UnitAddress() const { return addressSet_.value_or(link_.UnitAddress()); }
 
 void ServiceActions::DeviceIdChanged(int id) { networkSetup_->ShowDeviceId(id); }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <optional>
 
 #include "link/Session.h"
 #include "link/SessionObserver.h"
@@ -45,8 +44,6 @@ class ServiceActions : public QObject, public SessionObserver {
     void TrafficLine(const std::string& line) override;
 
   private:
-    QString UnitAddress() const;
-
     QMainWindow& window_;
     Session& session_;
     EditorLink& link_;
@@ -55,7 +52,6 @@ class ServiceActions : public QObject, public SessionObserver {
     NetworkSetupDialog* networkSetup_;
     TrafficLogDialog* trafficLog_;
     MemoDialog* memo_;
-    std::optional<QString> addressSet_;  // the address last given to the unit by hand
     bool autoAddressSetting_ = false;    // kept after each successful set
 };
 
