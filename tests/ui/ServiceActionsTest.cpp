@@ -246,6 +246,12 @@ TEST_F(ServiceTest, AddressSetupIsRefusedOnLineOverSerialAndSetsTheIdOffLine) {
     EXPECT_EQ(Information(), "ID Setting Error");
     EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edId")->text(), "7");
     EXPECT_EQ(window_->GetSession().CurrentDeviceId(), 7);
+
+    // The field follows the editor's id however it changes.
+    CloseInformation();
+    window_->GetSession().SetDeviceId(9);
+    Trigger("NetworkSetup");
+    EXPECT_EQ(In<QLineEdit>("fmNetworkSetup", "edId")->text(), "9");
 }
 
 TEST_F(ServiceTest, AddressFieldsKeepTheirValuesInRange) {
