@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <QHostAddress>
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 #include "cli/Cli.h"
@@ -18,6 +19,15 @@
 namespace korvade {
 
 namespace {
+
+// Runs a check of a file's content; its refusal names the file.
+void CheckFile(const std::string& path, const std::function<void()>& check) {
+    try {
+        check();
+    } catch (const FileError& e) {
+        throw FileError(path + ": " + e.what());
+    }
+}
 
 struct ProcedureArgs {
     std::shared_ptr<DeviceOptions> unit;
@@ -109,7 +119,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         PresetImage image;
         try {
             image = ReadPresetFile(a->file);  // a refused file sends nothing
-            CheckImageRanges(image);
+            CheckFile(a->file, [&] { CheckImageRanges(image); });
         } catch (const FileError& e) {
             refused(e.what());
             return;
@@ -173,7 +183,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         UnitFileContent content;
         try {
             content = ReadUnitFile(a->file);  // a refused file sends nothing
-            CheckUnitFileRanges(content);
+            CheckFile(a->file, [&] { CheckUnitFileSlots(content); });
         } catch (const FileError& e) {
             refused(e.what());
             return;

@@ -65,12 +65,23 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     }
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw FileError("cannot open " + path + ": it is a folder");
+    auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::is_directory(status)) throw FileError("cannot open " + path + ": it is a folder");
+    // A device or a pipe never ends or blocks the reader: only regular files are read.
+    if (!ec && !std::filesystem::is_regular_file(status))
+        throw FileError("cannot open " + path + ": it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError("cannot open " + path + ": " + SystemReason());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    char buffer[4096];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > limit)
+            throw FileError(path + ": more than " + std::to_string(limit) + " bytes, too long for this kind of file");
+    }
     if (in.bad()) throw FileError("cannot read " + path);
     return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@ namespace korvade {
 // renamed over the target. Throws FileError.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Reads a whole file. Throws FileError when it cannot be opened or read.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+// Reads a whole regular file of at most `limit` bytes. Throws FileError when it cannot be opened
+// or read, is no regular file (a folder, a device, a pipe) or is longer than `limit`: a reader
+// never takes more than the file kind it expects can hold.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path,
+                                        std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace korvade

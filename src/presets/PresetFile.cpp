@@ -49,7 +49,7 @@ void CheckImageRanges(const PresetImage& image) {
 }
 
 PresetImage ReadPresetFile(const std::string& path) {
-    auto bytes = ReadWholeFile(path);
+    auto bytes = ReadWholeFile(path, kPresetFileSize);
     try {
         return ParsePresetFile(bytes);
     } catch (const FileError& e) {

@@ -11,6 +11,15 @@
 
 namespace korvade {
 
+namespace {
+// "U01".."U30" for slot index 0..29.
+std::string SlotLabel(std::size_t index) {
+    char label[8];
+    std::snprintf(label, sizeof label, "U%02zu", index + 1);
+    return label;
+}
+}  // namespace
+
 std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kUnitFileSize);
@@ -31,9 +40,10 @@ std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit) {
 }
 
 UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() <= kUnitFileRefusedUpTo)
-        throw FileError("not a unit backup file: it has " + std::to_string(bytes.size()) +
-                        " bytes, a backup has more than " + std::to_string(kUnitFileRefusedUpTo));
+    // The size is fixed by the format: a cut or padded file would restore damaged presets.
+    if (bytes.size() != kUnitFileSize)
+        throw FileError("not a unit backup file: it has " + std::to_string(bytes.size()) + " bytes, a backup has " +
+                        std::to_string(kUnitFileSize));
     if (std::memcmp(bytes.data(), kFileSignature, kSignatureSize) != 0)
         throw FileError("not a unit backup file: it does not begin with the signature " + std::string(kFileSignature));
     UnitFileContent content;
@@ -48,22 +58,22 @@ UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes) {
     return content;
 }
 
-void CheckUnitFileRanges(const UnitFileContent& content) {
+void CheckUnitFileSlots(const UnitFileContent& content) {
     for (std::size_t k = 0; k < kUserSlots; ++k) {
         if (!content.SlotStored(k)) continue;
+        // The first block of a slot names its slot, the others go by position: a block naming another
+        // slot would mix two presets.
+        if (content.blocks[k][0] != k + 1)
+            throw FileError(SlotLabel(k) + ": its block is marked for slot " + std::to_string(content.blocks[k][0]));
         // Block byte 1 on is the slot's record from its byte 0.
         PresetRecord record;
         std::copy_n(content.blocks[k].begin() + 1, rec::kSize - 1, record.bytes.begin());
-        if (auto field = FirstFieldOutOfRange(record)) {
-            char slot[8];
-            std::snprintf(slot, sizeof slot, "U%02zu", k + 1);
-            throw FileError(std::string(slot) + ": " + *field);
-        }
+        if (auto field = FirstFieldOutOfRange(record)) throw FileError(SlotLabel(k) + ": " + *field);
     }
 }
 
 UnitFileContent ReadUnitFile(const std::string& path) {
-    auto bytes = ReadWholeFile(path);
+    auto bytes = ReadWholeFile(path, kUnitFileSize);
     try {
         return ParseUnitFile(bytes);
     } catch (const FileError& e) {

@@ -15,8 +15,6 @@ namespace korvade {
 inline constexpr std::size_t kUnitHeaderSize = 34;
 inline constexpr std::size_t kSlotBlockSize = 432;
 inline constexpr std::size_t kUnitFileSize = 16 + kUnitHeaderSize + kUserSlots * kSlotBlockSize;  // 13010
-// Files up to this size are refused; anything longer is read, short slot blocks zero-filled.
-inline constexpr std::size_t kUnitFileRefusedUpTo = 12949;
 inline constexpr std::uint8_t kEmptySlotFill = 100;
 
 struct UnitFileContent {
@@ -31,12 +29,13 @@ struct UnitFileContent {
 // its slot image, the others as empty blocks.
 std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit);
 
-// Checks and splits the bytes of a backup file. Throws FileError (too short, wrong signature).
+// Checks and splits the bytes of a backup file. Throws FileError (not 13010 bytes, wrong signature).
 UnitFileContent ParseUnitFile(std::span<const std::uint8_t> bytes);
 
-// Refuses (FileError) a backup with a stored slot whose preset holds a field outside its range,
-// naming the slot and the field ("U05: Out1.peq3.gain: code 9999, valid 0–240").
-void CheckUnitFileRanges(const UnitFileContent& content);
+// Refuses (FileError) a backup with a stored slot whose block is marked for another slot, or whose
+// preset holds a field outside its range, naming the slot and why ("U05: Out1.peq3.gain: code
+// 9999, valid 0–240"). Whatever restores a backup into a unit checks it first.
+void CheckUnitFileSlots(const UnitFileContent& content);
 
 // Reads and checks a backup file. Throws FileError.
 UnitFileContent ReadUnitFile(const std::string& path);

@@ -345,7 +345,7 @@ TEST(ProceduresRestore, MismatchedSlotNumberIsRefused) {
     std::string file = TempPath("mismatch.unt");
     WriteUnitFile(file, source);
     EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", file}), kExitRefused);
-    EXPECT_EQ(f.err.str(), "korvade: Download Error !!\n");
+    EXPECT_EQ(f.err.str(), "korvade: " + file + ": U05: its block is marked for slot 9\n");
     EXPECT_TRUE(AfterRead(f.Journal()).empty() || Without(AfterRead(f.Journal()), {"40", "12"}).empty());
 }
 

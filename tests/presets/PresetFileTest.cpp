@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,7 @@ TEST_F(PresetFileTest, RefusedFilesSayWhy) {
         const char* reason;
     };
     const Case cases[] = {
-        {"sig.prs", "signature"},  {"long.prs", "437 bytes"},   {"short.prs", "435 bytes"},
+        {"sig.prs", "signature"},  {"long.prs", "more than 436 bytes"},  {"short.prs", "435 bytes"},
         {"empty.prs", "0 bytes"}, {"missing.prs", "cannot open"}, {"folder.prs", "folder"},
     };
     for (const Case& c : cases) {
@@ -147,20 +148,63 @@ TEST_F(UnitFileTest, BackupHoldsHeaderStoredSlotsAndEmptyBlocks) {
     EXPECT_EQ(UnitFileBytes(unit), bytes);
 }
 
-TEST_F(UnitFileTest, ShortFilesAreZeroFilledAndTooShortOrForeignOnesRefused) {
+// A backup's size is fixed by its format: a cut or padded file would restore damaged presets.
+TEST_F(UnitFileTest, OnlyWholeBackupsAreTaken) {
     auto full = UnitFileBytes(UnitState());
-    std::vector<std::uint8_t> shortest(full.begin(), full.begin() + 12950);
-    UnitFileContent content = ParseUnitFile(shortest);
-    EXPECT_EQ(content.blocks[29][371], 100);  // the last byte the file holds
-    EXPECT_EQ(content.blocks[29][372], 0);    // beyond the end of the file: zero
-    EXPECT_EQ(content.blocks[29][0], 100);
-    EXPECT_THROW(ParseUnitFile(std::span(full).first(12949)), FileError);
+    ASSERT_EQ(full.size(), 13010u);
+    EXPECT_NO_THROW(ParseUnitFile(full));
+    for (std::size_t size : {12949u, 12950u, 13009u, 13011u, 20000u}) {
+        auto cut = full;
+        cut.resize(size, 0xEE);
+        EXPECT_THROW(ParseUnitFile(cut), FileError) << size;
+    }
     auto foreign = full;
     foreign[0] = 'x';
     EXPECT_THROW(ParseUnitFile(foreign), FileError);
-    auto longer = full;
-    longer.resize(14000, 0xEE);  // bytes after the thirtieth block are ignored
-    EXPECT_EQ(ParseUnitFile(longer).blocks, ParseUnitFile(full).blocks);
+}
+
+// Readers take regular files of the size their kind can hold, no more: a device, a pipe or a huge
+// file is refused at once instead of being read without end.
+TEST_F(UnitFileTest, ReadersRefuseWhatIsNoFileOfTheirKind) {
+    WriteFileAtomically(Path("huge.unt"), std::vector<std::uint8_t>(1, 0));
+    std::filesystem::resize_file(Path("huge.unt"), std::uintmax_t{1} << 30);  // 1 GiB, sparse
+    EXPECT_THROW(ReadUnitFile(Path("huge.unt")), FileError);
+    EXPECT_THROW(ReadPresetFile(Path("huge.unt")), FileError);
+    EXPECT_THROW(ReadPresetFile("/dev/zero"), FileError);
+    ASSERT_EQ(::mkfifo(Path("pipe.prs").c_str(), 0600), 0);
+    EXPECT_THROW(ReadPresetFile(Path("pipe.prs")), FileError);  // would block forever if opened
+    try {
+        ReadUnitFile("/dev/zero");
+        ADD_FAILURE() << "/dev/zero was read";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+}
+
+// The slot checks of a restore: a block marked for another slot, and a preset out of range.
+TEST_F(UnitFileTest, SlotChecksNameTheSlotAndWhy) {
+    UnitState unit;
+    unit.slotFlags[4] = 1;
+    unit.slotImages[4].slot = 5;
+    PresetRecord record = DefaultRecord();
+    record.bytes[rec::SlotMark] = 255;
+    std::copy(record.bytes.begin(), record.bytes.end(), unit.slotImages[4].image.begin());
+    EXPECT_NO_THROW(CheckUnitFileSlots(ParseUnitFile(UnitFileBytes(unit))));
+    auto told = [](const UnitState& u) {
+        try {
+            CheckUnitFileSlots(ParseUnitFile(UnitFileBytes(u)));
+        } catch (const FileError& e) {
+            return std::string(e.what());
+        }
+        return std::string("taken");
+    };
+    UnitState misplaced = unit;
+    misplaced.slotImages[4].slot = 9;
+    EXPECT_EQ(told(misplaced), "U05: its block is marked for slot 9");
+    UnitState spoiled = unit;
+    spoiled.slotImages[4].image[PresetRecord::ChannelBase(0) + rec::in::Gain] = 0xFF;
+    spoiled.slotImages[4].image[PresetRecord::ChannelBase(0) + rec::in::Gain + 1] = 0x01;
+    EXPECT_EQ(told(spoiled), "U05: InA.gain: code 511, valid 0–400");
 }
 
 }  // namespace

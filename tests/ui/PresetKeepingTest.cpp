@@ -361,7 +361,7 @@ TEST_F(PresetKeepingTest, DownloadRefusesABadFileBeforeSendingAnything) {
         const char* told;
     } cases[] = {{"wrong signature", foreign, "Download Error !!"},
                  {"12949 bytes", shortFile, "Download Error !!"},
-                 {"slot number out of place", misplaced, "Download Error !!"},
+                 {"slot number out of place", misplaced, "Download Error !!\nU01: its block is marked for slot 2"},
                  {"a code out of range", outOfRange, "Download Error !!\nU01: Out1.link: code 257, valid 0–15"}};
     for (const auto& [what, bytes, told] : cases) {
         SCOPED_TRACE(what);

@@ -165,7 +165,7 @@ void PresetActions::DownloadUnit() {
             return;
         }
         try {
-            CheckUnitFileRanges(content);
+            CheckUnitFileSlots(content);
         } catch (const FileError& e) {
             Refuse("SID_INFO_ERROR_DOWNLAOD", e.what());
             return;
