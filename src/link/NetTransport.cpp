@@ -32,7 +32,16 @@ NetTransport::NetTransport(QHostAddress unit, Ports ports) : unit_(std::move(uni
         if (state == QAbstractSocket::ConnectedState)
             Status("Connecting IP:" + tcp_.peerAddress().toString().toStdString());
     });
-    // errorOccurred is not connected: socket errors are swallowed.
+    // The unit closing its end (switched off, restarted, cable pulled at its side) is a lost link
+    // at once, as a vanished serial port is, instead of the next answer's time-out. A refused or
+    // failed connection is not: the unit still takes the frames by UDP.
+    QObject::connect(&tcp_, &QTcpSocket::disconnected, &context_, [this] {
+        if (!open_) return;  // our own Close
+        error_ = "the unit closed the connection";
+        QMetaObject::invokeMethod(
+            &context_, [this] { ReportLost(); }, Qt::QueuedConnection);
+    });
+    // errorOccurred is not connected: other socket errors are swallowed.
 }
 
 NetTransport::~NetTransport() {

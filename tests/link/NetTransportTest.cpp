@@ -113,6 +113,23 @@ TEST_F(NetLink, PassesTcpDataOnAndRepeatsTheLastFrameOnAShortRead) {
     EXPECT_EQ(log, std::vector<std::string>{"NET R 10 02 01 00 03 14 02 00 10 03 07 "});
 }
 
+// The unit closing its end is a lost link at once; our own close is not reported.
+TEST_F(NetLink, UnitClosingTheConnectionIsALostLinkAtOnce) {
+    int lost = 0;
+    transport->onLost = [&lost] { ++lost; };
+    Connect();
+    peer->close();
+    ASSERT_TRUE(WaitUntil([&] { return lost == 1; }));
+    EXPECT_EQ(transport->ErrorText(), "the unit closed the connection");
+
+    transport->Close();  // as the link's owner does
+    lost = 0;
+    Connect();
+    transport->Close();
+    test::RunFor(50);
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(NetLink, UnitThatRefusesTcpStillGetsUdp) {
     unitTcp.close();
     ASSERT_TRUE(transport->Open());
