@@ -192,7 +192,12 @@ void CheckKnown(const json& node, const std::string& pointer, const std::vector<
     if (!onTheWay || !(node.is_object() || node.is_array()))
         throw std::invalid_argument("unknown field " + (pointer.empty() ? std::string("/") : pointer));
     if (node.is_object()) {
-        for (const auto& [key, value] : node.items()) CheckKnown(value, pointer + "/" + key, known);
+        for (const auto& [key, value] : node.items()) {
+            // A key holding a pointer's separator would pass for a path of several fields.
+            if (key.find_first_of("/~") != std::string::npos)
+                throw std::invalid_argument("unknown field " + pointer + "/" + key);
+            CheckKnown(value, pointer + "/" + key, known);
+        }
     } else {
         for (std::size_t i = 0; i < node.size(); ++i) CheckKnown(node[i], pointer + "/" + std::to_string(i), known);
     }

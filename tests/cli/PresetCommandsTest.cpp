@@ -100,6 +100,8 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
     Write("longname.json", R"({"presetName":"fifteen chars!!"})");
     Write("text.json", R"({"inputs":[{"gain":"loud"}]})");
     Write("broken.json", R"({"inputs":)");
+    Write("slashed.json", R"({"inputs/0/gain":3})");
+    Write("outofrange.json", R"({"outputs":[{"bands":[{"gain":241}]}]})");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -115,6 +117,8 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
         {{"preset", "from-json", Path("longname.json"), "-o", Path("out.prs")}, 1, "longer than 14"},
         {{"preset", "from-json", Path("text.json"), "-o", Path("out.prs")}, 1, "whole number"},
         {{"preset", "from-json", Path("broken.json"), "-o", Path("out.prs")}, 1, "not valid JSON"},
+        {{"preset", "from-json", Path("slashed.json"), "-o", Path("out.prs")}, 1, "unknown field /inputs/0/gain"},
+        {{"preset", "from-json", Path("outofrange.json"), "-o", Path("out.prs")}, 1, "Out1.peq1.gain: code 241, valid 0–240"},
         {{"preset", "show"}, 2, "FILE"},
         {{"preset", "frobnicate"}, 2, "subcommand"},
         {{}, 2, "subcommand"},
