@@ -37,7 +37,9 @@ bool SerialTransport::Open() {
 
 void SerialTransport::Close() {
     if (!port_.isOpen()) return;
-    port_.clear();
+    // Unread input goes; what was sent is left to drain: purging the output too would throw away a
+    // frame given to the port just before (on a pseudo-terminal, one the unit has not read yet).
+    port_.clear(QSerialPort::Input);
     port_.close();
 }
 
