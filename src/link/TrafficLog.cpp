@@ -10,17 +10,39 @@
 namespace korvade {
 namespace {
 
+constexpr std::size_t kLengthOffset = 4;
 constexpr std::size_t kCommandOffset = 5;
 constexpr std::size_t kPayloadOffset = 6;
 constexpr std::size_t kCodeLength = 4;
+constexpr std::size_t kChecksumAfterLength = 7;  // the checksum sits at the length byte's value + 7
 
-// Frame offsets [first, first + 4) that hold a lock or unlock code, or nothing.
-std::optional<std::size_t> SecretStart(std::span<const std::uint8_t> bytes, std::size_t frameOffset) {
+// What a line must not show of a lock or unlock frame: the code at frame offsets
+// [codeStart, codeStart + 4), and the checksum, which is the XOR of the code with bytes anyone can
+// read. When the length byte is not shown, everything after the code's start is hidden.
+struct Secret {
+    std::size_t codeStart;
+    std::optional<std::size_t> checksum;
+
+    bool Hides(std::size_t at) const {
+        if (at < codeStart) return false;
+        if (at < codeStart + kCodeLength) return true;
+        return !checksum || at == *checksum;
+    }
+};
+
+std::optional<Secret> SecretOf(std::span<const std::uint8_t> bytes, std::size_t frameOffset) {
     if (frameOffset > kCommandOffset || kCommandOffset - frameOffset >= bytes.size()) return std::nullopt;
     const std::uint8_t command = bytes[kCommandOffset - frameOffset];
-    if (command == cmd::SetLock) return kPayloadOffset;
-    if (command == cmd::PassSubmit) return kPayloadOffset + 1;
-    return std::nullopt;
+    Secret secret{};
+    if (command == cmd::SetLock)
+        secret.codeStart = kPayloadOffset;
+    else if (command == cmd::PassSubmit)
+        secret.codeStart = kPayloadOffset + 1;
+    else
+        return std::nullopt;
+    if (frameOffset <= kLengthOffset)
+        secret.checksum = static_cast<std::size_t>(bytes[kLengthOffset - frameOffset]) + kChecksumAfterLength;
+    return secret;
 }
 
 }  // namespace
@@ -34,10 +56,9 @@ std::string UsbReadPrefix(std::uint8_t reportId) {
 std::string TrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes, std::size_t frameOffset) {
     std::string line(prefix);
     line.reserve(prefix.size() + 3 * bytes.size());
-    const std::optional<std::size_t> secret = SecretStart(bytes, frameOffset);
+    const std::optional<Secret> secret = SecretOf(bytes, frameOffset);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t at = frameOffset + i;
-        if (secret && at >= *secret && at < *secret + kCodeLength) {
+        if (secret && secret->Hides(frameOffset + i)) {
             line += "** ";
             continue;
         }

@@ -26,7 +26,8 @@ std::string UsbReadPrefix(std::uint8_t reportId);
 // One log line: the prefix, then every byte as two upper-case hex digits and a space.
 // `frameOffset` is the position in the frame of bytes[0] (1 when the leading 0x10 is not shown).
 // A lock or unlock code never appears: in a frame with command 0x2F the payload bytes 0 to 3, and
-// with command 0x2D the payload bytes 1 to 4, are shown as "** ".
+// with command 0x2D the payload bytes 1 to 4, are shown as "** ", and so is the frame's checksum,
+// from which the code could be worked out (both directions).
 std::string TrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes, std::size_t frameOffset = 0);
 
 // How many of `bytes` a log line shows when it shows "at most one frame": length byte + 8, or all

@@ -170,7 +170,7 @@ TEST(ResponseFromUnit, MatchesTheFileOfTheSamePreset) {
     EXPECT_GT(fromUnit.size(), 4096u * 10);
 }
 
-// Lock and unlock codes never appear in the traffic log.
+// Lock and unlock codes never appear in the traffic log, nor the checksums made from them.
 TEST(TrafficLog, CodesAreMasked) {
     UnitFixture f(LockedWith({'S', 'E', 'C', 'R'}));
     ScratchDir dir;
@@ -178,7 +178,7 @@ TEST(TrafficLog, CodesAreMasked) {
     ASSERT_EQ(f.Run(f.SerialArgs(), {"--log", log, "unlock", "secr"}), 0) << f.err.str();
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03"), std::string::npos) << text;
+    EXPECT_NE(text.find("COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03 ** \n"), std::string::npos) << text;
     EXPECT_EQ(text.find("53 45 43 52"), std::string::npos);  // "SECR"
 }
 

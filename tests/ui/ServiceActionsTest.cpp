@@ -164,7 +164,7 @@ TEST_F(ServiceTest, LockSendsTheConfiguredCodeHiddenAndGoesOffLine) {
     bool lockLogged = false;
     for (const std::string& line : log_.traffic) {
         EXPECT_EQ(line.find("51 37"), std::string::npos) << line;
-        if (line.find("2F ** ** ** **") != std::string::npos) lockLogged = true;
+        if (line.find("2F ** ** ** ** 10 03 ** ") != std::string::npos) lockLogged = true;  // the checksum too
     }
     EXPECT_TRUE(lockLogged);
     for (const std::string& text : log_.information) EXPECT_EQ(text.find("Q7"), std::string::npos) << text;
