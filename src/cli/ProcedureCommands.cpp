@@ -71,9 +71,8 @@ int Finish(DeviceConnection& c, std::ostream& out, const std::string& message) {
 }
 
 // Waits for the re-read that closes recall, factory default, copy and link changes.
-int AwaitRead(DeviceConnection& c, int before, std::ostream& out, const std::string& message) {
+void AwaitRead(DeviceConnection& c, int before) {
     c.RunUntil([&] { return c.ReadsFinished() > before; }, 60000, "the unit");
-    return Finish(c, out, message);
 }
 
 }  // namespace
@@ -154,10 +153,14 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         int number = ParsePresetSlot(a->slot);
         if (number < 0) return refused("recall: the slot is F00 or U01..U30, not '" + a->slot + "'");
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
+            // The slot flags come with the unit's state; an empty user slot would change nothing.
+            if (number > 0 && !c.unit().slotFlags[static_cast<std::size_t>(number - 1)])
+                throw DeviceError(kExitRefused, PresetSlotLabel(number) + " holds no preset");
             int before = c.ReadsFinished();
             RecallPreset(c.session(), number);
-            return AwaitRead(c, before, out,
-                             "recalled " + PresetSlotLabel(number) + " \"" + NameText(c.unit().record.PresetName()) + "\"");
+            AwaitRead(c, before);
+            // The name of the preset read back, not of the one active before.
+            return Finish(c, out, "recalled " + PresetSlotLabel(number) + " \"" + NameText(c.unit().record.PresetName()) + "\"");
         });
     });
 
@@ -207,7 +210,8 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             int before = c.ReadsFinished();
             FactoryDefault(c.session());
-            return AwaitRead(c, before, out, "factory settings restored");
+            AwaitRead(c, before);
+            return Finish(c, out, "factory settings restored");
         });
     });
 
@@ -227,7 +231,8 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
             if (s == d) return Finish(c, out, "nothing to copy");
             int before = c.ReadsFinished();
             CopyChannel(c.session(), s, d, true);
-            return AwaitRead(c, before, out, "copied " + a->source + " onto " + a->destination);
+            AwaitRead(c, before);
+            return Finish(c, out, "copied " + a->source + " onto " + a->destination);
         });
     });
 
@@ -237,7 +242,8 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
             FollowGrid wanted = link ? GridAfterLink(current, a->channels) : GridAfterUnlink(current, a->channels);
             int before = c.ReadsFinished();
             if (!SetLinkGroups(c.session(), wanted)) return Finish(c, out, "no change");
-            return AwaitRead(c, before, out, link ? "linked " + a->channels : "unlinked " + a->channels);
+            AwaitRead(c, before);
+            return Finish(c, out, link ? "linked " + a->channels : "unlinked " + a->channels);
         });
     };
     CLI::App* link = app.add_subcommand("link", "Link channels: the lowest leads, the others follow (link InA,InB)");

@@ -258,6 +258,22 @@ TEST(Procedures, IdAndAddressAreNotChangedOverASerialLink) {
     EXPECT_EQ(f.unit.DeviceId(), 1);
 }
 
+TEST(ProceduresRecall, PrintsTheNameReadBackAndRefusesAnEmptySlot) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U02", "Second"}), kExitOk) << f.err.str();
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "F00"}), kExitOk) << f.err.str();
+    EXPECT_EQ(f.out.str(), "recalled F00 \"Default Preset\"\n");
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "U02"}), kExitOk) << f.err.str();
+    EXPECT_EQ(f.out.str(), "recalled U02 \"Second        \"\n");
+
+    f.unit.GetJournal().Clear();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"recall", "U09"}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: U09 holds no preset\n");
+    EXPECT_EQ(f.out.str(), "");
+    EXPECT_TRUE(Without(AfterRead(f.Journal()), {"40", "12"}).empty());
+    EXPECT_EQ(f.unit.ActivePreset(), 2);
+}
+
 // Without a unit the procedures change the record only.
 TEST(ProceduresOffLine, CopyAndLinkChangeTheRecordOnly) {
     ManualTimerSource timers;
