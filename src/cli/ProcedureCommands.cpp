@@ -314,9 +314,13 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     lock->callback([a, &out, &err, &result, refused] {
         if (a->code.size() > 4) return refused("lock: the code has at most 4 characters");
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
+            c.session().StopLevelPolling();
+            if (!SendLockCode(c.session(), a->code)) throw DeviceError(kExitNoUnit, "link broken");
+            // Locked only once the unit has acknowledged the code: a unit that never answers it
+            // breaks the link here, and that is reported instead.
+            c.WaitIdle();
             c.ExpectDisconnect();
-            LockUnit(c.session(), a->code);
-            c.RunUntil([&] { return !c.session().HasLink(); }, 10000, "the unit to take the code");
+            c.session().Disconnect();
             out << "locked\n";
             return kExitOk;
         });

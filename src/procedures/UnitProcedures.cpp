@@ -141,9 +141,14 @@ void SetUnitIpAddress(Session& session, const std::array<std::uint8_t, 4>& a) {
     session.SendCommand(PlainCommand(kIpSetupDeviceId, cmd::SetIpAddress, a[0], a[1], a[2], a[3]), true);
 }
 
-bool LockUnit(Session& session, const std::string& code) {
+bool SendLockCode(Session& session, const std::string& code) {
     if (!session.LinkConnected()) return false;
     session.SendCommand(LockCommand(session.CurrentDeviceId(), LockCodeBytes(code)), true);
+    return true;
+}
+
+bool LockUnit(Session& session, const std::string& code) {
+    if (!SendLockCode(session, code)) return false;
     session.DisconnectAfter(kLockCloseDelayMs);
     return true;
 }

@@ -52,6 +52,9 @@ bool AddressSetupAllowed(const Session& session);
 // Locks the unit with a code (letters in capitals, shorter codes completed with zero bytes): sends
 // 0x2F and disconnects 100 ms later. Returns false when off line.
 bool LockUnit(Session& session, const std::string& code);
+// Only sends 0x2F with the code, for a caller that waits for the unit's acknowledgement before it
+// disconnects. Returns false when off line.
+bool SendLockCode(Session& session, const std::string& code);
 inline constexpr int kLockCloseDelayMs = 100;
 
 // The code the lock window offers: a setting, "0000" unless given.

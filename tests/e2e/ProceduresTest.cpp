@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <fstream>
+#include <optional>
 
 #include "E2eSupport.h"
 #include "link/ManualTimerSource.h"
@@ -256,6 +257,32 @@ TEST(Procedures, IdAndAddressAreNotChangedOverASerialLink) {
     EXPECT_EQ(f.Run(f.SerialArgs(), {"set-id", "7"}), kExitRefused);
     EXPECT_NE(f.err.str().find("only over USB"), std::string::npos);
     EXPECT_EQ(f.unit.DeviceId(), 1);
+}
+
+// "locked" only once the unit has acknowledged the code; a unit gone before or while the code
+// travels is a broken link, not a lock.
+TEST(ProceduresLock, LockedIsReportedOnlyWhenTheUnitTookTheCode) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> vanishOn;
+        int status;
+        std::string err;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"a unit that takes the code", std::nullopt, kExitOk, "", true},
+        {"a unit gone before the code arrives", cmd::Poll, kExitNoUnit, "korvade: link broken\n", false},
+        {"a unit gone as the code arrives", cmd::SetLock, kExitNoUnit, "korvade: link broken\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitFixture f;
+        f.unit.SetFaults(FaultsWith([&](UnitFaults& x) { x.vanishOn = c.vanishOn; }));
+        EXPECT_EQ(f.Run(f.SerialArgs(), {"lock", "ab"}), c.status);
+        EXPECT_EQ(f.err.str(), c.err);
+        EXPECT_EQ(f.out.str(), c.status == kExitOk ? "locked\n" : "");
+        EXPECT_EQ(f.unit.Locked(), c.locked);
+    }
 }
 
 TEST(ProceduresRecall, PrintsTheNameReadBackAndRefusesAnEmptySlot) {
