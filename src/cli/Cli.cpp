@@ -11,7 +11,7 @@
 
 namespace korvade {
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, std::istream& in) {
     CLI::App app{"korvade: command-line tool for the Belmarq DSP Korvade loudspeaker processor", "korvade"};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Show the help of every command");
@@ -20,8 +20,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     auto unit = AddUnitOptions(app);
     AddPresetCommands(app, out, err, result);
     AddResponseCommand(app, unit, out, err, result);
-    AddDeviceCommands(app, unit, out, err, result);
-    AddProcedureCommands(app, unit, out, err, result);
+    AddDeviceCommands(app, unit, out, err, in, result);
+    AddProcedureCommands(app, unit, out, err, in, result);
 
     try {
         app.parse(argc, argv);
@@ -44,12 +44,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return result.status;
 }
 
-int RunCli(int argc, char** argv) { return RunCli(argc, argv, std::cout, std::cerr); }
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    return RunCli(argc, argv, out, err, std::cin);
+}
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(int argc, char** argv) { return RunCli(argc, argv, std::cout, std::cerr, std::cin); }
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
     std::vector<const char*> argv{"korvade"};
     for (const std::string& a : args) argv.push_back(a.c_str());
-    return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    return RunCli(static_cast<int>(argv.size()), argv.data(), out, err, in);
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunCli(args, out, err, std::cin);
 }
 
 }  // namespace korvade

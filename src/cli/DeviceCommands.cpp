@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <csignal>
+#include <istream>
 #include <memory>
 #include <ostream>
 
@@ -75,8 +76,16 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     return unit;
 }
 
+std::optional<std::string> CodeArgument(const std::string& given, std::istream& in) {
+    if (given != "-") return given;
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
-                       CommandResult& result) {
+                       std::istream& in, CommandResult& result) {
     auto args = std::make_shared<DeviceArgs>();
     args->unit = unit;
 
@@ -165,10 +174,12 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
     });
 
     CLI::App* unlock = app.add_subcommand("unlock", "Unlock a locked unit with its four-character code and read it");
-    unlock->add_option("CODE", args->code, "The unit's code (letters are sent as capitals)")->required();
-    unlock->callback([args, &out, &err, &result] {
-        if (args->code.size() > 4) {
-            err << "korvade: the code has at most 4 characters\n";
+    unlock->add_option("CODE", args->code, std::string("The unit's code. ") + kCodeArgumentHelp)->required();
+    unlock->callback([args, &out, &err, &in, &result] {
+        std::optional<std::string> code = CodeArgument(args->code, in);
+        if (!code || code->size() > 4) {
+            err << "korvade: " << (code ? "the code has at most 4 characters" : "unlock: no code on standard input")
+                << "\n";
             result.status = kExitUsage;
             return;
         }
@@ -178,7 +189,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
                 out << "unlocked\n";
                 return kExitOk;
             },
-            args->code);
+            *code);
     });
 
     CLI::App* discover = app.add_subcommand("discover", "Find network units by their discovery answers");

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/Cli.h"
+#include "cli/DeviceCommands.h"
 #include "cli/DeviceConnection.h"
 #include "cli/SettingCommand.h"
 #include "presets/FileError.h"
@@ -104,7 +105,7 @@ std::array<int, 8> GridAfterUnlink(const std::array<int, 8>& current, const std:
 }
 
 void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out,
-                          std::ostream& err, CommandResult& result) {
+                          std::ostream& err, std::istream& in, CommandResult& result) {
     auto a = std::make_shared<ProcedureArgs>();
     a->unit = unit;
     auto refused = [&err, &result](const std::string& why) {
@@ -310,12 +311,14 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     });
 
     CLI::App* lock = app.add_subcommand("lock", "Lock the unit with a four-character code; the link is dropped");
-    lock->add_option("CODE", a->code, "Up to 4 characters (letters are sent as capitals)")->required();
-    lock->callback([a, &out, &err, &result, refused] {
-        if (a->code.size() > 4) return refused("lock: the code has at most 4 characters");
+    lock->add_option("CODE", a->code, kCodeArgumentHelp)->required();
+    lock->callback([a, &out, &err, &in, &result, refused] {
+        std::optional<std::string> code = CodeArgument(a->code, in);
+        if (!code) return refused("lock: no code on standard input");
+        if (code->size() > 4) return refused("lock: the code has at most 4 characters");
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             c.session().StopLevelPolling();
-            if (!SendLockCode(c.session(), a->code)) throw DeviceError(kExitNoUnit, "link broken");
+            if (!SendLockCode(c.session(), *code)) throw DeviceError(kExitNoUnit, "link broken");
             // Locked only once the unit has acknowledged the code: a unit that never answers it
             // breaks the link here, and that is reported instead.
             c.WaitIdle();

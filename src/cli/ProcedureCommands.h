@@ -12,7 +12,7 @@ struct DeviceOptions;
 // test-signal, set-id, set-ip, lock, memory-mode. Each waits for the unit's acknowledgements and
 // ends with 0 only when the procedure finished.
 void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out,
-                          std::ostream& err, CommandResult& result);
+                          std::ostream& err, std::istream& in, CommandResult& result);
 
 // The follow grid after `link A,B,...` (the lowest-numbered channel leads, the others follow it)
 // or `unlink C` (C leaves its group; a group it led dissolves). Throws std::invalid_argument.

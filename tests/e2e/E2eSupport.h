@@ -47,7 +47,7 @@ public:
         link.insert(link.end(), command.begin(), command.end());
         out.str("");
         err.str("");
-        int status = RunCli(link, out, err);
+        int status = RunCli(link, out, err, in);
         // Let the unit take what the tool wrote last (the closing poll).
         test::RunFor(50);
         return status;
@@ -61,6 +61,7 @@ public:
     UnitTcpServer tcp;
     UnitUdpServer udp;
     std::ostringstream out, err;
+    std::istringstream in;  // the tool's standard input
 };
 
 }  // namespace korvade::e2e

@@ -285,6 +285,38 @@ TEST(ProceduresLock, LockedIsReportedOnlyWhenTheUnitTookTheCode) {
     }
 }
 
+// A code given as "-" comes from the first line of standard input, so it never shows in the
+// process list.
+TEST(ProceduresLock, CodeFromStandardInput) {
+    {
+        UnitFixture f;
+        f.in.str("wx9z\nnot this\n");
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"lock", "-"}), kExitOk) << f.err.str();
+        EXPECT_TRUE(f.unit.Locked());
+        EXPECT_EQ(f.unit.LockCode(), (std::array<std::uint8_t, 4>{'W', 'X', '9', 'Z'}));
+    }
+    {
+        UnitFixture f(LockedWith({'W', 'X', '9', 'Z'}));
+        f.in.str("wx9z\r\n");
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"unlock", "-"}), kExitOk) << f.err.str();
+        EXPECT_EQ(f.out.str(), "unlocked\n");
+    }
+    {
+        UnitFixture f;
+        f.in.str("");
+        EXPECT_EQ(f.Run(f.SerialArgs(), {"lock", "-"}), kExitRefused);
+        EXPECT_EQ(f.err.str(), "korvade: lock: no code on standard input\n");
+        EXPECT_FALSE(f.unit.Locked());
+        EXPECT_TRUE(f.Journal().empty());
+    }
+    UnitFixture f;
+    for (const char* command : {"lock", "unlock"}) {
+        ASSERT_EQ(f.Run({}, {command, "--help"}), kExitOk) << command;
+        EXPECT_NE(f.out.str().find("- reads the code from the first line of standard input"), std::string::npos)
+            << f.out.str();
+    }
+}
+
 TEST(ProceduresRecall, PrintsTheNameReadBackAndRefusesAnEmptySlot) {
     UnitFixture f;
     ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U02", "Second"}), kExitOk) << f.err.str();
