@@ -18,6 +18,8 @@ namespace korvade {
 namespace {
 // How long a scan waits for discovery answers before it starts.
 constexpr int kDiscoveryWaitMs = 1000;
+// The longest wait for the link a rejected unit is dropped from (the session drops it 300 ms on).
+constexpr int kRejectionFlushMs = 2000;
 }  // namespace
 
 DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
@@ -104,24 +106,29 @@ void DeviceConnection::StartScan() {
     scan_->RequestConnect();
 }
 
+void DeviceConnection::ThrowFailure() {
+    // A rejected unit is told so (0x11) and the link is dropped a moment later: let that frame
+    // leave before the connection goes away with it.
+    if (rejected_) {
+        QElapsedTimer clock;
+        clock.start();
+        while (session_->HasLink() && clock.elapsed() < kRejectionFlushMs) WaitForEvents(50);
+    }
+    DeviceError e = *failure_;
+    failure_.reset();
+    throw e;
+}
+
 void DeviceConnection::RunUntil(const std::function<bool()>& done, int timeoutMs, const std::string& waitingFor) {
     if (!QCoreApplication::instance()) throw std::logic_error("no QCoreApplication");
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (failure_) {
-            DeviceError e = *failure_;
-            failure_.reset();
-            throw e;
-        }
+        if (failure_) ThrowFailure();
         if (clock.elapsed() > timeoutMs) throw DeviceError(kExitNoUnit, "timed out waiting for " + waitingFor);
         WaitForEvents(50);
     }
-    if (failure_) {
-        DeviceError e = *failure_;
-        failure_.reset();
-        throw e;
-    }
+    if (failure_) ThrowFailure();
 }
 
 void DeviceConnection::WaitIdle() {
@@ -149,8 +156,9 @@ void DeviceConnection::ProgressChanged(const Progress& progress) {
 void DeviceConnection::Information(std::string_view keyOrText) {
     std::string text = keyOrText.starts_with("SID_") ? std::string(LookupText(language::English, keyOrText))
                                                      : std::string(keyOrText);
-    bool noUnit = keyOrText == "SID_INFO_ERROR_UNIT" || keyOrText == "SID_INFO_ERROR_VERSION" ||
-                  keyOrText == "SID_INFO_CON_FIRST";
+    bool wrongUnit = keyOrText == "SID_INFO_ERROR_UNIT" || keyOrText == "SID_INFO_ERROR_VERSION";
+    bool noUnit = wrongUnit || keyOrText == "SID_INFO_CON_FIRST";
+    if (wrongUnit) rejected_ = true;
     Fail(noUnit ? kExitNoUnit : kExitRefused, text);
 }
 

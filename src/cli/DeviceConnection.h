@@ -78,6 +78,7 @@ private:
     void OpenDirect();
     void StartScan();
     void Fail(int status, const std::string& reason);
+    [[noreturn]] void ThrowFailure();
 
     // ScanListener: a direct connection counts as a search until the unit is on line, so a unit
     // answering with another device id ends the attempt.
@@ -96,6 +97,7 @@ private:
     bool readDone_ = false;
     int readsFinished_ = 0;
     bool disconnectExpected_ = false;
+    bool rejected_ = false;  // the unit was refused as the wrong model or version
     bool progressShown_ = false;
 };
 
