@@ -107,6 +107,15 @@ NetworkSetupDialog::NetworkSetupDialog(Session& session, QWidget* parent)
     ApplyTexts();
 }
 
+NetworkSetupDialog::~NetworkSetupDialog() {
+    // The fields outlive this part of the dialog while its base tears them down, and a field that
+    // had the focus then reports the end of its editing: it must reach nothing of this class.
+    for (QLineEdit* field : {idField_, ipFields_[0], ipFields_[1], ipFields_[2], ipFields_[3]}) {
+        field->removeEventFilter(this);
+        disconnect(field, nullptr, this, nullptr);
+    }
+}
+
 void NetworkSetupDialog::ApplyTexts() {
     setWindowTitle(Text("SID_SET_NETWORK"));
     manualSetting_->setText(Text("SID_MANU_NETWORK"));

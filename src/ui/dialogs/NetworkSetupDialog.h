@@ -21,6 +21,7 @@ class Session;
 class NetworkSetupDialog : public QDialog {
   public:
     explicit NetworkSetupDialog(Session& session, QWidget* parent = nullptr);
+    ~NetworkSetupDialog() override;
 
     // Shows the window (modal over `over`, without blocking the caller) with the enable rules of
     // the moment and the four octets of `unitAddress` ("a.b.c.d") in the address fields.
