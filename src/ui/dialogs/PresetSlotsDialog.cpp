@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "procedures/PresetMemory.h"
 #include "ui/app/UiText.h"
 
 namespace korvade {
@@ -17,10 +18,7 @@ constexpr int kNameColumn = 1;
 constexpr int kNameLength = 14;
 }  // namespace
 
-QString SlotLabel(int presetNumber) {
-    return QStringLiteral("%1%2").arg(presetNumber == 0 ? QLatin1Char('F') : QLatin1Char('U')).arg(presetNumber, 2, 10,
-                                                                                                 QLatin1Char('0'));
-}
+QString SlotLabel(int presetNumber) { return QString::fromStdString(PresetSlotLabel(presetNumber)); }
 
 PresetSlotsDialog::PresetSlotsDialog(Mode mode, QWidget* parent)
     : QDialog(parent),
