@@ -73,6 +73,12 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     app.add_flag("--usb", unit->usb, "Use the unit on USB")->group("Unit");
     app.add_option("--id", unit->id, "Device id of the unit (1..250)")->check(CLI::Range(1, 250))->group("Unit");
     app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")->group("Unit");
+    app.add_option("--timeout", unit->answerTimeoutMs,
+                   "Wait at least MS for each answer before sending again (default 1000; raise it for a slow "
+                   "line). A unit found by a search gets it once found.")
+        ->check(CLI::Range(100, 60000))
+        ->option_text("MS")
+        ->group("Unit");
     return unit;
 }
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <algorithm>
 #include <fstream>
 
 #include "link/EventWait.h"
@@ -20,15 +20,31 @@ namespace {
 constexpr int kDiscoveryWaitMs = 1000;
 // The longest wait for the link a rejected unit is dropped from (the session drops it 300 ms on).
 constexpr int kRejectionFlushMs = 2000;
+// Re-sends of every frame before the link gives up, on a connection the user named and on every
+// connection once the unit is found: a lossy line costs time, not the operation.
+constexpr int kPatientRetries = 3;
+// A unit that answers but never finishes a procedure is given up after this many silence limits.
+constexpr int kBusyLimitFactor = 10;
+
+const EventPump* g_pump = nullptr;
 }  // namespace
 
+void UseEventPump(const EventPump* pump) { g_pump = pump; }
+
 DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
-    : options_(std::move(options)), err_(err), session_(std::make_unique<Session>(unit_, QtTimerSource())) {
+    : options_(std::move(options)),
+      err_(err),
+      timers_(g_pump && g_pump->timers ? *g_pump->timers : QtTimerSource()),
+      wait_(g_pump && g_pump->wait ? g_pump->wait : std::function<void(int)>(WaitForEvents)),
+      session_(std::make_unique<Session>(unit_, timers_)) {
     NetPorts ports{static_cast<quint16>(options_.udpPort), static_cast<quint16>(options_.tcpPort)};
     targets_ = std::make_unique<ConnectionTargets>(
         ConnectionTarget::Named(options_.port, options_.host, options_.usb, ports));
     session_->AddObserver(this);
     session_->SetDeviceId(options_.id);
+    // The search keeps the protocol's own quick time-outs; a named unit gets patience from the
+    // first frame on.
+    if (targets_->Target().Direct()) session_->SetPatience(options_.answerTimeoutMs, kPatientRetries);
     if (!options_.logFile.empty()) {
         auto file = std::make_unique<std::ofstream>(options_.logFile, std::ios::app);
         if (!*file) throw DeviceError(kExitUsage, "cannot write the log file " + options_.logFile);
@@ -42,6 +58,10 @@ DeviceConnection::~DeviceConnection() {
     session_->RemoveObserver(this);
     session_.reset();
 }
+
+void DeviceConnection::Wait(int maxMs) { wait_(maxMs); }
+
+std::int64_t DeviceConnection::Now() const { return timers_.NowMs(); }
 
 void DeviceConnection::Fail(int status, const std::string& reason) {
     if (!failure_) failure_.emplace(status, reason);
@@ -93,12 +113,10 @@ void DeviceConnection::ScanResult(bool found) {
 void DeviceConnection::StartScan() {
     // As the editor does at start-up: ask the network first, and take the first unit found.
     if (targets_->StartDiscovery()) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!targets_->DiscoveredAddress() && clock.elapsed() < kDiscoveryWaitMs)
-            WaitForEvents(20);
+        const std::int64_t start = Now();
+        while (!targets_->DiscoveredAddress() && Now() - start < kDiscoveryWaitMs) Wait(20);
     }
-    scan_ = std::make_unique<ConnectionManager>(*session_, QtTimerSource(),
+    scan_ = std::make_unique<ConnectionManager>(*session_, timers_,
                                                 targets_->Candidates(UndiscoveredNetwork::TryDefaultAddress));
     scan_->onStatus = [this](const ScanStatus& status) {
         if (status.buttonsEnabled && status.statusKey == "SID_NO_DEVICE") Fail(kExitNoUnit, "no unit found");
@@ -110,9 +128,8 @@ void DeviceConnection::ThrowFailure() {
     // A rejected unit is told so (0x11) and the link is dropped a moment later: let that frame
     // leave before the connection goes away with it.
     if (rejected_) {
-        QElapsedTimer clock;
-        clock.start();
-        while (session_->HasLink() && clock.elapsed() < kRejectionFlushMs) WaitForEvents(50);
+        const std::int64_t start = Now();
+        while (session_->HasLink() && Now() - start < kRejectionFlushMs) Wait(50);
     }
     DeviceError e = *failure_;
     failure_.reset();
@@ -121,21 +138,35 @@ void DeviceConnection::ThrowFailure() {
 
 void DeviceConnection::RunUntil(const std::function<bool()>& done, int timeoutMs, const std::string& waitingFor) {
     if (!QCoreApplication::instance()) throw std::logic_error("no QCoreApplication");
-    QElapsedTimer clock;
-    clock.start();
+    // The link gives up on its own after its re-sends; the silence limit is only the last guard.
+    const std::int64_t silenceLimit =
+        std::max<std::int64_t>(timeoutMs, std::int64_t{kPatientRetries + 2} * options_.answerTimeoutMs);
+    const std::int64_t start = Now();
+    std::int64_t lastHeard = start;
+    std::uint64_t frames = session_->FramesReceived();
     while (!done()) {
         if (failure_) ThrowFailure();
-        if (clock.elapsed() > timeoutMs) throw DeviceError(kExitNoUnit, "timed out waiting for " + waitingFor);
-        WaitForEvents(50);
+        if (session_->FramesReceived() != frames) {
+            frames = session_->FramesReceived();
+            lastHeard = Now();
+        }
+        const std::int64_t now = Now();
+        if (now - lastHeard > silenceLimit || now - start > kBusyLimitFactor * silenceLimit)
+            throw DeviceError(kExitNoUnit, "timed out waiting for " + waitingFor);
+        Wait(50);
     }
     if (failure_) ThrowFailure();
 }
 
 void DeviceConnection::WaitIdle() {
+    // The meters are of no use from here on, and on a lossy line their polls would keep the link
+    // busy for ever.
+    session_->StopLevelPolling();
     RunUntil([this] { return session_->Idle(); }, options_.timeoutMs, "the unit's answers");
 }
 
 void DeviceConnection::LinkStateChanged(LinkState state) {
+    if (state == LinkState::Online) session_->SetPatience(options_.answerTimeoutMs, kPatientRetries);
     if (state == LinkState::Offline && readDone_ && !disconnectExpected_) Fail(kExitNoUnit, "link broken");
 }
 

@@ -27,8 +27,21 @@ struct DeviceOptions {
     bool usb = false;
     int id = 1;
     std::string logFile;
-    int timeoutMs = 30000;  // the longest wait for one step of a procedure
+    // --timeout: every answer is awaited at least this long before the command is sent again.
+    int answerTimeoutMs = 1000;
+    // The longest the tool waits while the unit says nothing at all.
+    int timeoutMs = 30000;
 };
+
+// How the tool waits for the unit: by default the Qt event loop with its own timers. Tests put a
+// clock they drive themselves in its place, so that time-outs cost no real time.
+struct EventPump {
+    TimerSource* timers = nullptr;
+    // Runs events for at most `maxMs` of the pump's time.
+    std::function<void(int maxMs)> wait;
+};
+// Every later connection uses `pump` (nullptr: the Qt event loop again). For tests.
+void UseEventPump(const EventPump* pump);
 
 // A failure of a device command: its exit status and a one-line reason.
 class DeviceError : public std::runtime_error {
@@ -52,9 +65,11 @@ public:
     UnitState& unit() { return unit_; }
 
     // Runs the event loop until `done` holds; throws DeviceError when the link breaks, the unit
-    // reports a failure, or `timeoutMs` passes first.
+    // reports a failure, or the unit says nothing for `timeoutMs` (or for the time the link takes
+    // to give up, when that is longer). Lost answers cost re-sends, not the operation; a unit that
+    // answers but never finishes is given up after ten times `timeoutMs`.
     void RunUntil(const std::function<bool()>& done, int timeoutMs, const std::string& waitingFor);
-    // Until every queued command has been answered.
+    // Until every queued command has been answered; the level poll stops first.
     void WaitIdle();
     // How many reads (or stores) of the unit have finished so far.
     int ReadsFinished() const { return readsFinished_; }
@@ -76,6 +91,8 @@ public:
 
 private:
     void OpenDirect();
+    void Wait(int maxMs);
+    std::int64_t Now() const;
     void StartScan();
     void Fail(int status, const std::string& reason);
     [[noreturn]] void ThrowFailure();
@@ -88,6 +105,8 @@ private:
     DeviceOptions options_;
     std::ostream& err_;
     UnitState unit_;
+    TimerSource& timers_;
+    std::function<void(int)> wait_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<ConnectionTargets> targets_;
     std::unique_ptr<ConnectionManager> scan_;

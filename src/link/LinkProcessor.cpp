@@ -112,7 +112,7 @@ void LinkProcessor::SendFrame(Bytes frame) {
     retryCount_ = 0;
     furtherTimeouts_ = 0;
     writeTime_ = timers_.NowMs();
-    timeoutTimer_->Start(timeoutMs_);
+    timeoutTimer_->Start(EffectiveTimeout());
     transport_.WriteFrame(frame);
 }
 
@@ -170,22 +170,22 @@ void LinkProcessor::TimedOut() {
             if (graceCount_ > 0) {
                 --graceCount_;
                 resend = true;
-            } else if (retryCount_ < maxRetries_) {
+            } else if (retryCount_ < EffectiveRetries()) {
                 ++retryCount_;
                 resend = true;
             }
             break;
         case LinkKind::Usb:
-            if (retryCount_ < maxRetries_) {
+            if (retryCount_ < EffectiveRetries()) {
                 ++retryCount_;
                 resend = true;
             } else if (++furtherTimeouts_ < linktiming::kUsbFurtherTimeouts) {
-                timeoutTimer_->Start(timeoutMs_);  // keep waiting, without writing
+                timeoutTimer_->Start(EffectiveTimeout());  // keep waiting, without writing
                 return;
             }
             break;
         case LinkKind::Network:
-            if (retryCount_ < maxRetries_) {
+            if (retryCount_ < EffectiveRetries()) {
                 ++retryCount_;
                 resend = true;
             }
@@ -193,7 +193,7 @@ void LinkProcessor::TimedOut() {
     }
     if (resend) {
         Bytes frame = *pending_;
-        timeoutTimer_->Start(timeoutMs_);
+        timeoutTimer_->Start(EffectiveTimeout());
         transport_.RewriteFrame(frame);
         return;
     }

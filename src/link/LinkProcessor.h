@@ -76,6 +76,14 @@ class LinkProcessor {
     bool PollSuspended() const { return pollSuspended_; }
     // Serial only: extra time-outs that re-send before re-sends are counted.
     void SetGraceCount(int count) { graceCount_ = count; }
+    // A floor under the time-out and the re-send count set by the protocol's steps, for a user who
+    // asked for a patient link (a slow or lossy line): every answer is awaited at least
+    // `minTimeoutMs` and every frame is re-sent at least `minRetries` times before the link gives
+    // up. Zero for both (the default) keeps the protocol's own values.
+    void SetPatience(int minTimeoutMs, int minRetries) {
+        minTimeoutMs_ = minTimeoutMs;
+        minRetries_ = minRetries;
+    }
     void SetDeviceId(std::uint8_t id) { deviceId_ = id; }
     std::uint8_t DeviceId() const { return deviceId_; }
 
@@ -101,6 +109,8 @@ class LinkProcessor {
     void Poll();
     void Fail(int code);
     void ResetState();
+    int EffectiveTimeout() const { return timeoutMs_ > minTimeoutMs_ ? timeoutMs_ : minTimeoutMs_; }
+    int EffectiveRetries() const { return maxRetries_ > minRetries_ ? maxRetries_ : minRetries_; }
 
     Transport& transport_;
     TimerSource& timers_;
@@ -121,6 +131,8 @@ class LinkProcessor {
     int maxRetries_ = linktiming::kDefaultRetries;
     int retryCount_ = 0;
     int graceCount_ = 0;
+    int minTimeoutMs_ = 0;
+    int minRetries_ = 0;
     int furtherTimeouts_ = 0;
     bool pollSuspended_ = false;
     std::uint8_t deviceId_;

@@ -58,6 +58,13 @@ void ManualTimerSource::Advance(std::int64_t ms) {
     now_ = end;
 }
 
+std::optional<std::int64_t> ManualTimerSource::NextDueMs() const {
+    std::optional<std::int64_t> next;
+    for (const Timer* timer : timers_)
+        if (timer->active_ && (!next || timer->due_ < *next)) next = timer->due_;
+    return next;
+}
+
 std::size_t ManualTimerSource::ActiveCount() const {
     return static_cast<std::size_t>(
         std::count_if(timers_.begin(), timers_.end(), [](const Timer* t) { return t->active_; }));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "link/LinkTimer.h"
@@ -22,6 +23,8 @@ class ManualTimerSource : public TimerSource {
     std::int64_t NowMs() const override { return now_; }
 
     void Advance(std::int64_t ms);
+    // When the next running timer falls due; none while no timer runs.
+    std::optional<std::int64_t> NextDueMs() const;
     // Number of timers currently running.
     std::size_t ActiveCount() const;
 

@@ -79,6 +79,7 @@ bool Session::Connect(std::unique_ptr<Transport> transport) {
     link_ = std::make_unique<LinkProcessor>(*transport_, timers_, deviceId_);
     link_->onFrame = [this](const Bytes& frame) { HandleFrame(frame); };
     link_->onError = [this](int code) { HandleLinkError(code); };
+    link_->SetPatience(minTimeoutMs_, minRetries_);
     if (!link_->Open()) {
         CloseLink();
         return false;
@@ -158,6 +159,12 @@ void Session::SetTimeout(int ms) {
     if (link_) link_->SetTimeout(ms);
 }
 
+void Session::SetPatience(int minTimeoutMs, int minRetries) {
+    minTimeoutMs_ = minTimeoutMs;
+    minRetries_ = minRetries;
+    if (link_) link_->SetPatience(minTimeoutMs, minRetries);
+}
+
 void Session::SetGraceCount(int count) {
     if (link_) link_->SetGraceCount(count);
 }
@@ -226,6 +233,7 @@ void Session::DropLinksWhileScanning() {
 
 void Session::HandleFrame(const Bytes& frame) {
     Message reply = Message::Decode(frame);
+    ++framesReceived_;
     if (!link_) return;
     LinkKind kind = link_->Kind();
     if (kind != LinkKind::Usb && reply.deviceId != deviceId_) {

@@ -113,6 +113,11 @@ public:
     // The open link's settings (no effect without a link).
     void SetTimeout(int ms);
     void SetGraceCount(int count);
+    // A floor under the link's time-outs and re-sends (LinkProcessor::SetPatience), for this link
+    // and every later one; {0, 0} keeps the protocol's own values.
+    void SetPatience(int minTimeoutMs, int minRetries);
+    // Frames received from any unit since the session began (a sign of life while waiting).
+    std::uint64_t FramesReceived() const { return framesReceived_; }
 
     bool HasLink() const { return link_ != nullptr; }
     // Where the open link leads (Transport::Where); empty without a link.
@@ -205,6 +210,9 @@ private:
     std::unique_ptr<LinkTimer> comScanTimer_;
 
     std::uint8_t deviceId_ = 1;
+    int minTimeoutMs_ = 0;
+    int minRetries_ = 0;
+    std::uint64_t framesReceived_ = 0;
     bool connecting_ = false;
     bool connected_ = false;
     bool online_ = false;

@@ -87,7 +87,7 @@ void PtyServer::ReadMaster() {
             if (!frame) continue;
             QByteArray answer = Joined(unit_.HandleFrame(*frame, FrameOrigin::Stream));
             if (answer.isEmpty()) continue;
-            AfterAnswerDelay(this, unit_.Faults().delayMs, [this, answer] { Write(answer); });
+            AfterAnswerDelay(this, unit_.AnswerTimers(), unit_.Faults().delayMs, [this, answer] { Write(answer); });
         }
     }
 }

@@ -36,7 +36,7 @@ void UnitTcpServer::Accept() {
                     answer.append(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(chunk.size()));
                 if (answer.isEmpty()) continue;
                 QPointer<QTcpSocket> target(socket);
-                AfterAnswerDelay(socket, unit_.Faults().delayMs, [target, answer] {
+                AfterAnswerDelay(socket, unit_.AnswerTimers(), unit_.Faults().delayMs, [target, answer] {
                     if (target && target->state() == QAbstractSocket::ConnectedState) target->write(answer);
                 });
             }

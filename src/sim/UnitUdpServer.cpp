@@ -89,7 +89,7 @@ void UnitUdpServer::Handle(const QByteArray& datagram, const QHostAddress& sende
 void UnitUdpServer::SendTo(QUdpSocket& socket, QByteArray datagram, QHostAddress to, quint16 port) {
     if (!to.isLoopback()) return;
     QPointer<QUdpSocket> from(&socket);
-    AfterAnswerDelay(this, unit_.Faults().delayMs, [from, datagram, to, port] {
+    AfterAnswerDelay(this, unit_.AnswerTimers(), unit_.Faults().delayMs, [from, datagram, to, port] {
         if (from) from->writeDatagram(datagram, to, port);
     });
 }

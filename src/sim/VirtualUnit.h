@@ -15,6 +15,8 @@
 
 namespace korvade {
 
+class TimerSource;
+
 // How a frame reached the unit: a byte stream (serial, TCP), one UDP datagram, or one USB report.
 // Only a datagram is answered when it is the discovery request. USB is a link to this one unit, so
 // a report is answered whatever device id it is addressed to; the editor then adopts the unit's id.
@@ -74,6 +76,10 @@ class VirtualUnit {
 
     void SetFaults(const UnitFaults& faults) { faults_ = faults; }
     const UnitFaults& Faults() const { return faults_; }
+    // The clock that delays answers (UnitFaults::delayMs); null: Qt's timers. Tests that drive the
+    // tool's clock by hand drive the unit's with it.
+    void SetAnswerTimers(TimerSource* timers) { answerTimers_ = timers; }
+    TimerSource* AnswerTimers() const { return answerTimers_; }
 
     Journal& GetJournal() { return journal_; }
     const Journal& GetJournal() const { return journal_; }
@@ -110,6 +116,7 @@ class VirtualUnit {
     int restarts_ = 0;
     long answers_ = 0;
     UnitFaults faults_;
+    TimerSource* answerTimers_ = nullptr;
     Journal journal_;
 };
 
