@@ -1,4 +1,5 @@
 // korvade-editor: the desktop editor of the Belmarq DSP Korvade.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "ui/mainwindow/MainWindow.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a save fails and is told, instead of killing the editor half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     korvade::EditorApplication app(argc, argv);
     korvade::ParsedOptions parsed = korvade::ParseEditorOptions(QCoreApplication::arguments());
     if (parsed.helpShown) {

@@ -16,6 +16,7 @@
 #include "cli/SettingCommand.h"
 #include "link/Discovery.h"
 #include "model/FrequencyScales.h"
+#include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "procedures/PresetMemory.h"
@@ -122,6 +123,15 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
                    "fields (test signal, delay unit, memory mode, EQ bypass)");
     read->add_option("-o,--output", args->output, "Also save it as a preset file (.prs)");
     read->callback([args, &out, &err, &result] {
+        if (!args->output.empty()) {
+            try {
+                CheckWritable(args->output);
+            } catch (const FileError& e) {
+                err << "korvade: " << e.what() << "\n";
+                result.status = kExitRefused;
+                return;
+            }
+        }
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             const PresetRecord& record = c.unit().record;
             if (!args->output.empty()) WritePresetFile(args->output, record);

@@ -75,6 +75,9 @@ public:
     int ReadsFinished() const { return readsFinished_; }
     // The procedure under way ends with the link dropped on purpose (restore, lock).
     void ExpectDisconnect() { disconnectExpected_ = true; }
+    // Ends the command with this failure at the next wait (the first failure counts). What runs
+    // from the event loop reports failures here instead of throwing.
+    void Fail(int status, const std::string& reason);
 
     // SessionObserver
     void LinkStateChanged(LinkState state) override;
@@ -94,7 +97,6 @@ private:
     void Wait(int maxMs);
     std::int64_t Now() const;
     void StartScan();
-    void Fail(int status, const std::string& reason);
     [[noreturn]] void ThrowFailure();
 
     // ScanListener: a direct connection counts as a search until the unit is on line, so a unit

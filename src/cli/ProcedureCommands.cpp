@@ -10,6 +10,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceConnection.h"
 #include "cli/SettingCommand.h"
+#include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
@@ -167,14 +168,26 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
 
     CLI::App* backup = app.add_subcommand("backup", "Copy every stored preset of the unit into a backup file (.unt)");
     backup->add_option("FILE", a->file, "Backup file to write")->required();
-    backup->callback([a, &out, &err, &result] {
+    backup->callback([a, &out, &err, &result, refused] {
+        // A file that cannot be written is found out before the unit is asked for anything.
+        try {
+            CheckWritable(a->file);
+        } catch (const FileError& e) {
+            return refused(e.what());
+        }
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             UnitTransfer transfer(c.session());
             bool written = false;
+            // Called from the event loop: failures are handed to the connection, never thrown.
             transfer.onBackupComplete = [&](const UnitState& control) {
-                WriteUnitFile(a->file, control);
-                written = true;
+                try {
+                    WriteUnitFile(a->file, control);
+                    written = true;
+                } catch (const FileError& e) {
+                    c.Fail(kExitRefused, e.what());
+                }
             };
+            transfer.onFailed = [&](bool, const std::string& detail) { c.Fail(kExitNoUnit, detail); };
             if (!transfer.StartBackup()) c.RunUntil([] { return false; }, 0, "");  // reports the refusal
             c.RunUntil([&] { return written; }, 120000, "the unit's presets");
             return Finish(c, out, "backed up to " + a->file);
@@ -199,8 +212,18 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
                 sent = true;
                 c.ExpectDisconnect();
             };
+            transfer.onFailed = [&](bool, const std::string& detail) { c.Fail(kExitNoUnit, detail); };
             if (!transfer.StartRestore(content)) c.RunUntil([] { return false; }, 0, "");
-            c.RunUntil([&] { return sent && !c.session().HasLink(); }, 120000, "the unit to take the backup");
+            try {
+                c.RunUntil([&] { return sent && !c.session().HasLink(); }, 120000, "the unit to take the backup");
+            } catch (const DeviceError& e) {
+                // Once the unit has been reset, a restore broken off leaves it with part of the backup.
+                if (transfer.Running())
+                    throw DeviceError(e.status, std::string(e.what()) +
+                                                    "; the restore was broken off and the unit holds only part of "
+                                                    "the backup");
+                throw;
+            }
             out << "restored " << a->file << "; the unit restarts\n";
             return kExitOk;
         });

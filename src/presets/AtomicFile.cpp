@@ -24,16 +24,31 @@ mode_t NewFileMode(const std::string& path) {
     ::umask(mask);
     return 0666 & ~mask;
 }
-}  // namespace
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+// The name pattern of the temporary file beside `path`, for mkstemp.
+std::vector<char> TemporaryName(const std::string& path) {
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    return name;
+}
+}  // namespace
 
+void CheckWritable(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw FileError("cannot write " + path + ": it is a folder");
+    std::vector<char> name = TemporaryName(path);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) throw FileError("cannot write " + path + ": " + SystemReason());
+    ::close(fd);
+    ::unlink(name.data());
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::vector<char> name = TemporaryName(path);
     int fd = ::mkstemp(name.data());
     if (fd < 0) throw FileError("cannot write " + path + ": " + SystemReason());
     auto fail = [&](const std::string& what) {

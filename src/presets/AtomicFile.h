@@ -12,6 +12,11 @@ namespace korvade {
 // renamed over the target. Throws FileError.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Throws FileError unless a file could be written to `path` now (its folder takes a new file and
+// the path is no folder): checked before a long transfer whose result would otherwise be lost at
+// its end. Leaves nothing behind.
+void CheckWritable(const std::string& path);
+
 // Reads a whole regular file of at most `limit` bytes. Throws FileError when it cannot be opened
 // or read, is no regular file (a folder, a device, a pipe) or is longer than `limit`: a reader
 // never takes more than the file kind it expects can hold.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "procedures/PresetMemory.h"
 #include "protocol/Commands.h"
 
 namespace korvade {
@@ -59,6 +60,7 @@ void UnitTransfer::MemoryRead(std::span<const std::uint8_t> payload) {
     UnitState& unit = session_.Unit();
     std::copy_n(payload.begin(), std::min(payload.size(), unit.uploadHeader.size()), unit.uploadHeader.begin());
     uploadSlot_ = NextStoredSlot(1);
+    expectedBlock_ = 0;
     session_.SetPending(PendingOperation::UploadSelect);
     session_.SendCommand(PlainCommand(session_.CurrentDeviceId(), cmd::SelectSlot, static_cast<std::uint8_t>(uploadSlot_)),
                          true);
@@ -67,13 +69,16 @@ void UnitTransfer::MemoryRead(std::span<const std::uint8_t> payload) {
 void UnitTransfer::SlotBlock(std::span<const std::uint8_t> payload) {
     if (state_ != State::Backup || payload.empty()) return;
     int block = payload[0];
+    if (!ExpectedBlock(block, uploadSlot_, false)) return;
     session_.Unit().StoreSlotBlock(uploadSlot_, payload);
     std::uint8_t id = session_.CurrentDeviceId();
     if (block <= kLastBlock - 1) {
+        expectedBlock_ = block + 1;
         session_.SendCommand(PlainCommand(id, cmd::ReadSlotBlock, static_cast<std::uint8_t>(block + 1)), true);
         return;
     }
     uploadSlot_ = NextStoredSlot(uploadSlot_ + 1);
+    expectedBlock_ = 0;
     if (uploadSlot_ <= kLastSlot) {
         session_.SetPending(PendingOperation::UploadSelect);
         session_.SetProgressPosition(session_.CurrentProgress().position + 1);
@@ -128,6 +133,7 @@ void UnitTransfer::HeaderWritten() {
 
 void UnitTransfer::SendRestoreBlock(int block, int slotIndex) {
     const auto& bytes = download_.blocks[static_cast<std::size_t>(downloadSlot_ - 1)];
+    expectedBlock_ = block;
     std::size_t offset = 1 + kFullBlock * static_cast<std::size_t>(block);
     std::size_t count = block == kLastBlock ? kLastBlockBytes : kFullBlock;
     session_.SendCommand(DownloadCommand(session_.CurrentDeviceId(), static_cast<std::uint8_t>(block),
@@ -151,6 +157,7 @@ void UnitTransfer::ContinueRestore() {
 void UnitTransfer::DownloadBlock(std::span<const std::uint8_t> payload) {
     if (state_ != State::Restore || payload.empty()) return;
     int block = payload[0];
+    if (!ExpectedBlock(block, downloadSlot_, true)) return;
     if (block < kLastBlock) {
         SendRestoreBlock(block + 1, downloadSlot_ - 1);
         return;
@@ -162,6 +169,19 @@ void UnitTransfer::DownloadBlock(std::span<const std::uint8_t> payload) {
     } else {
         ContinueRestore();
     }
+}
+
+bool UnitTransfer::ExpectedBlock(int block, int slot, bool restore) {
+    if (block == expectedBlock_) return true;
+    state_ = State::Idle;
+    session_.HideProgress();
+    session_.StartLevelPolling();
+    std::string detail = "the unit answered block " + std::to_string(block) + " of " + PresetSlotLabel(slot) +
+                         " where block " + std::to_string(expectedBlock_) + " was " +
+                         (restore ? "sent; the restore was stopped and the unit holds only part of the backup"
+                                  : "asked for; the backup was stopped");
+    if (onFailed) onFailed(restore, detail);
+    return false;
 }
 
 void UnitTransfer::FinishRestore() {

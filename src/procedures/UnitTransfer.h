@@ -37,6 +37,10 @@ public:
     std::function<void(const UnitState&)> onBackupComplete;
     // Called when a restore has sent the restart.
     std::function<void()> onRestoreComplete;
+    // Called when the unit answered a block other than the one asked for: the transfer stops at
+    // once (a backup writes nothing; a restore sends nothing more and leaves the unit holding part
+    // of the backup). `detail` says which block and slot.
+    std::function<void(bool restore, const std::string& detail)> onFailed;
 
     // TransferHandler
     void MemoryRead(std::span<const std::uint8_t> payload) override;
@@ -52,11 +56,14 @@ private:
     void SendRestoreBlock(int block, int slotIndex);
     void ContinueRestore();
     void FinishRestore();
+    // False (and the transfer stopped) when `block` is not the one asked for.
+    bool ExpectedBlock(int block, int slot, bool restore);
 
     Session& session_;
     State state_ = State::Idle;
     int uploadSlot_ = 0;
     int downloadSlot_ = 1;
+    int expectedBlock_ = 0;
     UnitFileContent download_;
     std::unique_ptr<LinkTimer> uploadTimer_;
 };

@@ -17,6 +17,9 @@ struct UnitFaults {
     std::optional<std::uint8_t> answerId;
     // The unit neither answers nor acts on anything it receives.
     bool vanished = false;
+    // Answers to slot-block reads (0x28) and download blocks (0x25) name the block this many
+    // after the one asked for: a unit that lost count in the middle of a transfer.
+    int blockSkew = 0;
     // The unit vanishes when it receives this command (it does not answer it): a unit unplugged in
     // the middle of a procedure.
     std::optional<std::uint8_t> vanishOn;

@@ -228,7 +228,9 @@ VirtualUnit::Reply VirtualUnit::ReadCurrentBlock(std::span<const std::uint8_t> p
 
 VirtualUnit::Reply VirtualUnit::ReadSlotBlock(std::span<const std::uint8_t> payload) const {
     const auto& image = selectedSlot_ == 0 ? CurrentImageOf(DefaultRecord().bytes) : memory_.Image(selectedSlot_ - 1u);
-    return Reply{cmd::ReadSlotBlock, Block(At(payload, 0), image)};
+    Reply reply{cmd::ReadSlotBlock, Block(At(payload, 0), image)};
+    if (!reply.payload.empty()) reply.payload[0] = static_cast<std::uint8_t>(reply.payload[0] + faults_.blockSkew);
+    return reply;
 }
 
 VirtualUnit::Reply VirtualUnit::WriteSlotBlock(std::span<const std::uint8_t> payload) {
@@ -239,7 +241,7 @@ VirtualUnit::Reply VirtualUnit::WriteSlotBlock(std::span<const std::uint8_t> pay
         memory_.Write(index, static_cast<std::size_t>(block) * kBlockSize,
                       data.first(std::min(data.size(), kBlockSize)));
     }
-    return Reply{cmd::Download, {block}};
+    return Reply{cmd::Download, {static_cast<std::uint8_t>(block + faults_.blockSkew)}};
 }
 
 void VirtualUnit::Recall(std::uint8_t number) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -422,6 +423,76 @@ TEST(ProceduresRestore, MismatchedSlotNumberIsRefused) {
     EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", file}), kExitRefused);
     EXPECT_EQ(f.err.str(), "korvade: " + file + ": U05: its block is marked for slot 9\n");
     EXPECT_TRUE(AfterRead(f.Journal()).empty() || Without(AfterRead(f.Journal()), {"40", "12"}).empty());
+}
+
+// The edges of a whole-unit transfer: each ends with one line and a status that says it failed,
+// and leaves no file, or the existing one, behind.
+class TransferEdges : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U03", "Three"}), 0) << f.err.str();
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U17", "Seventeen"}), 0) << f.err.str();
+        ASSERT_EQ(f.Run(f.SerialArgs(), {"backup", backup}), 0) << f.err.str();
+        f.unit.GetJournal().Clear();
+    }
+    std::string Err() const { return f.err.str(); }
+    long ErrLines() const {
+        const std::string text = f.err.str();
+        return std::count(text.begin(), text.end(), '\n');
+    }
+
+    UnitFixture f;
+    std::string backup = TempPath("edges.unt");
+};
+
+TEST_F(TransferEdges, BackupToAPlaceThatCannotBeWrittenAsksTheUnitNothing) {
+    for (const std::string& target : {TempPath("no/such/folder/b.unt"), TempPath("")}) {
+        EXPECT_EQ(f.Run(f.SerialArgs(), {"backup", target}), kExitRefused);
+        EXPECT_EQ(ErrLines(), 1) << Err();
+        EXPECT_EQ(Err().rfind("korvade: cannot write " + target + ": ", 0), 0u) << Err();
+        EXPECT_TRUE(f.Journal().empty()) << "connected although the file could not be written";
+    }
+}
+
+TEST_F(TransferEdges, WrongBlockNumbersStopTheTransfer) {
+    f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.blockSkew = 1; }));
+    const std::string target = TempPath("skewed.unt");
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"backup", target}), kExitNoUnit);
+    EXPECT_EQ(Err(), "korvade: the unit answered block 1 of U03 where block 0 was asked for; the backup was stopped\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    // A restore follows the unit's count no further than its first wrong answer.
+    f.unit.GetJournal().Clear();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", backup}), kExitNoUnit);
+    EXPECT_EQ(Err(), "korvade: the unit answered block 1 of U03 where block 0 was sent; the restore was stopped and "
+                     "the unit holds only part of the backup\n");
+    auto sent = Without(AfterRead(f.Journal()), {"40", "12"});
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& l) { return CommandOf(l) == "25"; }), 1);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& l) { return CommandOf(l) == "04"; }), 0);
+}
+
+TEST_F(TransferEdges, RestoreBrokenOffHalfWaySaysSo) {
+    f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanishOn = cmd::Download; }));
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", backup}), kExitNoUnit);
+    EXPECT_EQ(Err(), "korvade: link broken; the restore was broken off and the unit holds only part of the backup\n");
+    EXPECT_EQ(f.unit.Restarts(), 0);
+}
+
+TEST_F(TransferEdges, ReadOfAVanishedUnitLeavesTheTargetAlone) {
+    const std::string target = TempPath("kept.prs");
+    WriteFileAtomically(target, Bytes{'o', 'l', 'd'});
+    f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanishOn = cmd::ReadBlock; }));
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"read", "-o", target}), kExitNoUnit);
+    EXPECT_EQ(ErrLines(), 1) << Err();
+    EXPECT_EQ(ReadWholeFile(target), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST(ProceduresBackup, AUnitWithNoStoredPresetHasNothingToBackUp) {
+    UnitFixture f;
+    const std::string target = TempPath("empty.unt");
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"backup", target}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: No Saving Preset Exists !!\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +116,55 @@ TEST_F(PresetFileTest, AtomicWriteReplacesWholeOrLeavesNoTrace) {
     EXPECT_THROW(WriteFileAtomically(Path("no/such/folder/f.bin"), first), FileError);
     EXPECT_EQ(FilesInDir(), 2u);  // no temporary file left behind
     EXPECT_EQ(ReadWholeFile(Path("f.bin")), second);
+}
+
+// A write that runs out of room half-way (here: a file-size limit of 1000 bytes in a child
+// process, which, like the programs, lets the write fail rather than be killed): the existing file
+// keeps its bytes and its mode, and no temporary file is left.
+TEST_F(PresetFileTest, WriteFailingHalfWayLeavesTheOldFileAndNoTrace) {
+    const std::vector<std::uint8_t> old(300, 7), big(13010, 9);
+    WriteFileAtomically(Path("show.unt"), old);
+    ASSERT_EQ(::chmod(Path("show.unt").c_str(), 0640), 0);
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int status = 2;
+        try {
+            WriteFileAtomically(Path("show.unt"), big);
+        } catch (const FileError& e) {
+            status = std::string(e.what()).find("File too large") != std::string::npos ? 0 : 3;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 2: the write was taken as done; 3: another error
+
+    EXPECT_EQ(ReadWholeFile(Path("show.unt")), old);
+    struct stat st{};
+    ASSERT_EQ(::stat(Path("show.unt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(PresetFileTest, WritabilityIsCheckedWithoutATrace) {
+    EXPECT_NO_THROW(CheckWritable(Path("new.unt")));
+    EXPECT_FALSE(fs::exists(Path("new.unt")));
+    fs::create_directory(Path("folder"));
+    EXPECT_THROW(CheckWritable(Path("folder")), FileError);
+    EXPECT_THROW(CheckWritable(Path("no/such/folder/x.unt")), FileError);
+    fs::permissions(Path("folder"), fs::perms::owner_read | fs::perms::owner_exec);
+    // Root writes anywhere: the read-only folder refuses only other users.
+    if (::geteuid() != 0) {
+        EXPECT_THROW(CheckWritable(Path("folder/x.unt")), FileError);
+    }
+    fs::permissions(Path("folder"), fs::perms::owner_all);
+    EXPECT_EQ(FilesInDir(), 1u);
 }
 
 using UnitFileTest = TempDir;

@@ -59,6 +59,10 @@ PresetActions::PresetActions(QMainWindow& window, Session& session, EditorLink& 
         SetTransferRunning(false);
         reconnectAfterRestart_ = true;
     };
+    transfer_->onFailed = [this](bool restore, const std::string& detail) {
+        SetTransferRunning(false);
+        Refuse(restore ? "SID_INFO_ERROR_DOWNLAOD" : "SID_INFO_ERROR_CMD", detail.c_str());
+    };
     reconnectTimer_->onTimeout = [this] {
         if (!session_.HasLink()) link_.RequestConnect();
     };
