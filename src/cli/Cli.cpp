@@ -37,8 +37,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             app.exit(e, out, err);
             return kExitOk;
         }
-        err << "korvade: " << e.what() << "\n";
-        err << "Run with --help for more information.\n";
+        // One line: what was wrong and where to look.
+        std::string what = e.what();
+        what = what.substr(0, what.find('\n'));
+        err << "korvade: " << what << " (korvade --help lists the commands and options)\n";
         return kExitUsage;
     }
     return result.status;

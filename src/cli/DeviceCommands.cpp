@@ -16,6 +16,7 @@
 #include "cli/SettingCommand.h"
 #include "link/Discovery.h"
 #include "model/FrequencyScales.h"
+#include "model/Latin1.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
@@ -103,7 +104,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
             out << "model: " << s.ModelString() << "\n";
             out << "device id: " << int(s.CurrentDeviceId()) << "\n";
             out << "preset: " << PresetSlotLabel(s.CurrentPresetNumber()) << " \""
-                << NameText(c.unit().record.PresetName()) << "\"\n";
+                << NameUtf8(c.unit().record.PresetName()) << "\"\n";
             out << "source switches: " << (s.SourceSwitchAvailable() ? "yes" : "no") << "\n";
             out << "stored presets:";
             bool any = false;

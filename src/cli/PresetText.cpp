@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/FrequencyScales.h"
+#include "model/Latin1.h"
 #include "model/LinkGroup.h"
 #include "model/ValueScales.h"
 
@@ -79,11 +80,11 @@ std::string BandText(const PeqBand& band, bool bypassed) {
 std::vector<ParamLine> DescribeImage(const PresetRecord& r) {
     std::vector<ParamLine> lines;
     auto add = [&](const std::string& label, const std::string& text) { lines.push_back({label, text}); };
-    add("preset.name", Quoted(NameText(r.PresetName())));
+    add("preset.name", Quoted(NameUtf8(r.PresetName())));
     for (int c = 0; c < kInputs; ++c) {
         std::string p = ChannelLabel(c) + ".";
         GateSettings gate = r.Gate(c);
-        add(p + "name", Quoted(NameText(r.Name(c))));
+        add(p + "name", Quoted(NameUtf8(r.Name(c))));
         add(p + "source", r.Source(c) == 0 ? "analog" : "digital");
         add(p + "gain", ParamText(Param::Gain, r.Gain(c)));
         add(p + "mute", OnOff(r.Mute(c)));
@@ -98,7 +99,7 @@ std::vector<ParamLine> DescribeImage(const PresetRecord& r) {
         std::string p = ChannelLabel(c) + ".";
         Crossover x = r.GetCrossover(c);
         CompSettings comp = r.Comp(c);
-        add(p + "name", Quoted(NameText(r.Name(c))));
+        add(p + "name", Quoted(NameUtf8(r.Name(c))));
         add(p + "matrix", ChannelList(0, r.MatrixMask(c)));
         add(p + "gain", ParamText(Param::Gain, r.Gain(c)));
         add(p + "mute", OnOff(r.Mute(c)));

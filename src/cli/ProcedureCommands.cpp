@@ -10,6 +10,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceConnection.h"
 #include "cli/SettingCommand.h"
+#include "model/Latin1.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
@@ -140,10 +141,12 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         std::string name;
         for (std::size_t i = 0; i < a->name.size(); ++i) name += (i ? " " : "") + a->name[i];
         if (number < 1) return refused("store: the slot is U01..U30 (F00 cannot be stored into), not '" + a->slot + "'");
-        if (name.size() > rec::kPresetNameSize) return refused("store: the name has at most 14 characters");
+        std::optional<std::string> latin1 = Latin1FromUtf8(name);
+        if (!latin1) return refused("store: only Latin-1 characters can be stored in a name");
+        if (latin1->size() > rec::kPresetNameSize) return refused("store: the name has at most 14 characters");
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             int before = c.ReadsFinished();
-            StorePreset(c.session(), number - 1, PaddedPresetName(name));
+            StorePreset(c.session(), number - 1, PaddedPresetName(*latin1));
             c.RunUntil([&] { return c.ReadsFinished() > before; }, 60000, "the unit to store");
             return Finish(c, out, "stored " + PresetSlotLabel(number) + " \"" + name + "\"");
         });
@@ -162,7 +165,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
             RecallPreset(c.session(), number);
             AwaitRead(c, before);
             // The name of the preset read back, not of the one active before.
-            return Finish(c, out, "recalled " + PresetSlotLabel(number) + " \"" + NameText(c.unit().record.PresetName()) + "\"");
+            return Finish(c, out, "recalled " + PresetSlotLabel(number) + " \"" + NameUtf8(c.unit().record.PresetName()) + "\"");
         });
     });
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/Latin1.h"
+
 namespace korvade {
 
 using nlohmann::json;
@@ -17,35 +19,16 @@ namespace {
 std::string NameToUtf8(std::span<const std::uint8_t> field) {
     std::size_t end = field.size();
     while (end > 0 && field[end - 1] == 0) --end;
-    std::string out;
-    for (std::size_t i = 0; i < end; ++i) {
-        std::uint8_t b = field[i];
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (b >> 6)));
-            out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-        }
-    }
-    return out;
+    return Utf8FromLatin1(std::string_view(reinterpret_cast<const char*>(field.data()), end));
 }
 
 void NameFromUtf8(const std::string& path, const std::string& text, std::span<std::uint8_t> field) {
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<std::uint8_t>(text[i]);
-        if (c < 0x80) {
-            bytes.push_back(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-            bytes.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (static_cast<std::uint8_t>(text[++i]) & 0x3F)));
-        } else {
-            throw std::invalid_argument(path + ": only Latin-1 characters can be stored in a name");
-        }
-    }
-    if (bytes.size() > field.size())
+    std::optional<std::string> bytes = Latin1FromUtf8(text);
+    if (!bytes) throw std::invalid_argument(path + ": only Latin-1 characters can be stored in a name");
+    if (bytes->size() > field.size())
         throw std::invalid_argument(path + ": longer than " + std::to_string(field.size()) + " characters");
     std::fill(field.begin(), field.end(), std::uint8_t{0});
-    std::copy(bytes.begin(), bytes.end(), field.begin());
+    std::copy(bytes->begin(), bytes->end(), field.begin());
 }
 
 // Walks the JSON against the record layout. For reading the record into JSON and for writing

@@ -10,7 +10,9 @@
 #include "model/BandRules.h"
 #include "model/EntryParsers.h"
 #include "model/FrequencyScales.h"
+#include "model/Latin1.h"
 #include "model/LinkGroup.h"
+#include "model/NumberText.h"
 #include "model/ValueScales.h"
 
 namespace korvade {
@@ -30,6 +32,23 @@ std::string NoBlanks(const std::string& s) {
 }
 
 [[noreturn]] void Refuse(const std::string& why) { throw std::invalid_argument(why); }
+
+// The panels take a value beyond a field's range as its nearest end; a script gets told instead.
+void RefuseLimited(const std::string& what, const std::string& typed, const EntryResult& r, const std::string& lowest,
+                   const std::string& highest) {
+    if (r.limited) Refuse(what + ": '" + typed + "' is outside " + lowest + " to " + highest);
+}
+
+void RefuseLimited(const std::string& what, const std::string& typed, const EntryResult& r, Param param,
+                   DelayUnit unit = DelayUnit::Milliseconds) {
+    SliderRange range = RangeOf(param);
+    RefuseLimited(what, typed, r, EntryTextFromPosition(param, range.minimum, unit),
+                  EntryTextFromPosition(param, range.maximum, unit));
+}
+
+void RefuseFrequencyLimited(const std::string& what, const std::string& typed, const EntryResult& r) {
+    RefuseLimited(what, typed, r, BandFrequencyText(kBandFreqMinPosition), BandFrequencyText(kBandFreqMaxPosition));
+}
 
 const std::string& One(const std::string& param, const std::vector<std::string>& values) {
     if (values.size() != 1) Refuse(param + " takes one value");
@@ -56,7 +75,7 @@ double Number(const std::string& what, std::string text, const std::string& suff
 // The gain scale: 0.1 dB steps from -20 to +12 dB, 0.5 dB steps from -60 to -20 dB; a value
 // between steps is cut toward zero.
 int GainPositionOf(double db) {
-    if (db < -60.0 - 1e-9 || db > 12.0 + 1e-9) Refuse("gain: " + std::to_string(db) + " dB is outside -60 to +12 dB");
+    if (db < -60.0 - 1e-9 || db > 12.0 + 1e-9) Refuse("gain: " + ShortestText(db) + " dB is outside -60 to +12 dB");
     if (db >= -20.0) return static_cast<int>(std::trunc(db * 10.0 + (db >= 0 ? 1e-9 : -1e-9)));
     int excess = static_cast<int>(std::trunc((-db - 20.0) / 0.5 + 1e-9));
     return -(200 + excess);
@@ -91,6 +110,7 @@ SettingResult Filter(ParameterOperations& ops, PresetRecord& record, int channel
     } else if (values.size() >= 2) {
         EntryResult f = CommitBandFrequency(values[0], freq - kFreqIndexAt1kHz);
         if (f.outcome == EntryOutcome::Refused) Refuse(std::string(name) + ": '" + values[0] + "' is not a frequency");
+        RefuseFrequencyLimited(name, values[0], f);
         freq = f.position + kFreqIndexAt1kHz;
         std::string slopeText;
         for (std::size_t i = 1; i < values.size(); ++i) slopeText += values[i];
@@ -126,14 +146,18 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
         if (key == "freq") {
             EntryResult r = CommitBandFrequency(value, band.freq - kFreqIndexAt1kHz);
             if (r.outcome == EntryOutcome::Refused) Refuse("peq freq: '" + value + "' is not a frequency");
+            RefuseFrequencyLimited("peq freq", value, r);
             band.freq = static_cast<std::uint16_t>(r.position + kFreqIndexAt1kHz);
         } else if (key == "gain") {
             EntryResult r = CommitBandGain(value, band.gain - kEqGainZeroCode);
             if (r.outcome == EntryOutcome::Refused) Refuse("peq gain: '" + value + "' is not a gain");
+            RefuseLimited("peq gain", value, r, BandGainPositionText(kBandGainMinPosition),
+                          BandGainPositionText(kBandGainMaxPosition));
             band.gain = static_cast<std::uint16_t>(r.position + kEqGainZeroCode);
         } else if (key == "q") {
             EntryResult r = CommitBandQ(value, band.q);
             if (r.outcome == EntryOutcome::Refused) Refuse("peq q: '" + value + "' is not a Q");
+            RefuseLimited("peq q", value, r, BandQText(kMaxQIndex), BandQText(0));
             band.q = static_cast<std::uint8_t>(r.position);
             qGiven = true;
         } else if (key == "type") {
@@ -202,9 +226,11 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
     if (param == "name") {
         std::string text;
         for (std::size_t i = 0; i < values.size(); ++i) text += (i ? " " : "") + values[i];
-        if (text.size() > rec::kNameSize) Refuse("name: at most 8 characters");
+        std::optional<std::string> latin1 = Latin1FromUtf8(text);
+        if (!latin1) Refuse("name: only Latin-1 characters can be stored in a name");
+        if (latin1->size() > rec::kNameSize) Refuse("name: at most 8 characters");
         std::array<std::uint8_t, rec::kNameSize> bytes{};
-        std::copy(text.begin(), text.end(), bytes.begin());
+        std::copy(latin1->begin(), latin1->end(), bytes.begin());
         ops.SetChannelName(channel, bytes);
         return {true, "\"" + text + "\""};
     }
@@ -239,6 +265,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         }
         EntryResult e = CommitEntry(Param::Delay, text, record.Delay(channel), unit);
         if (e.outcome == EntryOutcome::Refused) Refuse("delay: '" + text + "' is refused; it stays " + e.text);
+        RefuseLimited("delay", text, e, Param::Delay, unit);
         if (e.outcome == EntryOutcome::Accepted) ops.SetDelay(channel, static_cast<std::uint16_t>(e.position));
         return {e.outcome == EntryOutcome::Accepted, e.text};
     }
@@ -288,6 +315,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         const std::string& text = One(param, values);
         EntryResult e = CommitEntry(f.param, text, PositionFromCode(f.param, code));
         if (e.outcome == EntryOutcome::Refused) Refuse(param + ": '" + text + "' is refused; it stays " + e.text);
+        RefuseLimited(param, text, e, f.param);
         if (e.outcome == EntryOutcome::Accepted) {
             if (f.gate) {
                 ops.SetGateField(channel, static_cast<GateField>(f.kind), e.position);

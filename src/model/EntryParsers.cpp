@@ -142,6 +142,7 @@ bool MovesCaretWhenUnchanged(EntryFamily family) {
 EntryResult Outcome(Param param, int newPosition, int currentPosition, DelayUnit unit) {
     EntryResult result;
     result.position = ClampPosition(param, newPosition);
+    result.limited = result.position != newPosition;
     if (result.position == currentPosition) {
         result.outcome = EntryOutcome::Unchanged;
         result.caretToEnd = MovesCaretWhenUnchanged(FamilyOf(param));
@@ -149,6 +150,11 @@ EntryResult Outcome(Param param, int newPosition, int currentPosition, DelayUnit
         result.outcome = EntryOutcome::Accepted;
     }
     result.text = EntryTextFromPosition(param, result.position, unit);
+    return result;
+}
+
+EntryResult Limited(EntryResult result, bool limited) {
+    result.limited = result.limited || limited;
     return result;
 }
 
@@ -280,14 +286,14 @@ EntryResult CommitEntry(Param param, std::string_view typed, int currentPosition
         case EntryFamily::DbThreshold:
             if (auto value = ReadSignedEntry(typed, kDbThresholdCharacters)) {
                 double db = std::clamp(*value, kThresholdMinDb, kThresholdMaxDb);
-                return Outcome(param, TruncToInt(db / kThresholdStepDb), currentPosition, unit);
+                return Limited(Outcome(param, TruncToInt(db / kThresholdStepDb), currentPosition, unit), db != *value);
             }
             break;
         case EntryFamily::Milliseconds:
             if (auto value = ReadMilliseconds(typed)) {
                 SliderRange range = RangeOf(param);
                 long long ms = std::clamp<long long>(*value, range.minimum + 1, range.maximum + 1);
-                return Outcome(param, static_cast<int>(ms - 1), currentPosition, unit);
+                return Limited(Outcome(param, static_cast<int>(ms - 1), currentPosition, unit), ms != *value);
             }
             break;
         case EntryFamily::Ratio:
@@ -297,13 +303,16 @@ EntryResult CommitEntry(Param param, std::string_view typed, int currentPosition
             break;
         case EntryFamily::Knee:
             if (auto value = ReadSignedEntry(typed, kKneeCharacters)) {
-                return Outcome(param, TruncToInt(std::clamp(*value, 0.0, static_cast<double>(kMaxKnee))),
-                               currentPosition, unit);
+                double knee = std::clamp(*value, 0.0, static_cast<double>(kMaxKnee));
+                return Limited(Outcome(param, TruncToInt(knee), currentPosition, unit), knee != *value);
             }
             break;
         case EntryFamily::Delay:
             if (auto value = ReadDelay(typed, unit)) {
-                return Outcome(param, DelayCodeFromValue(*value, unit), currentPosition, unit);
+                // Beyond the longest delay by more than the rounding of its own text.
+                const double longest = DelayValue(kMaxDelay, unit);
+                bool beyond = *value < 0.0 || *value > longest + longest * 1e-6;
+                return Limited(Outcome(param, DelayCodeFromValue(*value, unit), currentPosition, unit), beyond);
             }
             break;
         case EntryFamily::None:
@@ -322,8 +331,10 @@ EntryResult CommitBandFrequency(std::string_view typed, int currentPosition) {
         return {EntryOutcome::Refused, currentPosition, BandFrequencyText(position), true};
     }
     double hz = kilo ? *value * 1000.0 : *value;
-    int position = std::clamp(IndexFromFreq(hz), 0, kMaxFreqIndex) - kFreqIndexAt1kHz;
-    return BandOutcome(position, currentPosition, BandFrequencyText(position));
+    const int index = IndexFromFreq(hz);
+    int position = std::clamp(index, 0, kMaxFreqIndex) - kFreqIndexAt1kHz;
+    return Limited(BandOutcome(position, currentPosition, BandFrequencyText(position)),
+                   index < 0 || index > kMaxFreqIndex);
 }
 
 EntryResult CommitBandQ(std::string_view typed, int currentPosition) {
@@ -332,7 +343,7 @@ EntryResult CommitBandQ(std::string_view typed, int currentPosition) {
         return {EntryOutcome::Refused, currentPosition, BandQText(currentPosition), true};
     }
     int position = IndexFromQ(*value);  // limits the Q to 0.4..128 first
-    return BandOutcome(position, currentPosition, BandQText(position));
+    return Limited(BandOutcome(position, currentPosition, BandQText(position)), *value < kMinQ || *value > kMaxQ);
 }
 
 EntryResult CommitBandGain(std::string_view typed, int currentPosition) {
@@ -350,9 +361,10 @@ EntryResult CommitBandGain(std::string_view typed, int currentPosition) {
     if (point != std::string::npos) {
         text.resize(std::min(text.size(), point + 2));
     }
-    double db = std::clamp(ReadDecimal(text), -12.0, 12.0);
+    const double typedDb = ReadDecimal(text);
+    double db = std::clamp(typedDb, -12.0, 12.0);
     int position = TruncToInt(static_cast<float>(db * 10.0));
-    return BandOutcome(position, currentPosition, BandGainPositionText(position));
+    return Limited(BandOutcome(position, currentPosition, BandGainPositionText(position)), db != typedDb);
 }
 
 }  // namespace korvade

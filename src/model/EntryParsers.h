@@ -23,6 +23,9 @@ struct EntryResult {
     int position = 0;         // the position after the commit: the current one unless accepted
     std::string text;         // the field's text after the commit, always built from `position`
     bool caretToEnd = false;  // whether the field's caret moves to the end of the text
+    // The typed value lay outside the field's range and `position` is the nearest end of it. The
+    // panels take it so; the command-line tool refuses it.
+    bool limited = false;
 };
 
 // The families of value fields; each has its own suffixes, characters and reading.

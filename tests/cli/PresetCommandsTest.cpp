@@ -102,6 +102,9 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
     Write("broken.json", R"({"inputs":)");
     Write("slashed.json", R"({"inputs/0/gain":3})");
     Write("outofrange.json", R"({"outputs":[{"bands":[{"gain":241}]}]})");
+    Write("cjk.json", "{\"presetName\":\"\xE9\x9F\xB3\xE5\x93\x8D\"}");
+    // A refused file leaves an existing target as it was.
+    Write("out.prs", "the old target");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -119,15 +122,20 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
         {{"preset", "from-json", Path("broken.json"), "-o", Path("out.prs")}, 1, "not valid JSON"},
         {{"preset", "from-json", Path("slashed.json"), "-o", Path("out.prs")}, 1, "unknown field /inputs/0/gain"},
         {{"preset", "from-json", Path("outofrange.json"), "-o", Path("out.prs")}, 1, "Out1.peq1.gain: code 241, valid 0–240"},
+        {{"preset", "from-json", Path("cjk.json"), "-o", Path("out.prs")}, 1, "presetName: only Latin-1"},
         {{"preset", "show"}, 2, "FILE"},
         {{"preset", "frobnicate"}, 2, "subcommand"},
         {{}, 2, "subcommand"},
+        {{"preset", "show", Path("bad.prs"), "--frobnicate"}, 2, "--frobnicate"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), c.status) << err.str();
-        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+        const std::string text = err.str();
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;  // one line, whatever the error
     }
-    EXPECT_FALSE(fs::exists(Path("out.prs")));
+    std::ifstream kept(Path("out.prs"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old target");
 }
 
 TEST_F(PresetCommandsTest, HelpOnEveryCommand) {

@@ -33,11 +33,11 @@ TEST_F(SettingCommandTest, ValuesAreReadWithTheFieldRulesAndSentAsOneCommand) {
         {"InC", "gain", {"-20.27"}, "-20.0dB", "10 02 00 01 04 34 02 50 00 10 03 62"},
         {"Out1", "mute", {"on"}, "on", "10 02 00 01 03 35 04 01 10 03 33"},
         {"InA", "polarity", {"inverse"}, "inverse", "10 02 00 01 03 36 00 01 10 03 34"},
-        {"InA", "gate.threshold", {"5"}, "+0.0dB", "10 02 00 01 0A 3E 00 31 00 F3 01 63 00 B4 00 10 03 20"},
-        {"InA", "gate.attack", {"0"}, "1ms", "10 02 00 01 0A 3E 00 00 00 F3 01 63 00 B4 00 10 03 11"},
-        {"Out1", "comp.threshold", {"25"}, "+20.0dB", ""},  // already +20 dB: unchanged
+        {"InA", "gate.threshold", {"0"}, "+0.0dB", "10 02 00 01 0A 3E 00 31 00 F3 01 63 00 B4 00 10 03 20"},
+        {"InA", "gate.attack", {"1"}, "1ms", "10 02 00 01 0A 3E 00 00 00 F3 01 63 00 B4 00 10 03 11"},
+        {"Out1", "comp.threshold", {"20"}, "+20.0dB", ""},  // already +20 dB: unchanged
         {"Out1", "comp.ratio", {"1.2"}, "1:1.3", "10 02 00 01 0A 30 04 02 00 31 00 F3 01 DC 00 10 03 23"},
-        {"Out1", "comp.release", {"5000ms"}, "3000ms", "10 02 00 01 0A 30 04 02 00 31 00 B7 0B DC 00 10 03 6D"},
+        {"Out1", "comp.release", {"3000ms"}, "3000ms", "10 02 00 01 0A 30 04 02 00 31 00 B7 0B DC 00 10 03 6D"},
         {"Out2", "delay", {"680"}, "679.977 ms", "10 02 00 01 04 38 05 23 75 10 03 6F"},
         {"Out2", "delay", {"1m"}, "0.997 m", "10 02 00 01 04 38 05 80 00 10 03 B9"},
         {"Out2", "hpf", {"1.5k", "LK -24"}, "1.52KHz LK -24", "10 02 00 01 05 32 05 BC 00 0A 10 03 84"},
@@ -49,6 +49,9 @@ TEST_F(SettingCommandTest, ValuesAreReadWithTheFieldRulesAndSentAsOneCommand) {
         {"Out3", "matrix", {"InA,InC"}, "InA,InC", "10 02 00 01 03 3A 06 05 10 03 3A"},
         {"InA", "source", {"digital"}, "digital", "10 02 00 01 03 3F 00 01 10 03 3D"},
         {"InA", "name", {"Kick"}, "\"Kick\"", "10 02 00 01 0A 3D 00 4B 69 63 6B 00 00 00 00 10 03 1D"},
+        // Typed UTF-8, kept as the unit keeps names: one Latin-1 byte per character, 8 characters.
+        {"InB", "name", {"Süß"}, "\"Süß\"", "10 02 00 01 0A 3D 01 53 FC DF 00 00 00 00 00 10 03 46"},
+        {"InC", "name", {"ÄÖÜäöüßé"}, "\"ÄÖÜäöüßé\"", "10 02 00 01 0A 3D 02 C4 D6 DC E4 F6 FC DF E9 10 03 23"},
     };
     for (const Case& c : cases) {
         sink.sent.clear();
@@ -84,6 +87,21 @@ TEST_F(SettingCommandTest, RefusalsChangeNothing) {
         {"Out1", "peq", {"1", "type=Low Pass", "q=10"}, "at most 3.00"},
         {"Out1", "matrix", {"InA,Out2"}, "inputs"},
         {"InA", "name", {"NineChars"}, "8 characters"},
+        {"InA", "name", {"ÄÖÜäöüßéx"}, "8 characters"},
+        {"InA", "name", {"音响"}, "Latin-1"},
+        {"InA", "name", {"5 €"}, "Latin-1"},
+        {"InA", "name", {"\xC3"}, "Latin-1"},  // cut off in the middle of a character
+        // Beyond a field's range: refused with the range, where the panels would take the end.
+        {"InA", "gain", {"13"}, "13 dB is outside -60 to +12 dB"},
+        {"Out1", "delay", {"1000"}, "'1000' is outside 0.000 ms to 680.000 ms"},
+        {"Out1", "delay", {"300m"}, "is outside"},
+        {"InA", "gate.threshold", {"5"}, "'5' is outside"},
+        {"Out1", "comp.release", {"5000ms"}, "'5000ms' is outside"},
+        {"Out1", "comp.knee", {"13"}, "is outside"},
+        {"Out1", "peq", {"1", "gain=12.5"}, "'12.5' is outside"},
+        {"Out1", "peq", {"1", "q=200"}, "is outside"},
+        {"Out1", "peq", {"1", "freq=30k"}, "is outside"},
+        {"Out1", "hpf", {"5", "BW -6"}, "is outside"},
         {"InA", "gain", {"1", "2"}, "one value"},
     };
     const PresetRecord before = unit.record;

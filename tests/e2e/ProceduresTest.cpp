@@ -487,6 +487,24 @@ TEST_F(TransferEdges, ReadOfAVanishedUnitLeavesTheTargetAlone) {
     EXPECT_EQ(ReadWholeFile(target), (Bytes{'o', 'l', 'd'}));
 }
 
+// Names travel as the unit keeps them, one Latin-1 byte per character, and come back as UTF-8.
+TEST(ProceduresStore, NamesAreLatin1CountedInCharacters) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U07", "Süß"}), 0) << f.err.str();
+    const auto name = f.unit.Memory().Name(6);
+    EXPECT_EQ(Bytes(name.begin(), name.end()),
+              (Bytes{'S', 0xFC, 0xDF, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "U07"}), 0) << f.err.str();
+    EXPECT_EQ(f.out.str(), "recalled U07 \"Süß           \"\n");
+
+    // Fourteen characters of two bytes each fit; what Latin-1 cannot hold is refused unsent.
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U08", "ÄÖÜäöüßéèêëàáâ"}), 0) << f.err.str();
+    f.unit.GetJournal().Clear();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"store", "U09", "音响"}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: store: only Latin-1 characters can be stored in a name\n");
+    EXPECT_TRUE(f.Journal().empty());
+}
+
 TEST(ProceduresBackup, AUnitWithNoStoredPresetHasNothingToBackUp) {
     UnitFixture f;
     const std::string target = TempPath("empty.unt");
