@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include <QCoreApplication>
 
 #include "sim/PtyUnit.h"
 
@@ -14,6 +17,23 @@
 int main(int argc, char** argv) {
     // Past a file-size limit a save fails and is told, instead of killing the editor half-way.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The help and the version need no display: they are answered before the window system is.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "--version") {
+            QCoreApplication core(argc, argv);
+            korvade::ParsedOptions asked = korvade::ParseEditorOptions(QCoreApplication::arguments());
+            if (asked.versionShown) {
+                std::printf("korvade-editor %s\n", KORVADE_VERSION);
+                return 0;
+            }
+            if (asked.helpShown) {
+                std::fputs(korvade::EditorUsage().toLocal8Bit().constData(), stdout);
+                return 0;
+            }
+            break;  // a value of another option: parsed with the rest below
+        }
+    }
     korvade::EditorApplication app(argc, argv);
     korvade::ParsedOptions parsed = korvade::ParseEditorOptions(QCoreApplication::arguments());
     if (parsed.helpShown) {

@@ -170,6 +170,7 @@ int Run(const Options& options, int argc, char** argv) {
 int main(int argc, char** argv) {
     korvade::Options options;
     CLI::App cli{"korvade-unit: a virtual Korvade unit on a pseudo-terminal and on 127.0.0.1"};
+    cli.set_version_flag("--version", "korvade-unit " KORVADE_VERSION, "Show the version");
     cli.add_flag("--serial", options.serial, "serve on a pseudo-terminal; its path is the first line of output");
     cli.add_option("--tcp-port", options.tcpPort, "TCP port on 127.0.0.1 (0: none)")->check(CLI::Range(0, 65535));
     cli.add_option("--udp-port", options.udpPort, "UDP port on 127.0.0.1 (0: none)")->check(CLI::Range(0, 65535));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "ui/app/EditorOptions.h"
 
 namespace korvade {
@@ -110,6 +112,18 @@ TEST(EditorOptionsTest, HelpIsNoError) {
     EXPECT_TRUE(parsed.helpShown);
     EXPECT_FALSE(parsed.options);
     EXPECT_TRUE(EditorUsage().contains("--virtual"));
+
+    ParsedOptions version = Parse({"--version"});
+    EXPECT_TRUE(version.versionShown);
+    EXPECT_FALSE(version.helpShown);
+    EXPECT_FALSE(version.options);
+}
+
+TEST(EditorOptionsTest, TheWindowIconIsBuiltIn) {
+    for (int size : {32, 64, 256}) {
+        QImage image(QStringLiteral(":/icons/korvade-editor-%1.png").arg(size));
+        EXPECT_EQ(image.size(), QSize(size, size)) << size;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/app/EditorApplication.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -12,6 +13,11 @@ EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc
     // No display name: Qt would append it to the title bar of every dialog, whose titles are their
     // own texts alone.
     setApplicationVersion(QLatin1String(kProductVersion));
+    // The desktop entry's name, so that a desktop shows the installed icon for the window too.
+    setDesktopFileName(QStringLiteral("com.belmarq.KorvadeEditor"));
+    QIcon icon;
+    for (int size : {32, 64, 256}) icon.addFile(QStringLiteral(":/icons/korvade-editor-%1.png").arg(size));
+    setWindowIcon(icon);
 }
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event) {

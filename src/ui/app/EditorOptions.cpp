@@ -26,10 +26,11 @@ struct Parser {
                           QStringLiteral("1")};
     QCommandLineOption service{QStringLiteral("service"), QStringLiteral("Show the traffic log windows in the menu.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
     Parser() {
         parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
-        parser.addOptions({virtualUnit, port, host, udpPort, tcpPort, language, id, service, help});
+        parser.addOptions({virtualUnit, port, host, udpPort, tcpPort, language, id, service, help, version});
     }
 };
 
@@ -58,6 +59,10 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
     ParsedOptions result;
     if (!p.parser.parse(arguments)) {
         result.error = p.parser.errorText();
+        return result;
+    }
+    if (p.parser.isSet(p.version)) {
+        result.versionShown = true;
         return result;
     }
     if (p.parser.isSet(p.help)) {

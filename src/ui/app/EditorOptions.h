@@ -31,7 +31,8 @@ QString LockCodeSetting(const QByteArray& value, QString& warning);
 struct ParsedOptions {
     std::optional<EditorOptions> options;  // empty when the arguments are not usable
     QString error;                         // why not, in one line
-    bool helpShown = false;                // --help or --version was asked for
+    bool helpShown = false;                // --help was asked for
+    bool versionShown = false;             // --version was asked for
     QStringList warnings;                  // settings not taken (the defaults were used instead)
 };
 

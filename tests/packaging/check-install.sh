@@ -1,0 +1,50 @@
+#!/bin/sh
+# The system-wide install and the Debian package: what `cmake --install` puts under a prefix, that
+# the desktop entry and the AppStream data validate, and that the .deb built by cpack carries the
+# same files and names the run-time libraries it needs (and nothing only the tests need).
+#   check-install.sh BUILD-DIR
+set -eu
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for f in bin/korvade bin/korvade-editor bin/korvade-unit lib/udev/rules.d/70-korvade.rules \
+         share/applications/com.belmarq.KorvadeEditor.desktop share/metainfo/com.belmarq.KorvadeEditor.metainfo.xml \
+         share/icons/hicolor/scalable/apps/korvade-editor.svg share/icons/hicolor/48x48/apps/korvade-editor.png \
+         share/icons/hicolor/256x256/apps/korvade-editor.png \
+         share/man/man1/korvade.1.gz share/man/man1/korvade-editor.1.gz share/man/man1/korvade-unit.1.gz; do
+  [ -s "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
+done
+[ ! -e "$scratch/prefix/bin/editor-screenshots" ] || fail "the screenshot tool is installed"
+desktop-file-validate "$scratch/prefix/share/applications/com.belmarq.KorvadeEditor.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$scratch/prefix/share/metainfo/com.belmarq.KorvadeEditor.metainfo.xml" >/dev/null ||
+  fail "AppStream data"
+zcat "$scratch/prefix/share/man/man1/korvade.1.gz" | grep -q '^\.TH KORVADE 1 .*"korvade [0-9]' || fail "man page version"
+
+# The package: built from the same install, unpacked into a scratch root.
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >/dev/null) || fail "cpack"
+deb=$(ls "$scratch"/pkg/korvade_*.deb) || fail "no .deb"
+info=$(dpkg-deb --info "$deb")
+depends=$(printf '%s\n' "$info" | sed -n 's/^ Depends: //p')
+for needed in libqt6widgets6 libqt6serialport6 libqt6network6 libhidapi qt6-qpa-plugins; do
+  printf '%s' "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"
+done
+for unwanted in gtest gmock benchmark python3 xvfb; do
+  if printf '%s' "$depends" | grep -q "$unwanted"; then fail "Depends names the test-only $unwanted: $depends"; fi
+done
+dpkg-deb -x "$deb" "$scratch/root"
+for f in usr/bin/korvade usr/bin/korvade-editor usr/bin/korvade-unit usr/lib/udev/rules.d/70-korvade.rules \
+         usr/share/applications/com.belmarq.KorvadeEditor.desktop usr/share/man/man1/korvade.1.gz; do
+  [ -s "$scratch/root/$f" ] || fail "the package lacks /$f"
+done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$("$scratch/root/usr/bin/korvade" --version)" = "korvade $version" ] || fail "korvade --version"
+[ "$("$scratch/root/usr/bin/korvade-unit" --version)" = "korvade-unit $version" ] || fail "korvade-unit --version"
+# The editor answers --version and --help without a display.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$scratch/root/usr/bin/korvade-editor" --version)" = \
+  "korvade-editor $version" ] || fail "korvade-editor --version"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$scratch/root/usr/bin/korvade-editor" --help | grep -q -- "--virtual" ||
+  fail "korvade-editor --help"
+echo "install and package: ok ($(du -h "$deb" | cut -f1) $(basename "$deb"))"
