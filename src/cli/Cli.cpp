@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -10,6 +11,76 @@
 #include "cli/ResponseCommand.h"
 
 namespace korvade {
+namespace {
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known name nearest to `typed`, when it is near enough to be what was meant.
+std::string Nearest(const std::string& typed, const std::vector<std::string>& known) {
+    std::string best;
+    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 3) + 1;
+    for (const std::string& name : known) {
+        std::size_t d = EditDistance(typed, name);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = name;
+        }
+    }
+    return best;
+}
+
+// Says which word of the command line was not understood, and what was likely meant: walks the
+// command tree the way the parser does. Empty when every word is known.
+std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
+    CLI::App* level = &app;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with("-")) {
+            const std::string name = word.substr(0, word.find('='));
+            const CLI::Option* option = nullptr;
+            for (CLI::App* at = level; at && !option; at = at->get_parent()) option = at->get_option_no_throw(name);
+            if (!option) {
+                std::vector<std::string> names;
+                for (const CLI::Option* o : level->get_options())
+                    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+                std::string near = Nearest(name, names);
+                return "unknown option '" + name + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
+            }
+            if (word.find('=') == std::string::npos && option->get_items_expected_min() > 0) ++i;  // its value
+            continue;
+        }
+        std::vector<CLI::App*> subcommands = level->get_subcommands([](CLI::App*) { return true; });
+        if (subcommands.empty()) continue;  // an argument of the command
+        std::vector<std::string> names;
+        CLI::App* next = nullptr;
+        for (CLI::App* sub : subcommands) {
+            names.push_back(sub->get_name());
+            if (sub->check_name(word)) next = sub;
+        }
+        if (next) {
+            level = next;
+            continue;
+        }
+        std::string near = Nearest(word, names);
+        return "unknown command '" + word + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
+    }
+    return {};
+}
+
+}  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, std::istream& in) {
     CLI::App app{"korvade: command-line tool for the Belmarq DSP Korvade loudspeaker processor", "korvade"};
@@ -38,8 +109,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             app.exit(e, out, err);
             return kExitOk;
         }
-        // One line: what was wrong and where to look.
-        std::string what = e.what();
+        // One line: what was wrong (the word not understood, with what was likely meant) and where
+        // to look.
+        std::string what = UnknownWord(app, argc, argv);
+        if (what.empty()) what = e.what();
         what = what.substr(0, what.find('\n'));
         err << "korvade: " << what << " (korvade --help lists the commands and options)\n";
         return kExitUsage;

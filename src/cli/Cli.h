@@ -10,6 +10,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;  // refused input or value
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoUnit = 3;  // no unit, or the link broke
+inline constexpr int kExitDiffer = 1;  // preset diff: the files differ
 
 // Runs the command line; output and errors go to the given streams, and a code given as "-" is
 // read from `in` (standard input unless given).

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <algorithm>
 #include <fstream>
 
@@ -210,7 +211,11 @@ void DeviceConnection::LinkBroken() {
 }
 
 void DeviceConnection::TrafficLine(const std::string& line) {
-    if (log_) *log_ << line << "\n" << std::flush;
+    // Each line begins with the local time to the millisecond, so a log lines up with others.
+    if (log_)
+        *log_ << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() << " "
+              << line << "\n"
+              << std::flush;
 }
 
 void EnsureApplication() {

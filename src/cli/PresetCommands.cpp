@@ -79,17 +79,26 @@ void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, Comm
         });
     });
 
-    CLI::App* diff = preset->add_subcommand("diff", "Print the parameters in which two preset files differ");
+    CLI::App* diff = preset->add_subcommand(
+        "diff", "Print the parameters in which two preset files differ; exit 0 when they are the same, 1 when "
+                "they differ, 2 on trouble (as diff does)");
     diff->add_option("A", options->file, "First preset file")->required();
     diff->add_option("B", options->other, "Second preset file")->required();
     diff->callback([options, &out, &err, &result] {
+        bool compared = false;
         Guarded(err, result, [&] {
             auto a = DescribeImage(LoadRecord(options->file));
             auto b = DescribeImage(LoadRecord(options->other));
+            bool differ = false;
             for (std::size_t i = 0; i < a.size(); ++i)
-                if (a[i].text != b[i].text) out << a[i].label << ": " << a[i].text << " -> " << b[i].text << "\n";
-            return kExitOk;
+                if (a[i].text != b[i].text) {
+                    out << a[i].label << ": " << a[i].text << " -> " << b[i].text << "\n";
+                    differ = true;
+                }
+            compared = true;
+            return differ ? kExitDiffer : kExitOk;
         });
+        if (!compared) result.status = kExitUsage;  // trouble, as diff says it
     });
 
     CLI::App* fromJson =

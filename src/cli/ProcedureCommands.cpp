@@ -1,9 +1,12 @@
 #include "cli/ProcedureCommands.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <QHostAddress>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <ostream>
 
 #include "cli/Cli.h"
@@ -45,7 +48,26 @@ struct ProcedureArgs {
     int id = 0;
     std::string address;
     std::string code;
+    bool yes = false;
 };
+
+// Whether the user may be asked: the tool reads its own terminal and writes its questions to one.
+bool Interactive(const std::istream& in) { return &in == &std::cin && ::isatty(0) && ::isatty(2); }
+
+// A step that replaces what the unit holds goes ahead with --yes, or when the user at a terminal
+// says so; without a terminal it is refused, so a script never does it by accident.
+bool Confirmed(const std::string& command, const std::string& question, bool yes, std::istream& in,
+               std::ostream& err) {
+    if (yes) return true;
+    if (!Interactive(in)) {
+        err << "korvade: " << command << " replaces what the unit holds; add --yes to go ahead\n";
+        return false;
+    }
+    err << question << " [y/N] " << std::flush;
+    std::string answer;
+    std::getline(in, answer);
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
 
 std::vector<int> ChannelList(const std::string& text) {
     std::vector<int> channels;
@@ -199,13 +221,18 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
 
     CLI::App* restore = app.add_subcommand("restore", "Write a backup file (.unt) into the unit; the unit restarts");
     restore->add_option("FILE", a->file, "Backup file to read")->required();
-    restore->callback([a, &out, &err, &result, refused] {
+    restore->add_flag("-y,--yes", a->yes, "Go ahead without asking (needed when not on a terminal)");
+    restore->callback([a, &out, &err, &in, &result, refused] {
         UnitFileContent content;
         try {
             content = ReadUnitFile(a->file);  // a refused file sends nothing
             CheckFile(a->file, [&] { CheckUnitFileSlots(content); });
         } catch (const FileError& e) {
             refused(e.what());
+            return;
+        }
+        if (!Confirmed("restore", "Replace every preset of the unit with " + a->file + "?", a->yes, in, err)) {
+            result.status = kExitRefused;
             return;
         }
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
@@ -233,7 +260,12 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     });
 
     CLI::App* factory = app.add_subcommand("factory-reset", "Return the unit to its factory settings and read it");
-    factory->callback([a, &out, &err, &result] {
+    factory->add_flag("-y,--yes", a->yes, "Go ahead without asking (needed when not on a terminal)");
+    factory->callback([a, &out, &err, &in, &result] {
+        if (!Confirmed("factory-reset", "Return the unit to its factory settings?", a->yes, in, err)) {
+            result.status = kExitRefused;
+            return;
+        }
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             int before = c.ReadsFinished();
             FactoryDefault(c.session());

@@ -84,7 +84,7 @@ TEST_F(PresetCommandsTest, DiffListsOnlyTheChangedParameters) {
     b.SetBand(7, 2, PeqBand{150, 118, 25, 0});
     WritePresetFile(Path("a.prs"), a);
     WritePresetFile(Path("b.prs"), b);
-    ASSERT_EQ(Run({"preset", "diff", Path("a.prs"), Path("b.prs")}), 0);
+    ASSERT_EQ(Run({"preset", "diff", Path("a.prs"), Path("b.prs")}), 1);  // as diff: 1 when they differ
     EXPECT_EQ(out.str(),
               "Out2.gain: +0.0dB -> -20.5dB\n"
               "Out4.peq3: Peak 300.8Hz Q 1.70 +0.0dB -> Peak 300.8Hz Q 1.70 +3.0dB\n");
@@ -113,7 +113,7 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
     const Case cases[] = {
         {{"preset", "show", Path("bad.prs")}, 1, "5 bytes"},
         {{"preset", "show", Path("none.prs")}, 1, "cannot open"},
-        {{"preset", "diff", Path("bad.prs"), Path("bad.prs")}, 1, "5 bytes"},
+        {{"preset", "diff", Path("bad.prs"), Path("bad.prs")}, 2, "5 bytes"},  // as diff: 2 for trouble
         {{"preset", "from-json", Path("unknown.json"), "-o", Path("out.prs")}, 1, "/inputs/0/gian"},
         {{"preset", "from-json", Path("wide.json"), "-o", Path("out.prs")}, 1, "highPassType"},
         {{"preset", "from-json", Path("negative.json"), "-o", Path("out.prs")}, 1, "inputMuteMask"},
@@ -124,9 +124,15 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
         {{"preset", "from-json", Path("outofrange.json"), "-o", Path("out.prs")}, 1, "Out1.peq1.gain: code 241, valid 0–240"},
         {{"preset", "from-json", Path("cjk.json"), "-o", Path("out.prs")}, 1, "presetName: only Latin-1"},
         {{"preset", "show"}, 2, "FILE"},
-        {{"preset", "frobnicate"}, 2, "subcommand"},
+        {{"preset", "frobnicate"}, 2, "unknown command 'frobnicate'"},
         {{}, 2, "subcommand"},
-        {{"preset", "show", Path("bad.prs"), "--frobnicate"}, 2, "--frobnicate"},
+        {{"preset", "show", Path("bad.prs"), "--frobnicate"}, 2, "unknown option '--frobnicate'"},
+        // The nearest name, when one is near.
+        {{"resore", "x.unt"}, 2, "unknown command 'resore'; did you mean 'restore'?"},
+        {{"preset", "shwo", Path("bad.prs")}, 2, "did you mean 'show'?"},
+        {{"--prot", "/dev/ttyUSB0", "info"}, 2, "unknown option '--prot'; did you mean '--port'?"},
+        {{"--port", "/dev/ttyUSB0", "infoo"}, 2, "did you mean 'info'?"},
+        {{"preset", "show", "--jsno", Path("bad.prs")}, 2, "did you mean '--json'?"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.args), c.status) << err.str();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <sstream>
+
 #include <QTimer>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -180,6 +183,16 @@ TEST(TrafficLog, CodesAreMasked) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03 ** \n"), std::string::npos) << text;
     EXPECT_EQ(text.find("53 45 43 52"), std::string::npos);  // "SECR"
+    // Every line begins with its time, to the millisecond.
+    std::istringstream lines(text);
+    std::string line;
+    const QRegularExpression stamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (COM|NET|UDP) "));
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(stamped.match(QString::fromStdString(line)).hasMatch()) << line;
+        ++count;
+    }
+    EXPECT_GT(count, 40);
 }
 
 }  // namespace

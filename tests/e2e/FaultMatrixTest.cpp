@@ -185,7 +185,7 @@ TEST_P(FaultMatrix, EndsCorrectOrWithOneLine) {
         case Operation::Read: command = {"read", "-o", out + ".prs"}; break;
         case Operation::Load: command = {"load", inputs_->preset}; break;
         case Operation::Backup: command = {"backup", out + ".unt"}; break;
-        case Operation::Restore: command = {"restore", inputs_->backup}; break;
+        case Operation::Restore: command = {"restore", inputs_->backup, "--yes"}; break;
         case Operation::Store: command = {"store", "U05", "Live"}; break;
         case Operation::Recall: command = {"recall", "U17"}; break;
     }

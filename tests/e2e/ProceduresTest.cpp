@@ -76,9 +76,9 @@ TEST(Procedures, RefusedFilesSendNothing) {
     WriteFileAtomically(tiny, Bytes(12949, 0));
     EXPECT_EQ(f.Run(f.SerialArgs(), {"load", shortFile}), kExitRefused);
     EXPECT_NE(f.err.str().find("435 bytes"), std::string::npos) << f.err.str();
-    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", foreign}), kExitRefused);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", foreign, "--yes"}), kExitRefused);
     EXPECT_NE(f.err.str().find("signature"), std::string::npos) << f.err.str();
-    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", tiny}), kExitRefused);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", tiny, "--yes"}), kExitRefused);
     EXPECT_TRUE(f.Journal().empty());
 }
 
@@ -99,7 +99,7 @@ TEST(Procedures, OutOfRangeCodesAreRefusedBeforeAnythingIsSent) {
 
     EXPECT_EQ(f.Run(f.SerialArgs(), {"load", prs}), kExitRefused);
     EXPECT_NE(f.err.str().find("Out1.peq3.gain: code 9999, valid 0–240"), std::string::npos) << f.err.str();
-    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", unt}), kExitRefused);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", unt, "--yes"}), kExitRefused);
     EXPECT_NE(f.err.str().find("U05: Out1.peq3.gain: code 9999"), std::string::npos) << f.err.str();
     EXPECT_TRUE(f.Journal().empty());
 
@@ -169,7 +169,7 @@ TEST(Procedures, BackupRestoreRoundTrip) {
     }
     {
         UnitFixture fresh;
-        ASSERT_EQ(fresh.Run(fresh.SerialArgs(), {"restore", first}), 0) << fresh.err.str();
+        ASSERT_EQ(fresh.Run(fresh.SerialArgs(), {"restore", first, "--yes"}), 0) << fresh.err.str();
         auto sent = AfterRead(fresh.Journal());
         ASSERT_GE(sent.size(), 2u + 18u + 1u);
         EXPECT_EQ(sent[0], Frame(cmd::FactoryDefault));
@@ -196,7 +196,7 @@ TEST(Procedures, BackupBrokenOffLeavesTheExistingFileAlone) {
 TEST(Procedures, FactoryDefaultIsFollowedByAFullReRead) {
     UnitFixture f;
     f.unit.Record().SetGain(4, 10);
-    ASSERT_EQ(f.Run(f.SerialArgs(), {"factory-reset"}), 0) << f.err.str();
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"factory-reset", "--yes"}), 0) << f.err.str();
     // The reset, then the whole state again: slot flags, active preset, every slot name and every
     // block of the current preset, each asked for once and in order.
     std::vector<std::string> want = {Frame(cmd::FactoryDefault), Frame(cmd::SlotStatus), Frame(cmd::ActivePreset)};
@@ -420,7 +420,7 @@ TEST(ProceduresRestore, MismatchedSlotNumberIsRefused) {
     std::copy(stored.bytes.begin(), stored.bytes.end(), source.slotImages[4].image.begin());
     std::string file = TempPath("mismatch.unt");
     WriteUnitFile(file, source);
-    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", file}), kExitRefused);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", file, "--yes"}), kExitRefused);
     EXPECT_EQ(f.err.str(), "korvade: " + file + ": U05: its block is marked for slot 9\n");
     EXPECT_TRUE(AfterRead(f.Journal()).empty() || Without(AfterRead(f.Journal()), {"40", "12"}).empty());
 }
@@ -463,7 +463,7 @@ TEST_F(TransferEdges, WrongBlockNumbersStopTheTransfer) {
 
     // A restore follows the unit's count no further than its first wrong answer.
     f.unit.GetJournal().Clear();
-    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", backup}), kExitNoUnit);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", backup, "--yes"}), kExitNoUnit);
     EXPECT_EQ(Err(), "korvade: the unit answered block 1 of U03 where block 0 was sent; the restore was stopped and "
                      "the unit holds only part of the backup\n");
     auto sent = Without(AfterRead(f.Journal()), {"40", "12"});
@@ -473,7 +473,7 @@ TEST_F(TransferEdges, WrongBlockNumbersStopTheTransfer) {
 
 TEST_F(TransferEdges, RestoreBrokenOffHalfWaySaysSo) {
     f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanishOn = cmd::Download; }));
-    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", backup}), kExitNoUnit);
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"restore", backup, "--yes"}), kExitNoUnit);
     EXPECT_EQ(Err(), "korvade: link broken; the restore was broken off and the unit holds only part of the backup\n");
     EXPECT_EQ(f.unit.Restarts(), 0);
 }
@@ -503,6 +503,18 @@ TEST(ProceduresStore, NamesAreLatin1CountedInCharacters) {
     EXPECT_EQ(f.Run(f.SerialArgs(), {"store", "U09", "音响"}), kExitRefused);
     EXPECT_EQ(f.err.str(), "korvade: store: only Latin-1 characters can be stored in a name\n");
     EXPECT_TRUE(f.Journal().empty());
+}
+
+// What replaces the unit's content goes ahead only when asked for: a script without a terminal
+// must say --yes, and is refused before anything is sent.
+TEST_F(TransferEdges, ReplacingTheUnitNeedsYesWithoutATerminal) {
+    for (const char* command : {"restore", "factory-reset"}) {
+        std::vector<std::string> args = {command};
+        if (std::string(command) == "restore") args.push_back(backup);
+        EXPECT_EQ(f.Run(f.SerialArgs(), args), kExitRefused) << command;
+        EXPECT_EQ(Err(), std::string("korvade: ") + command + " replaces what the unit holds; add --yes to go ahead\n");
+        EXPECT_TRUE(f.Journal().empty()) << command;
+    }
 }
 
 TEST(ProceduresBackup, AUnitWithNoStoredPresetHasNothingToBackUp) {
