@@ -94,7 +94,10 @@ void DeviceConnection::OpenDirect() {
         case ConnectionTarget::Kind::Scan: break;
     }
     session_->SetScanListener(this);
-    if (!session_->Connect(std::move(transport))) throw DeviceError(kExitNoUnit, "cannot open " + what);
+    if (!session_->Connect(std::move(transport))) {
+        const std::string& why = session_->OpenError();
+        throw DeviceError(kExitNoUnit, "cannot open " + what + (why.empty() ? "" : ": " + why));
+    }
 }
 
 bool DeviceConnection::Scanning() const {

@@ -1,8 +1,38 @@
 #include "link/SerialTransport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "link/TrafficLog.h"
 
 namespace korvade {
+
+std::string DeviceOpenProblem(int errorNumber) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: return "not found";
+        case EACCES:
+        case EPERM:
+            return "permission denied (serial adapters need the user in the dialout group: "
+                   "sudo usermod -aG dialout $USER, then log in again)";
+        case EBUSY: return "busy: another program has it open";
+        case EISDIR: return "a folder, not a serial device";
+        case ENOTTY: return "not a serial device";
+        default: return std::strerror(errorNumber);
+    }
+}
+
+std::string SerialDeviceProblem(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return DeviceOpenProblem(errno);
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal ? std::string() : DeviceOpenProblem(ENOTTY);
+}
 
 SerialTransport::SerialTransport(QString devicePath) : path_(std::move(devicePath)) {
     QObject::connect(&port_, &QSerialPort::readyRead, &context_, [this] { ReadAvailable(); });
@@ -19,8 +49,15 @@ bool SerialTransport::Open() {
     if (port_.isOpen()) return false;
     error_.clear();
     port_.setPortName(path_);  // a path starting with '/' is taken as it stands
+    // A path names the device itself: say plainly why it cannot be a serial port, which the port's
+    // own error text ("No such file or directory", or nothing at all for /dev/null) does not.
+    if (path_.startsWith(QLatin1Char('/'))) {
+        error_ = SerialDeviceProblem(path_.toStdString());
+        if (!error_.empty()) return false;
+    }
     if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = port_.errorString().toStdString();
+        error_ = port_.error() == QSerialPort::PermissionError ? DeviceOpenProblem(EBUSY)
+                                                               : port_.errorString().toStdString();
         return false;
     }
     const bool configured = port_.setBaudRate(kBaudRate) && port_.setDataBits(QSerialPort::Data8) &&

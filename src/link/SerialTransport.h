@@ -8,6 +8,15 @@
 
 namespace korvade {
 
+// Why a device cannot be opened, from the system's error number, with the fix where there is one:
+// "not found", "permission denied (…dialout group…)", "busy: …", "a folder, not a serial device",
+// "not a serial device".
+std::string DeviceOpenProblem(int errorNumber);
+
+// Opens `path` the way a serial port is opened and tells why it cannot serve as one (the reason
+// above); empty when it can. Nothing stays open.
+std::string SerialDeviceProblem(const std::string& path);
+
 // The serial link: a serial port at 115200 baud, 8 data bits, no parity, one stop bit, opened by
 // its device path (/dev/ttyUSB0, a pty, or a name the system lists). A port that vanishes or
 // hangs up is closed and reported once through onLost.

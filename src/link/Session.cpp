@@ -80,7 +80,9 @@ bool Session::Connect(std::unique_ptr<Transport> transport) {
     link_->onFrame = [this](const Bytes& frame) { HandleFrame(frame); };
     link_->onError = [this](int code) { HandleLinkError(code); };
     link_->SetPatience(minTimeoutMs_, minRetries_);
+    openError_.clear();
     if (!link_->Open()) {
+        openError_ = transport_->ErrorText();
         CloseLink();
         return false;
     }

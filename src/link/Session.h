@@ -116,6 +116,8 @@ public:
     // A floor under the link's time-outs and re-sends (LinkProcessor::SetPatience), for this link
     // and every later one; {0, 0} keeps the protocol's own values.
     void SetPatience(int minTimeoutMs, int minRetries);
+    // Why the last Connect could not open its transport ("" when it could, or when it gave no reason).
+    const std::string& OpenError() const { return openError_; }
     // Frames received from any unit since the session began (a sign of life while waiting).
     std::uint64_t FramesReceived() const { return framesReceived_; }
 
@@ -213,6 +215,7 @@ private:
     int minTimeoutMs_ = 0;
     int minRetries_ = 0;
     std::uint64_t framesReceived_ = 0;
+    std::string openError_;
     bool connecting_ = false;
     bool connected_ = false;
     bool online_ = false;

@@ -1,5 +1,11 @@
 #include "link/UsbTransport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "link/SerialTransport.h"
 #include "link/TrafficLog.h"
 
 namespace korvade {
@@ -15,7 +21,19 @@ bool UsbTransport::Open() {
     error_.clear();
     device_ = backend_.Open(path_);
     if (!device_) {
-        error_ = "The USB device " + path_ + " cannot be opened.";
+        error_ = "The USB device " + path_ + " cannot be opened";
+        // A hidraw node says why; the usual reason is the missing udev rule.
+        if (path_.starts_with("/dev/")) {
+            int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            } else if (errno == EACCES || errno == EPERM) {
+                error_ += ": permission denied (USB units need the udev rule 70-korvade.rules; see the README)";
+            } else {
+                error_ += ": " + DeviceOpenProblem(errno);
+            }
+        }
+        error_ += ".";
         return false;
     }
     // Device events are handed on from the event loop, so that whoever handles them may close or

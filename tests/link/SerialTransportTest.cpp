@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "LinkTestSupport.h"
@@ -69,10 +70,27 @@ class SerialLink : public ::testing::Test {
     std::vector<std::string> log;
 };
 
-TEST_F(SerialLink, PortThatDoesNotExistIsNotOpened) {
-    SerialTransport missing(QStringLiteral("/dev/ttyKorvadeMissing7"));
-    EXPECT_FALSE(missing.Open());
-    EXPECT_FALSE(missing.ErrorText().empty());
+// A path that cannot be a unit's port says why, in words an installer can act on.
+TEST_F(SerialLink, PathsThatAreNoPortSayWhy) {
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/ttyKorvadeMissing7", "not found"},
+        {"/tmp", "a folder, not a serial device"},
+        {"/dev/null", "not a serial device"},
+        {"/etc/passwd", "not a serial device"},  // a regular file
+    };
+    for (const Case& c : cases) {
+        SerialTransport port(QString::fromStdString(c.path));
+        EXPECT_FALSE(port.Open()) << c.path;
+        EXPECT_EQ(port.ErrorText(), c.reason) << c.path;
+    }
+    EXPECT_EQ(SerialDeviceProblem(pty.SlavePath().toStdString()), "");  // a terminal is fine
+    // The reasons the system can give beyond those, with their fixes.
+    EXPECT_NE(DeviceOpenProblem(EACCES).find("dialout"), std::string::npos);
+    EXPECT_EQ(DeviceOpenProblem(EBUSY), "busy: another program has it open");
 }
 
 TEST_F(SerialLink, WritesFramesAndLogsOnlyTheFirstWrite) {
