@@ -1,6 +1,7 @@
 #include "cli/DeviceCommands.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <csignal>
@@ -48,6 +49,21 @@ void PrintLevels(std::ostream& out, const LevelState& levels) {
         out << ChannelLabel(4 + k) << " " << levels.outputs[i] << "/8" << (levels.limit[i] ? " LIMIT" : "") << "  ";
     }
     out << "\n" << std::flush;
+}
+
+// One reading as JSON: segments lit per channel (inputs of 9, outputs of 8) and the outputs'
+// limiter lamps.
+nlohmann::ordered_json LevelsJson(const LevelState& levels) {
+    nlohmann::ordered_json j;
+    for (int k = 0; k < 4; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        j["inputs"][ChannelLabel(k)] = {{"segments", levels.inputs[i]}, {"of", 9}};
+    }
+    for (int k = 0; k < 4; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        j["outputs"][ChannelLabel(4 + k)] = {{"segments", levels.outputs[i]}, {"of", 8}, {"limit", levels.limit[i] != 0}};
+    }
+    return j;
 }
 
 class LevelWatcher : public SessionObserver {
@@ -98,9 +114,28 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
     args->unit = unit;
 
     CLI::App* info = app.add_subcommand("info", "Connect, read the unit and show its identity and presets");
+    info->add_flag("--json", args->json, "Print it as JSON (names as UTF-8)");
     info->callback([args, &out, &err, &result] {
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             Session& s = c.session();
+            if (args->json) {
+                nlohmann::ordered_json j;
+                j["model"] = s.ModelString();
+                j["deviceId"] = int(s.CurrentDeviceId());
+                j["activePreset"] = {{"slot", PresetSlotLabel(s.CurrentPresetNumber())},
+                                     {"name", NameUtf8(c.unit().record.PresetName())}};
+                j["sourceSwitches"] = s.SourceSwitchAvailable() != 0;
+                j["storedPresets"] = nlohmann::ordered_json::array();
+                for (std::size_t k = 0; k < kUserSlots; ++k)
+                    if (c.unit().slotFlags[k]) {
+                        const int number = static_cast<int>(k + 1);
+                        const std::string& name = c.SlotName(number);
+                        j["storedPresets"].push_back({{"slot", PresetSlotLabel(number)},
+                                                      {"name", Utf8FromLatin1(name.substr(0, name.find_last_not_of(std::string(" \0", 2)) + 1))}});
+                    }
+                out << j.dump(2) << "\n";
+                return kExitOk;
+            }
             out << "model: " << s.ModelString() << "\n";
             out << "device id: " << int(s.CurrentDeviceId()) << "\n";
             out << "preset: " << PresetSlotLabel(s.CurrentPresetNumber()) << " \""
@@ -164,6 +199,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
 
     CLI::App* levels = app.add_subcommand("levels", "Show the unit's input and output levels (meter segments)");
     levels->add_flag("--watch", args->watch, "Keep showing them until interrupted");
+    levels->add_flag("--json", args->json, "One JSON object per reading, one per line");
     levels->callback([args, &out, &err, &result] {
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             LevelWatcher watcher;
@@ -177,7 +213,11 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
                                "a level reading");
                     if (interrupted) break;
                     shown = watcher.replies;
-                    PrintLevels(out, watcher.levels);
+                    if (args->json) {
+                        out << LevelsJson(watcher.levels).dump() << "\n" << std::flush;
+                    } else {
+                        PrintLevels(out, watcher.levels);
+                    }
                 } while (args->watch);
             } catch (...) {
                 std::signal(SIGINT, previous);
@@ -211,6 +251,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
 
     CLI::App* discover = app.add_subcommand("discover", "Find network units by their discovery answers");
     discover->add_option("--seconds", args->seconds, "How long to listen for answers")->check(CLI::Range(1, 60));
+    discover->add_flag("--json", args->json, "Print the addresses as a JSON array");
     discover->callback([args, &out, &err, &result] {
         EnsureApplication();
         Discovery discovery;
@@ -222,8 +263,17 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < args->seconds * 1000) WaitForEvents(50);
-        for (std::uint32_t a : discovery.Addresses())
-            out << ((a >> 24) & 255) << "." << ((a >> 16) & 255) << "." << ((a >> 8) & 255) << "." << (a & 255) << "\n";
+        nlohmann::ordered_json found = nlohmann::ordered_json::array();
+        for (std::uint32_t a : discovery.Addresses()) {
+            const std::string address = std::to_string((a >> 24) & 255) + "." + std::to_string((a >> 16) & 255) + "." +
+                                        std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255);
+            if (args->json) {
+                found.push_back({{"address", address}});
+            } else {
+                out << address << "\n";
+            }
+        }
+        if (args->json) out << found.dump(2) << "\n";
         result.status = discovery.Addresses().empty() ? kExitNoUnit : kExitOk;
         if (discovery.Addresses().empty()) err << "korvade: no unit answered\n";
     });

@@ -213,6 +213,17 @@ void DeviceConnection::LinkBroken() {
     if (!disconnectExpected_) Fail(kExitNoUnit, "link broken");
 }
 
+void DeviceConnection::SlotNameChanged(int presetNumber, const std::string& name14) {
+    if (presetNumber >= 0 && presetNumber <= static_cast<int>(kUserSlots))
+        slotNames_[static_cast<std::size_t>(presetNumber)] = name14;
+}
+
+const std::string& DeviceConnection::SlotName(int presetNumber) const {
+    static const std::string none;
+    if (presetNumber < 0 || presetNumber > static_cast<int>(kUserSlots)) return none;
+    return slotNames_[static_cast<std::size_t>(presetNumber)];
+}
+
 void DeviceConnection::TrafficLine(const std::string& line) {
     // Each line begins with the local time to the millisecond, so a log lines up with others.
     if (log_)

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,10 @@ public:
     void UnlockRefused() override;
     void LinkBroken() override;
     void TrafficLine(const std::string& line) override;
+    void SlotNameChanged(int presetNumber, const std::string& name14) override;
+
+    // The name the unit reported for a preset slot while it was read (0 = F00); "" when none came.
+    const std::string& SlotName(int presetNumber) const;
 
 private:
     void OpenDirect();
@@ -120,6 +125,7 @@ private:
     bool disconnectExpected_ = false;
     bool rejected_ = false;  // the unit was refused as the wrong model or version
     bool progressShown_ = false;
+    std::array<std::string, kUserSlots + 1> slotNames_;
 };
 
 // Makes the Qt application object the event loop needs, when there is none yet.

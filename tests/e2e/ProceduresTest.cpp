@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "E2eSupport.h"
 #include "link/ManualTimerSource.h"
 #include "presets/AtomicFile.h"
@@ -515,6 +517,23 @@ TEST_F(TransferEdges, ReplacingTheUnitNeedsYesWithoutATerminal) {
         EXPECT_EQ(Err(), std::string("korvade: ") + command + " replaces what the unit holds; add --yes to go ahead\n");
         EXPECT_TRUE(f.Journal().empty()) << command;
     }
+}
+
+// What scripts read: the identity and the stored presets, and the meters, as JSON.
+TEST_F(TransferEdges, InfoAndLevelsAsJson) {
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"info", "--json"}), 0) << f.err.str();
+    nlohmann::json info = nlohmann::json::parse(f.out.str());
+    EXPECT_EQ(info["model"], "KORVADE V010 1.00");
+    EXPECT_EQ(info["deviceId"], 1);
+    EXPECT_EQ(info["storedPresets"], nlohmann::json::parse(R"([{"slot":"U03","name":"Three"},
+                                                                {"slot":"U17","name":"Seventeen"}])"));
+    EXPECT_EQ(info["activePreset"]["slot"], "U17");  // the last store made it active
+
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"levels", "--json"}), 0) << f.err.str();
+    nlohmann::json levels = nlohmann::json::parse(f.out.str());
+    EXPECT_EQ(levels["inputs"].size(), 4u);
+    EXPECT_EQ(levels["outputs"]["Out4"]["of"], 8);
+    EXPECT_TRUE(levels["outputs"]["Out1"]["limit"].is_boolean());
 }
 
 TEST(ProceduresBackup, AUnitWithNoStoredPresetHasNothingToBackUp) {
