@@ -30,6 +30,12 @@ bool IsFrame(std::span<const std::uint8_t> bytes) {
     return n >= 4 && bytes[0] == kDle && bytes[1] == kStx && bytes[n - 3] == kDle && bytes[n - 2] == kEtx;
 }
 
+bool IsWellFormedFrame(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < Message::kFrameOverhead || !IsFrame(bytes)) return false;
+    if (bytes[4] == 0 || static_cast<std::size_t>(bytes[4]) + 8 != bytes.size()) return false;
+    return XorChecksum(bytes) == 0;
+}
+
 Message Message::Decode(std::span<const std::uint8_t> bytes) {
     if (IsFrame(bytes) && bytes.size() >= 6) {
         return Message(bytes[2], bytes[5], PayloadFrom(bytes));

@@ -48,6 +48,11 @@ protected:
 // True when `bytes` has the frame markers at both ends (the decoder's frame test).
 bool IsFrame(std::span<const std::uint8_t> bytes);
 
+// True when `bytes` is one whole frame as a unit builds it: the markers at both ends, a length byte
+// of at least 1 that matches the size, and a checksum that makes the XOR of all bytes 0. The links
+// do not demand this of what they hand on; it tells the unit's protocol from stray data.
+bool IsWellFormedFrame(std::span<const std::uint8_t> bytes);
+
 // XOR of all bytes.
 std::uint8_t XorChecksum(std::span<const std::uint8_t> bytes);
 

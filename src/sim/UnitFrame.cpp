@@ -28,9 +28,7 @@ Bytes BuildUnitFrame(std::uint8_t unitId, std::uint8_t code, std::span<const std
 }
 
 std::optional<EditorFrame> ParseEditorFrame(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < Message::kFrameOverhead || !IsFrame(bytes)) return std::nullopt;
-    if (bytes[4] == 0 || static_cast<std::size_t>(bytes[4]) + 8 != bytes.size()) return std::nullopt;
-    if (XorChecksum(bytes.first(bytes.size() - 1)) != bytes.back()) return std::nullopt;
+    if (!IsWellFormedFrame(bytes)) return std::nullopt;
     EditorFrame frame;
     frame.destination = bytes[3];
     frame.command = bytes[5];
