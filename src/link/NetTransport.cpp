@@ -97,7 +97,10 @@ void NetTransport::Post(std::function<void()> call) {
 void NetTransport::ReadDatagrams() {
     while (udp_.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = udp_.receiveDatagram();
-        if (!open_ || !SameIpv4Host(datagram.senderAddress(), unit_)) continue;  // not from the unit
+        // Only the unit's own port speaks for it: another program on the unit's host (or one forging
+        // its address from another port) is not listened to.
+        if (!open_ || !SameIpv4Host(datagram.senderAddress(), unit_) || datagram.senderPort() != ports_.udp)
+            continue;
         const QByteArray data = datagram.data();
         const auto bytes = AsBytes(data);
         Log(TrafficLine(trafficprefix::UdpRead, bytes.first(FrameLengthShown(bytes))));

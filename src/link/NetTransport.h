@@ -20,8 +20,9 @@ struct NetPorts {
 };
 
 // The network link: every frame goes to the unit both as a UDP datagram and over a TCP
-// connection; frames come back over either path. Only the unit's address is listened to:
-// datagrams from any other sender are dropped, and TCP data comes from the connection to the unit.
+// connection; frames come back over either path. Only the unit is listened to: datagrams from
+// any other address or port than the unit's address and UDP port are dropped unseen, and TCP data
+// comes from the connection to the unit.
 // A TCP read of five bytes or fewer asks for the last frame again (it is re-sent over TCP).
 // Socket errors are swallowed; an unanswered frame ends in the link's time-out.
 class NetTransport : public Transport {

@@ -87,7 +87,10 @@ TEST_F(NetLink, TakesWholeDatagramsFromTheUnitOnly) {
     Connect();
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
-    SendUdp(stranger, kAnswer);                                   // another sender: dropped unseen
+    QUdpSocket forger;  // the unit's address, another port
+    ASSERT_TRUE(forger.bind(kLoopback, 0));
+    SendUdp(stranger, kAnswer);  // another sender: dropped unseen
+    SendUdp(forger, kAnswer);    // the unit's address from another port: dropped unseen
     SendUdp(unitUdp, Bytes(kAnswer.begin(), kAnswer.end() - 1));  // shorter than its length byte: logged only
     SendUdp(unitUdp, kAnswer);
     ASSERT_TRUE(WaitUntil([&] { return !received.empty(); }));

@@ -1,0 +1,76 @@
+// Over the network only the unit is listened to.
+#include <gtest/gtest.h>
+
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include "E2eSupport.h"
+#include "protocol/CommandCodes.h"
+#include "sim/UnitFrame.h"
+
+namespace korvade::e2e {
+namespace {
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+QByteArray Raw(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+// A TCP port on 127.0.0.1 where nothing listens.
+quint16 ClosedTcpPort() {
+    QTcpServer server;
+    if (!server.listen(kLoopback, 0)) return 0;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+std::vector<std::string> NetArgs(quint16 tcpPort, quint16 udpPort) {
+    return {"--host", "127.0.0.1", "--tcp-port", std::to_string(tcpPort), "--udp-port", std::to_string(udpPort)};
+}
+
+// The unit served by UDP alone; before each of its answers, a program on the same host but
+// another port sends the tool a well-formed answer of another unit.
+constexpr int kAnswerDelayMs = 20;
+
+TEST(NetworkTrust, ForgedAnswersFromAnotherPortAreIgnored) {
+    EnsureQtApp();
+    VirtualUnit unit;
+    QUdpSocket face;
+    QUdpSocket forger;
+    ASSERT_TRUE(face.bind(kLoopback, 0));
+    ASSERT_TRUE(forger.bind(kLoopback, 0));
+    int forged = 0;
+    QObject::connect(&face, &QUdpSocket::readyRead, [&] {
+        while (face.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = face.receiveDatagram();
+            const QByteArray data = datagram.data();
+            const auto port = static_cast<quint16>(datagram.senderPort());
+            forger.writeDatagram(Raw(BuildUnitFrame(9, cmd::Ack, {})), datagram.senderAddress(), port);
+            ++forged;
+            // The unit answers a moment later, so that the forged answer is the first to come.
+            const QHostAddress sender = datagram.senderAddress();
+            for (const Bytes& chunk : unit.HandleFrame(Bytes(data.begin(), data.end()), FrameOrigin::Datagram))
+                QTimer::singleShot(kAnswerDelayMs, &face, [&face, chunk, sender, port] {
+                    face.writeDatagram(Raw(chunk), sender, port);
+                });
+        }
+    });
+    const quint16 tcpPort = ClosedTcpPort();
+    ASSERT_NE(tcpPort, 0);
+    unit.Record().SetGain(0, 55);  // -32.5 dB
+
+    std::vector<std::string> args = NetArgs(tcpPort, face.localPort());
+    args.push_back("read");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(args, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("InA.gain: -32.5dB\n"), std::string::npos) << out.str();  // the unit's own record
+    EXPECT_GT(forged, 10);  // the whole read ran under forged answers
+}
+
+}  // namespace
+}  // namespace korvade::e2e
