@@ -6,6 +6,7 @@
 
 #include "link/TrafficLog.h"
 #include "protocol/Commands.h"
+#include "protocol/DiscoveryAnswer.h"
 
 namespace korvade {
 
@@ -93,7 +94,8 @@ void Discovery::ReadAnswers() {
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                                   static_cast<std::size_t>(data.size()));
         if (onLog) onLog(TrafficLine(trafficprefix::UdpRead, bytes.first(FrameLengthShown(bytes))));
-        if (!linkExists_) Answer(datagram.senderAddress());
+        // Stray datagrams are logged but name no unit: auto-connect takes the first entry.
+        if (!linkExists_ && IsDiscoveryAnswer(bytes)) Answer(datagram.senderAddress());
     }
 }
 

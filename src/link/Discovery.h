@@ -22,9 +22,9 @@ bool InsertDiscoveredAddress(std::vector<std::uint32_t>& list, std::uint32_t ipv
 
 // Finds units on the network. Discover() sends the discovery frame to a multicast group and the
 // text "Discovery: Who is out there?" (with its closing zero byte) to the local broadcast address;
-// every datagram that comes back names a unit by its sender address. Found addresses are kept in
-// a sorted list whose first entry is selected. While a network link exists, answers do not change
-// the list.
+// every well-formed answer that comes back (see IsDiscoveryAnswer) names a unit by its sender
+// address; other datagrams are only logged. Found addresses are kept in a sorted list whose first
+// entry is selected. While a network link exists, answers do not change the list.
 class Discovery {
   public:
     struct Targets {

@@ -78,12 +78,14 @@ class DiscoveryOnLoopback : public ::testing::Test {
     }
 
     // A unit at `address` (a loopback address) answers the discovery.
-    void AnswerFrom(const char* address) {
-        QUdpSocket unit;
-        ASSERT_TRUE(unit.bind(QHostAddress(QString::fromLatin1(address)), 0));
-        unit.writeDatagram(QByteArray("\x10\x02\x01\x00\x01\x16\x10\x03\x07", 9), QHostAddress::LocalHost,
-                           discovery->LocalPort());
+    void AnswerFrom(const char* address) { SendFrom(address, QByteArray("\x10\x02\x01\x00\x01\x16\x10\x03\x17", 9)); }
+
+    // A datagram from `address` reaches the discovery's socket (and its log).
+    void SendFrom(const char* address, const QByteArray& datagram) {
+        QUdpSocket sender;
+        ASSERT_TRUE(sender.bind(QHostAddress(QString::fromLatin1(address)), 0));
         const std::size_t before = log.size();
+        sender.writeDatagram(datagram, QHostAddress::LocalHost, discovery->LocalPort());
         ASSERT_TRUE(WaitUntil([&] { return log.size() > before; }));
     }
 
@@ -106,13 +108,13 @@ TEST_F(DiscoveryOnLoopback, SendsBothDatagramsAndCollectsAnswers) {
     EXPECT_EQ(discovery->BroadcastAddress(), QStringLiteral("127.0.0.1"));
 
     // The unit answers to the port the discovery came from.
-    multicastSide.writeDatagram(QByteArray("\x10\x02\x01\x00\x01\x16\x10\x03\x07", 9), frame.senderAddress(),
+    multicastSide.writeDatagram(QByteArray("\x10\x02\x01\x00\x01\x16\x10\x03\x17", 9), frame.senderAddress(),
                                 static_cast<quint16>(frame.senderPort()));
     ASSERT_TRUE(WaitUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(discovery->Addresses(), Ips({"127.0.0.1"}));
     EXPECT_EQ(discovery->Selected(), 0);
     EXPECT_EQ(discovery->SelectedAddress(), QHostAddress(QHostAddress::LocalHost));
-    EXPECT_EQ(log, std::vector<std::string>{"UDP R 10 02 01 00 01 16 10 03 07 "});
+    EXPECT_EQ(log, std::vector<std::string>{"UDP R 10 02 01 00 01 16 10 03 17 "});
 }
 
 TEST_F(DiscoveryOnLoopback, KeepsAnswersSortedAndSelectsTheFirst) {
@@ -129,6 +131,29 @@ TEST_F(DiscoveryOnLoopback, KeepsAnswersSortedAndSelectsTheFirst) {
     EXPECT_EQ(discovery->SelectedAddress(), QHostAddress(QStringLiteral("127.0.0.20")));
     discovery->Select(2);  // out of range: ignored
     EXPECT_EQ(discovery->Selected(), 1);
+}
+
+// Only well-formed answers name a unit; every datagram is logged.
+TEST_F(DiscoveryOnLoopback, ListsOnlySendersOfWellFormedAnswers) {
+    struct Case {
+        const char* sender;
+        QByteArray datagram;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"127.0.0.11", QByteArray("\x00", 1), false},                                  // one byte
+        {"127.0.0.12", QByteArray("\xa5\x5a\x00\xff\x33\x10\x02\x07", 8), false},         // garbage
+        {"127.0.0.13", QByteArray("\x10\x02\x01\x00\x01\x16\x10\x03\x07", 9), false},   // bad checksum
+        {"127.0.0.14", QByteArray("\x10\x02\x01\x00\x01\x01\x10\x03\x00", 9), false},   // an acknowledgement
+        {"127.0.0.15", QByteArray("\x10\x02\x01\x00\x05\x16\x7f\x00\x00\x0f\x10\x03\x63", 13), true},
+        {"127.0.0.16", QByteArray("KORVADE V010 1.00 ID 1 IP 127.0.0.16"), true},     // the text answer
+        {"127.0.0.17", QByteArray("Discovery: Who is out there?", 29), false},        // a question, no answer
+    };
+    ASSERT_TRUE(discovery->Discover());
+    for (const Case& c : cases) SendFrom(c.sender, c.datagram);
+    EXPECT_EQ(discovery->Addresses(), Ips({"127.0.0.15", "127.0.0.16"}));
+    EXPECT_EQ(log.size(), std::size(cases));
+    EXPECT_EQ(log[0], "UDP R 00 ");
 }
 
 TEST_F(DiscoveryOnLoopback, AnswersDoNotChangeTheListWhileALinkExists) {
