@@ -106,10 +106,12 @@ bool DeviceConnection::Scanning() const {
 
 void DeviceConnection::ScanResult(bool found) {
     if (found) return;
+    const std::string asId = "no unit answered as device id " + std::to_string(session_->CurrentDeviceId());
     if (auto id = session_->ForeignDeviceId())
-        Fail(kExitNoUnit, "no unit answered as device id " + std::to_string(session_->CurrentDeviceId()) +
-                              " (a unit with id " + std::to_string(*id) + " answered; try --id " + std::to_string(*id) +
-                              ")");
+        Fail(kExitNoUnit, asId + " (a unit with id " + std::to_string(*id) + " answered; try --id " +
+                              std::to_string(*id) + ")");
+    else if (session_->OnlyStrayBytesArrived())
+        Fail(kExitNoUnit, asId + " (something answered, but not in the unit's protocol)");
     else
         Fail(kExitNoUnit, "no unit answered");
 }

@@ -81,6 +81,11 @@ bool Session::Connect(std::unique_ptr<Transport> transport) {
     link_->onError = [this](int code) { HandleLinkError(code); };
     link_->SetPatience(minTimeoutMs_, minRetries_);
     openError_.clear();
+    // Whether anything came back at all, also bytes that never make a frame.
+    transport_->onReceived = [this, deliver = transport_->onReceived](std::span<const std::uint8_t> bytes) {
+        if (!bytes.empty()) bytesArrived_ = true;
+        if (deliver) deliver(bytes);
+    };
     if (!link_->Open()) {
         openError_ = transport_->ErrorText();
         CloseLink();
@@ -238,8 +243,11 @@ void Session::HandleFrame(const Bytes& frame) {
     ++framesReceived_;
     if (!link_) return;
     LinkKind kind = link_->Kind();
+    const bool wellFormed = IsWellFormedFrame(frame);
+    if (wellFormed) wellFormedArrived_ = true;
     if (kind != LinkKind::Usb && reply.deviceId != deviceId_) {
-        foreignId_ = reply.deviceId;
+        // Stray bytes that happen to make up a frame name no unit.
+        if (wellFormed) foreignId_ = reply.deviceId;
         comScanTimer_->Start(1);
         return;
     }

@@ -133,8 +133,12 @@ public:
     bool LinkConnected() const { return connected_; }
     bool LinkOnline() const { return online_; }
     std::string ModelString() const { return model_; }
-    // The id of the last reply that came from another device id than the current one, if any.
+    // The id of the last well-formed reply (see IsWellFormedFrame) that came from another device id
+    // than the current one, if any.
     std::optional<int> ForeignDeviceId() const { return foreignId_; }
+    // Bytes came back on some link, but never one well-formed frame: what answered does not speak
+    // the unit's protocol (another service on that port, a device of another kind, line noise).
+    bool OnlyStrayBytesArrived() const { return bytesArrived_ && !wellFormedArrived_; }
 
     PendingOperation Pending() const { return pending_; }
     void SetPending(PendingOperation op) { pending_ = op; }
@@ -221,6 +225,8 @@ private:
     bool online_ = false;
     std::string model_;
     std::optional<int> foreignId_;
+    bool bytesArrived_ = false;
+    bool wellFormedArrived_ = false;
     PendingOperation pending_ = PendingOperation::None;
     int currentPreset_ = 0;
     int sourceSwitch_ = 0;

@@ -1,8 +1,9 @@
-// Over the network only the unit is listened to.
+// Over the network only the unit is listened to, and what answers in another protocol is told as such.
 #include <gtest/gtest.h>
 
 #include <QNetworkDatagram>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -70,6 +71,49 @@ TEST(NetworkTrust, ForgedAnswersFromAnotherPortAreIgnored) {
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.str().find("InA.gain: -32.5dB\n"), std::string::npos) << out.str();  // the unit's own record
     EXPECT_GT(forged, 10);  // the whole read ran under forged answers
+}
+
+// A TCP service that writes `answer` to whoever connects; UDP goes to a socket that never answers.
+struct NotAUnit {
+    explicit NotAUnit(QByteArray answer) {
+        EnsureQtApp();
+        if (!tcp.listen(kLoopback, 0) || !udp.bind(kLoopback, 0)) throw std::runtime_error("cannot listen");
+        QObject::connect(&tcp, &QTcpServer::newConnection, [this, answer] {
+            while (QTcpSocket* peer = tcp.nextPendingConnection()) peer->write(answer);
+        });
+    }
+    int Run(std::ostringstream& err) {
+        std::vector<std::string> args = NetArgs(tcp.serverPort(), udp.localPort());
+        args.push_back("info");
+        std::ostringstream out;
+        return RunCli(args, out, err);
+    }
+    QTcpServer tcp;
+    QUdpSocket udp;
+};
+
+TEST(NetworkTrust, AnswerInAnotherProtocolIsToldAsSuch) {
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        const char* err;
+    };
+    const Case cases[] = {
+        // A frame's start and a length byte, then no frame: no unit with id 0 answered.
+        {"garbage shaped like a frame", QByteArray("\xa5\x5a\x10\x02\x33\x00\x04\x99\x98\x97\x96\x95\x94\x93\x92", 15),
+         "korvade: no unit answered as device id 1 (something answered, but not in the unit's protocol)\n"},
+        {"another service's greeting", QByteArray("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n"),
+         "korvade: no unit answered as device id 1 (something answered, but not in the unit's protocol)\n"},
+        {"a well-formed frame from unit 9", Raw(BuildUnitFrame(9, cmd::OpenLink, {})),
+         "korvade: no unit answered as device id 1 (a unit with id 9 answered; try --id 9)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotAUnit service(c.answer);
+        std::ostringstream err;
+        EXPECT_EQ(service.Run(err), kExitNoUnit);
+        EXPECT_EQ(err.str(), c.err);
+    }
 }
 
 }  // namespace
