@@ -77,6 +77,13 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
         std::string near = Nearest(word, names);
         return "unknown command '" + word + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
     }
+    // Every word known, but the command stops where another must follow.
+    std::vector<CLI::App*> subcommands = level->get_subcommands([](CLI::App*) { return true; });
+    if (!subcommands.empty() && level->get_require_subcommand_min() > 0) {
+        std::string names;
+        for (CLI::App* sub : subcommands) names += (names.empty() ? "" : ", ") + sub->get_name();
+        return (level == &app ? std::string("a command is needed: ") : level->get_name() + " needs a command: ") + names;
+    }
     return {};
 }
 
