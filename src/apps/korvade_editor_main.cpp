@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 #include "ui/app/EditorApplication.h"
 #include "ui/app/EditorOptions.h"
+#include "ui/app/EditorSettings.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -47,8 +49,24 @@ int main(int argc, char** argv) {
     for (const QString& warning : parsed.warnings)
         std::fprintf(stderr, "korvade-editor: %s\n", warning.toLocal8Bit().constData());
     korvade::SingleInstance instance(QStringLiteral("korvade-editor"));
-    if (!instance.Acquire()) return 0;  // the running editor raises its window instead
+    if (!instance.Acquire()) {
+        std::fputs("korvade-editor: an editor is already running; its window was raised\n", stderr);
+        return 0;
+    }
     korvade::EditorOptions options = *parsed.options;
+    // What the user chose last time, unless the command line says otherwise.
+    std::unique_ptr<korvade::EditorSettings> settings = korvade::EditorSettings::ForUser();
+    if (!options.languageGiven && !settings->Language().isEmpty()) options.language = settings->Language();
+    std::optional<korvade::ConnectionTarget> last = settings->LastConnection();
+    if (!options.ConnectionGiven() && last) {
+        options.port = QString::fromStdString(last->port);
+        options.host = QString::fromStdString(last->host);
+        options.usb = last->kind == korvade::ConnectionTarget::Kind::Usb;
+        options.udpPort = last->ports.udp;
+        options.tcpPort = last->ports.tcp;
+        if (last->kind != korvade::ConnectionTarget::Kind::Serial) options.port.clear();
+        if (last->kind != korvade::ConnectionTarget::Kind::Network) options.host.clear();
+    }
     // The demo start: a virtual unit in this process, reached like a unit on a serial port.
     std::unique_ptr<korvade::PtyUnit> unit;
     if (options.virtualUnit) {
@@ -63,6 +81,7 @@ int main(int argc, char** argv) {
         options.port = QString::fromStdString(unit->Path());
     }
     korvade::MainWindow window(options);
+    window.UseSettings(settings.get());
     QObject::connect(&instance, &korvade::SingleInstance::RaiseRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();

@@ -94,6 +94,7 @@ void ConnectionManager::StartScan() {
 }
 
 void ConnectionManager::StartAttempt(int watchdogMs) {
+    status_.openError.clear();
     watchdogTimer_->Start(watchdogMs);
     runTimer_->Start(kStepMs);
 }
@@ -133,8 +134,16 @@ void ConnectionManager::Attempt() {
         case Extra::Network: transport = candidates_.makeNetwork ? candidates_.makeNetwork() : nullptr; break;
         case Extra::None: transport = candidates_.makeSerial ? candidates_.makeSerial(status_.port) : nullptr; break;
     }
-    bool opened = transport && session_.Connect(std::move(transport));
-    if (opened) return;
+    std::string where;
+    switch (attemptKind_) {
+        case Extra::Usb: where = "USB"; break;
+        case Extra::Network: where = "the network unit"; break;
+        case Extra::None: where = status_.port; break;
+    }
+    const bool made = transport != nullptr;
+    if (made && session_.Connect(std::move(transport))) return;
+    const std::string why = made ? session_.OpenError() : std::string("it is gone");
+    status_.openError = "cannot open " + where + (why.empty() ? std::string() : ": " + why);
     if (attemptKind_ == Extra::None) {
         StartLinkBroken();  // the watchdog then goes on with the next port
     } else {

@@ -20,6 +20,9 @@ struct ScanStatus {
     int total = 31;
     bool counterShown = true;
     bool buttonsEnabled = true;
+    // Why the last attempt could not even open its port or device ("cannot open /dev/ttyUSB0: not
+    // found"); empty when it opened (or when there was no attempt yet).
+    std::string openError;
 };
 
 namespace scantiming {

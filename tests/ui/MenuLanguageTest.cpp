@@ -74,8 +74,9 @@ const MenuItemCase kMenuItems[] = {
     {"HidData", "Hid Data", false},
     {"LockSetup", "Lock", false},
     {"BlockDiagram", "Diagram", false},
-    {"Connect", "Connect", false},
+    {"Connect", "Connect", true},
     {"Connected", "Connect", true},
+    {"ChooseConnection", "Connection...", true},
     {"ConnectHelp", "Connect Help", false},
     {"About", "About", true},
 };
@@ -118,6 +119,8 @@ TEST_F(MenuTest, ShownItemsAreEnabledAndServiceItemsHidden) {
         EXPECT_TRUE(Item(name)->isEnabled()) << name;
     EXPECT_EQ(Item("Open")->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(Item("Save")->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(Item("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(Item("About")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 TEST_F(MenuTest, GermanRelabelsMenuLinkButtonAndPresetBar) {
@@ -125,6 +128,7 @@ TEST_F(MenuTest, GermanRelabelsMenuLinkButtonAndPresetBar) {
     EXPECT_EQ(CurrentLanguage(), language::German);
     EXPECT_EQ(Item("File")->text(), "Datei");
     EXPECT_EQ(Item("About")->text(), QString::fromUtf8("Über"));
+    EXPECT_EQ(Item("ChooseConnection")->text(), "Verbindung...");
     EXPECT_EQ(Item("LanguageSel")->text(), German("SID_LANGUAGE"));
     EXPECT_EQ(Text("rzbMenuLink"), "Offline");
     EXPECT_EQ(Text("lAddress"), "Adresse");

@@ -46,13 +46,15 @@ TEST(VirtualStartTest, ReachesOnLineAndShowsTheUnitsPreset) {
     EXPECT_FALSE(link->isChecked());
 }
 
-TEST(VirtualStartTest, MissingPortStaysOffLine) {
+TEST(VirtualStartTest, MissingPortStaysOffLineAndSaysWhy) {
     test::EnsureGuiApplication();
     EditorOptions options;
     options.port = QStringLiteral("/nonexistent/ttyKorvade");
     MainWindow window(options);
     auto* status = window.findChild<QLabel*>("lbConInterface");
-    ASSERT_TRUE(test::WaitUntil([&] { return status->text() == "Link Broken"; }));
+    // In place of "Link Broken": the port and the reason it never opened.
+    ASSERT_TRUE(test::WaitUntil([&] { return status->text() == "cannot open /nonexistent/ttyKorvade: not found"; }))
+        << status->text().toStdString();
     EXPECT_FALSE(window.GetSession().HasLink());
     EXPECT_EQ(window.findChild<QLabel*>("lbShowIp")->text(), "Disconnected");
     EXPECT_TRUE(window.findChild<QPushButton*>("rzbMenuLink")->isEnabled());

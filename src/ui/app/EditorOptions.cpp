@@ -16,6 +16,7 @@ struct Parser {
                             QStringLiteral("DEV")};
     QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Connect to the network unit at this IPv4 address."),
                             QStringLiteral("ADDR")};
+    QCommandLineOption usb{QStringLiteral("usb"), QStringLiteral("Connect to the unit on USB.")};
     QCommandLineOption udpPort{QStringLiteral("udp-port"), QStringLiteral("The network unit's UDP port."),
                                QStringLiteral("N"), QStringLiteral("39030")};
     QCommandLineOption tcpPort{QStringLiteral("tcp-port"), QStringLiteral("The network unit's TCP port."),
@@ -30,7 +31,7 @@ struct Parser {
 
     Parser() {
         parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
-        parser.addOptions({virtualUnit, port, host, udpPort, tcpPort, language, id, service, help, version});
+        parser.addOptions({virtualUnit, port, host, usb, udpPort, tcpPort, language, id, service, help, version});
     }
 };
 
@@ -77,9 +78,11 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
     options.virtualUnit = p.parser.isSet(p.virtualUnit);
     options.port = p.parser.value(p.port);
     options.host = p.parser.value(p.host);
-    int ways = (options.virtualUnit ? 1 : 0) + (p.parser.isSet(p.port) ? 1 : 0) + (p.parser.isSet(p.host) ? 1 : 0);
+    options.usb = p.parser.isSet(p.usb);
+    int ways = (options.virtualUnit ? 1 : 0) + (p.parser.isSet(p.port) ? 1 : 0) + (p.parser.isSet(p.host) ? 1 : 0) +
+               (options.usb ? 1 : 0);
     if (ways > 1) {
-        result.error = QStringLiteral("--virtual, --port and --host exclude each other");
+        result.error = QStringLiteral("--virtual, --port, --host and --usb exclude each other");
         return result;
     }
     if (p.parser.isSet(p.port) && options.port.isEmpty()) {
@@ -102,6 +105,7 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
     options.udpPort = *udp;
     options.tcpPort = *tcp;
     options.language = p.parser.value(p.language);
+    options.languageGiven = p.parser.isSet(p.language);
     if (options.language != QLatin1String("en") && options.language != QLatin1String("de")) {
         result.error = QStringLiteral("--lang: '%1' is not en or de").arg(options.language);
         return result;

@@ -12,11 +12,16 @@ struct EditorOptions {
     bool virtualUnit = false;  // serve an in-process virtual unit on a pseudo-terminal and use it
     QString port;              // a serial device to connect to
     QString host;              // a network unit's IPv4 address
+    bool usb = false;          // the USB unit
     int udpPort = 39030;
     int tcpPort = 9761;
     QString language = QStringLiteral("en");  // "en" or "de"
+    bool languageGiven = false;               // --lang was given (it wins over the kept language)
     int deviceId = 1;                         // the unit's device id the editor addresses (1..250)
     bool service = false;                     // show the service items (traffic logs) in the menu
+
+    // The command line says where the unit is (or starts a virtual one).
+    bool ConnectionGiven() const { return virtualUnit || !port.isEmpty() || !host.isEmpty() || usb; }
     // The code the lock window offers; never shown, logged or taken from the command line.
     QString lockCode = QLatin1String(kDefaultLockCode);
 };

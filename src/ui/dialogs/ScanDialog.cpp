@@ -18,6 +18,7 @@ constexpr int kStartMaximum = 31;
 constexpr char kStartCounter[] = "0/10";
 constexpr char kScanKey[] = "SID_SCAN";
 constexpr char kNoDeviceKey[] = "SID_NO_DEVICE";
+constexpr char kLinkBrokenKey[] = "SID_LINK_BROKEN";
 
 QPushButton* NamedButton(const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -29,6 +30,8 @@ QPushButton* NamedButton(const char* name, QWidget* parent) {
 }  // namespace
 
 QString ScanLineText(const ScanStatus& status) {
+    // A port that never opened says why, in place of "Link Broken".
+    if (status.statusKey == kLinkBrokenKey && !status.openError.empty()) return QString::fromStdString(status.openError);
     QString text = Text(status.statusKey);
     if (status.statusKey == kScanKey) text += QStringLiteral(" %1 ......").arg(QString::fromStdString(status.port));
     return text;
@@ -44,9 +47,11 @@ ScanDialog::ScanDialog(QWidget* parent)
       progressBar_(new QProgressBar(this)),
       lblScan_(new QLabel(this)),
       lblDeviceID_(new QLabel(this)),
+      openError_(new QLabel(this)),
       portList_(new QComboBox(this)),
       okButton_(NamedButton("btnOK", this)),
       idButton_(NamedButton("btnId", this)),
+      connectionButton_(NamedButton("btnConnection", this)),
       exitButton_(NamedButton("btnExit", this)) {
     setObjectName(QStringLiteral("fmNetwork"));
     progressBar_->setObjectName(QStringLiteral("pbScan"));
@@ -58,6 +63,9 @@ ScanDialog::ScanDialog(QWidget* parent)
     lblDeviceID_->setObjectName(QStringLiteral("lblDeviceID"));
     lblDeviceID_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblDeviceID_->setText(QLatin1String(kStartCounter));
+    openError_->setObjectName(QStringLiteral("lblOpenError"));
+    openError_->setWordWrap(true);
+    openError_->hide();
     portList_->setObjectName(QStringLiteral("cbCOM"));
     portList_->hide();
 
@@ -65,6 +73,7 @@ ScanDialog::ScanDialog(QWidget* parent)
         emit StartScanRequested();
     });
     connect(idButton_, &QPushButton::clicked, this, &ScanDialog::AddressSetupRequested);
+    connect(connectionButton_, &QPushButton::clicked, this, &ScanDialog::ConnectionWindowRequested);
     connect(exitButton_, &QPushButton::clicked, this, &ScanDialog::reject);
 
     auto* statusRow = new QHBoxLayout;
@@ -73,10 +82,12 @@ ScanDialog::ScanDialog(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okButton_);
     buttons->addWidget(idButton_);
+    buttons->addWidget(connectionButton_);
     buttons->addStretch(1);
     buttons->addWidget(exitButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(statusRow);
+    layout->addWidget(openError_);
     layout->addWidget(progressBar_);
     layout->addLayout(buttons);
     ApplyTexts();
@@ -87,6 +98,9 @@ void ScanDialog::ApplyTexts() {
     okButton_->setText(Text("SID_START_SCAN"));
     idButton_->setText(Text("SID_SET"));
     exitButton_->setText(Text("SID_DEMO"));
+    connectionButton_->setText(OwnText("Connection...", "Verbindung..."));
+    connectionButton_->setToolTip(OwnText("Choose a serial port, a network address or USB",
+                                          "Serielle Schnittstelle, Netzwerkadresse oder USB wählen"));
     lblScan_->setText(shown_ ? ScanLineText(*shown_) : Text(kNoDeviceKey));
 }
 
@@ -102,6 +116,11 @@ void ScanDialog::ShowStatus(const ScanStatus& status) {
     lblDeviceID_->setText(ScanCounterText(status));
     okButton_->setEnabled(status.buttonsEnabled);
     idButton_->setEnabled(status.buttonsEnabled);
+    connectionButton_->setEnabled(status.buttonsEnabled);
+    // Once the search is over, the reason a port never opened stays in view.
+    const bool reasonShown = status.statusKey == kNoDeviceKey && !status.openError.empty();
+    openError_->setText(reasonShown ? QString::fromStdString(status.openError) : QString());
+    openError_->setVisible(reasonShown);
     exitButton_->setEnabled(status.buttonsEnabled);
 }
 

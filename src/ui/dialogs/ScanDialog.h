@@ -46,6 +46,8 @@ class ScanDialog : public QDialog {
     void DemoRequested();
     // btnId: set the device id and address the editor uses.
     void AddressSetupRequested();
+    // btnConnection: choose where the editor looks for its unit.
+    void ConnectionWindowRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -56,9 +58,11 @@ class ScanDialog : public QDialog {
     QProgressBar* progressBar_;
     QLabel* lblScan_;
     QLabel* lblDeviceID_;
+    QLabel* openError_;
     QComboBox* portList_;
     QPushButton* okButton_;
     QPushButton* idButton_;
+    QPushButton* connectionButton_;
     QPushButton* exitButton_;
     std::optional<ScanStatus> shown_;  // the last state shown, rendered again in the current language
 };

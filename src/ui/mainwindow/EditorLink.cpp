@@ -11,10 +11,10 @@ namespace korvade {
 namespace {
 constexpr char kNoDeviceKey[] = "SID_NO_DEVICE";
 
-// At most one of port and host is given (the options say so).
+// At most one of port, host and USB is given (the options say so).
 ConnectionTarget TargetOf(const EditorOptions& options) {
     NetPorts ports{static_cast<quint16>(options.udpPort), static_cast<quint16>(options.tcpPort)};
-    return ConnectionTarget::Named(options.port.toStdString(), options.host.toStdString(), false, ports);
+    return ConnectionTarget::Named(options.port.toStdString(), options.host.toStdString(), options.usb, ports);
 }
 }  // namespace
 
@@ -34,6 +34,20 @@ EditorLink::~EditorLink() {
 
 bool EditorLink::Scanning() const {
     return !targets_->Target().Direct();
+}
+
+const ConnectionTarget& EditorLink::Target() const { return targets_->Target(); }
+
+void EditorLink::UseTarget(const ConnectionTarget& target) {
+    if (session_.HasLink() || session_.LinkOnline()) session_.Disconnect();
+    scan_.reset();  // lets go of the old targets' transports first
+    targets_ = std::make_unique<ConnectionTargets>(target);
+    // An address given to the unit or typed for it is the one to use; a search asks the network again.
+    if (target.kind == ConnectionTarget::Kind::Network) givenAddress_.reset();
+    addressPending_ = givenAddress_.has_value();
+    if (Scanning()) targets_->StartDiscovery();
+    SetCandidates(targets_->Candidates());
+    RequestConnect();
 }
 
 QString EditorLink::UnitAddress() const {

@@ -15,6 +15,7 @@ namespace korvade {
 
 class ScanDialog;
 class ConnectionTargets;
+struct ConnectionTarget;
 
 // How the editor reaches its unit: a serial device or a network unit named on the command line, or
 // else a scan of USB, network and serial ports. Either way the search runs through the connection manager, one candidate at a time; it
@@ -46,6 +47,11 @@ class EditorLink : public QObject, public SessionObserver {
     void UseUnitAddress(const QString& address);
     // True when the editor searches USB, network and serial ports (no unit named on the command line).
     bool Scanning() const;
+    // Where the editor looks for its unit: the command line's choice or the last one made since.
+    const ConnectionTarget& Target() const;
+    // Looks for the unit at `target` from now on: an open link is closed (the editor goes off line)
+    // and a connection to the new place starts at once.
+    void UseTarget(const ConnectionTarget& target);
 
     // The dialog that shows the search for a unit; owned by the main window.
     void SetScanDialog(ScanDialog* dialog);

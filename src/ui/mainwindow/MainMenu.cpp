@@ -67,8 +67,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
 
     AddBarItem(bar, "BlockDiagram", "SID_BLOCK", kHidden);
 
-    QMenu* connectMenu = AddMenu(bar, "Connect", "SID_CONNECT", kHidden);
+    QMenu* connectMenu = AddMenu(bar, "Connect", "SID_CONNECT", kShown);
     AddItem(connectMenu, "Connected", "SID_CONNECT", kShown);
+    AddOwnItem(connectMenu, "ChooseConnection", "Connection...", "Verbindung...");
     AddItem(connectMenu, "ConnectHelp", "SID_CONNECT_HELP", kHidden);
 
     AddBarItem(bar, "About", "SID_ABOUT", kShown);
@@ -102,6 +103,11 @@ QAction* MainMenu::AddFixedItem(QMenu* menu, const char* name, const QString& ca
     return Register(menu->addAction(caption), name, nullptr, shown);
 }
 
+QAction* MainMenu::AddOwnItem(QMenu* menu, const char* name, const char* english, const char* german) {
+    ownCaptions_.insert(QLatin1String(name), {english, german});
+    return Register(menu->addAction(OwnText(english, german)), name, nullptr, kShown);
+}
+
 void MainMenu::AddSeparator(QMenu* menu, const char* name, bool shown) {
     Register(menu->addSeparator(), name, nullptr, shown);
 }
@@ -116,6 +122,8 @@ void MainMenu::ApplyLanguage(bool online) {
         actions_.value(it.key())->setText(Text(std::string_view(key.constData(), static_cast<std::size_t>(key.size()))));
     }
     Action(QStringLiteral("Connected"))->setText(Text(online ? "SID_DISCONNECT" : "SID_CONNECT"));
+    for (auto it = ownCaptions_.cbegin(); it != ownCaptions_.cend(); ++it)
+        actions_.value(it.key())->setText(OwnText(it.value().first, it.value().second));
 }
 
 void MainMenu::CheckLanguage(const QString& itemName) {

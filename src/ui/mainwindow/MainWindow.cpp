@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "link/LinkTimer.h"
 #include "model/LinkGroup.h"
@@ -35,6 +36,8 @@
 #include "ui/dialogs/InformationDialog.h"
 #include "ui/dialogs/UnlockDialog.h"
 #include "ui/dialogs/ScanDialog.h"
+#include "ui/dialogs/ConnectionDialog.h"
+#include "ui/app/EditorSettings.h"
 #include "ui/dialogs/EqResetDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/app/UiText.h"
@@ -159,6 +162,21 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
             [this](int channel, const QString& text) { channels_->AskName(channel, text); });
     service_ = std::make_unique<ServiceActions>(*this, *session_, *link_, *menu_, options);
     connect(scanDialog_, &ScanDialog::AddressSetupRequested, this, [this] { service_->ShowNetworkSetup(scanDialog_); });
+    connectionDialog_ = new ConnectionDialog(this);
+    connect(scanDialog_, &ScanDialog::ConnectionWindowRequested, this, [this] {
+        // The scan dialog stays on top: it steps aside while the choice is made.
+        connectionFromScan_ = true;
+        scanDialog_->CloseScan();
+        ShowConnectionWindow();
+    });
+    connect(connectionDialog_, &ConnectionDialog::ConnectRequested, this, [this](const ConnectionTarget& choice) {
+        connectionFromScan_ = false;
+        if (settings_) settings_->SetLastConnection(choice);
+        link_->UseTarget(choice);
+    });
+    connect(connectionDialog_, &QDialog::rejected, this, [this] {
+        if (std::exchange(connectionFromScan_, false)) scanDialog_->ShowScan();
+    });
     connect(storeButton_, &QPushButton::clicked, this, [this] { presets_->ShowStore(); });
     connect(recallButton_, &QPushButton::clicked, this, [this] { presets_->ShowRecall(); });
     connect(link_.get(), &EditorLink::StatusText, this, [this](const QString& text) {
@@ -211,7 +229,10 @@ QWidget* MainWindow::BuildFunctionBar() {
         button->setObjectName(QLatin1String(info.button));
         button->setCheckable(true);
         button->setMinimumWidth(78);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab (Space shows the view) and with Ctrl+1 .. Ctrl+9 in bar order.
+        button->setFocusPolicy(Qt::TabFocus);
+        const auto key = static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(viewButtons_->buttons().size()));
+        button->setShortcut(QKeySequence(Qt::CTRL | key));
         viewButtons_->addButton(button, info.code);
         layout->addWidget(button);
     }
@@ -316,6 +337,10 @@ void MainWindow::ConnectMenu() {
             [this] { channels_->ShowNameList(); });
     menu_->Action(QStringLiteral("Open"))->setShortcut(QKeySequence::Open);
     menu_->Action(QStringLiteral("Save"))->setShortcut(QKeySequence::Save);
+    menu_->Action(QStringLiteral("Exit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menu_->Action(QStringLiteral("About"))->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(menu_->Action(QStringLiteral("ChooseConnection")), &QAction::triggered, this,
+            [this] { ShowConnectionWindow(); });
     connect(menu_->Action(QStringLiteral("Exit")), &QAction::triggered, this, [this] { exitDialog_->Ask(); });
     connect(menu_->Action(QStringLiteral("About")), &QAction::triggered, this, [this] { aboutDialog_->ShowAbout(); });
     connect(menu_->Action(QStringLiteral("English")), &QAction::triggered, this,
@@ -348,7 +373,20 @@ void MainWindow::SelectLanguage(std::string_view name) {
     if (name == currentLanguage_) return;
     if (!SetCurrentLanguage(name)) return;
     currentLanguage_ = std::string(name);
+    if (settings_) settings_->SetLanguage(name == language::German ? QStringLiteral("de") : QStringLiteral("en"));
     ApplyLanguage();
+}
+
+void MainWindow::UseSettings(EditorSettings* settings) {
+    settings_ = settings;
+    if (!settings_) return;
+    const QByteArray geometry = settings_->Geometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+void MainWindow::ShowConnectionWindow() {
+    connectionDialog_->ShowChoice(link_->Target());
+    connectionDialog_->open();
 }
 
 void MainWindow::ShowView(int code) {
@@ -480,6 +518,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (exitDialog_->ExitConfirmed()) {
+        if (settings_) settings_->SetGeometry(saveGeometry());
         event->accept();
         return;
     }

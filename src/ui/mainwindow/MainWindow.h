@@ -35,6 +35,8 @@ class ProgressDialog;
 class PresetActions;
 class ChannelActions;
 class ServiceActions;
+class ConnectionDialog;
+class EditorSettings;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
 // area with one page per view, the preset bar and the menu. It owns the record holder and the
@@ -61,6 +63,13 @@ class MainWindow : public QMainWindow, public SessionObserver {
     OutputResponses& Responses() { return *responses_; }
     // The panels of a view code (Out1..Out4 are 4..7).
     ViewPanel* View(int code) const { return views_.value(code, nullptr); }
+
+    // Keeps the window's geometry, the language and the last connection in `settings` from now on,
+    // and takes the window geometry kept there. Without a call nothing is kept.
+    void UseSettings(EditorSettings* settings);
+    // The connection window, filled with the place the editor looks for its unit.
+    void ShowConnectionWindow();
+    ConnectionDialog& Connection() { return *connectionDialog_; }
 
     // Shows the whole record in every control; nothing is sent while doing so.
     void FillPanelsFromRecord();
@@ -117,6 +126,9 @@ class MainWindow : public QMainWindow, public SessionObserver {
     ExitDialog* exitDialog_;
     AboutDialog* aboutDialog_;
     ScanDialog* scanDialog_;
+    ConnectionDialog* connectionDialog_;
+    EditorSettings* settings_ = nullptr;
+    bool connectionFromScan_ = false;  // the connection window was opened from the scan dialog
     EqResetDialog* eqResetDialog_ = nullptr;
     UnlockDialog* unlockDialog_;
 
