@@ -38,6 +38,7 @@
 #include "ui/dialogs/ScanDialog.h"
 #include "ui/dialogs/ConnectionDialog.h"
 #include "ui/app/EditorSettings.h"
+#include "ui/app/ControlHints.h"
 #include "ui/dialogs/EqResetDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/app/UiText.h"
@@ -366,6 +367,7 @@ void MainWindow::ApplyLanguage() {
     recallButton_->setText(Text("SID_BT_RECALL"));
     gains_->ApplyLanguage();
     for (ViewPanel* panels : views_) panels->ApplyLanguage();
+    ApplyControlHints(this);
 }
 
 void MainWindow::SelectLanguage(std::string_view name) {
