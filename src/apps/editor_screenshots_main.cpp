@@ -1,7 +1,8 @@
 // Takes the documentation's screenshots of the editor: every view in English and German, on the
 // in-process virtual unit playing pink noise, so the meters show levels; then the windows that keep
 // a tuning (store, recall, preset name, factory default, progress) and those that work on whole
-// channels (link groups, copy, names) in both languages.
+// channels (link groups, copy, names), the service windows and the connection window in both
+// languages.
 //   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]
 // With --preset the virtual unit holds that preset as its current one before the editor reads it.
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "procedures/UnitProcedures.h"
 #include "sim/PtyUnit.h"
 
+#include "ui/dialogs/ConnectionDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/widgets/ResponseGraph.h"
@@ -272,6 +274,15 @@ int main(int argc, char** argv) {
     for (const char* language : {"English", "German"}) {
         window.SelectLanguage(language);
         QString tag = QLatin1String(language) == QLatin1String("English") ? QStringLiteral("en") : QStringLiteral("de");
+        // The connection window with a network unit typed in.
+        korvade::ConnectionTarget typed;
+        typed.kind = korvade::ConnectionTarget::Kind::Network;
+        typed.host = "192.168.1.40";
+        window.ShowConnectionWindow();
+        window.Connection().ShowChoice(typed);
+        Settle(200);
+        if (!Save(&window.Connection(), out, QStringLiteral("connection-%1.png").arg(tag))) return 1;
+        window.Connection().reject();
         window.Service().ShowTestSignal();
         auto* test = window.findChild<QDialog*>(QStringLiteral("fmTest"));
         Settle(200);
