@@ -22,6 +22,9 @@ TEST(EditorOptionsTest, DefaultsScanInEnglish) {
     EXPECT_EQ(parsed.options->udpPort, 39030);
     EXPECT_EQ(parsed.options->tcpPort, 9761);
     EXPECT_EQ(parsed.options->language, "en");
+    // Nothing given: the kept language and connection may be used.
+    EXPECT_FALSE(parsed.options->languageGiven);
+    EXPECT_FALSE(parsed.options->ConnectionGiven());
 }
 
 TEST(EditorOptionsTest, ValuesAreTaken) {
@@ -31,6 +34,10 @@ TEST(EditorOptionsTest, ValuesAreTaken) {
     EXPECT_EQ(parsed.options->udpPort, 40000);
     EXPECT_EQ(parsed.options->tcpPort, 40001);
     EXPECT_EQ(parsed.options->language, "de");
+    EXPECT_TRUE(parsed.options->languageGiven);
+    EXPECT_TRUE(parsed.options->ConnectionGiven());
+    EXPECT_TRUE(Parse({"--usb"}).options->usb);
+    EXPECT_TRUE(Parse({"--usb"}).options->ConnectionGiven());
     EXPECT_TRUE(Parse({"--virtual"}).options->virtualUnit);
     EXPECT_EQ(Parse({"--port", "/dev/ttyUSB0"}).options->port, "/dev/ttyUSB0");
 }
@@ -38,6 +45,7 @@ TEST(EditorOptionsTest, ValuesAreTaken) {
 TEST(EditorOptionsTest, UnusableArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
         {"--virtual", "--port", "/dev/ttyS0"},
+        {"--usb", "--host", "127.0.0.1"},
         {"--host", "127.0.0.1", "--virtual"},
         {"--host", "unit.example"},
         {"--host", "::1"},
