@@ -163,9 +163,9 @@ std::optional<TextFilter> ReadFilter(int line, std::string_view body) {
     const bool needsQ = filter.kind == TextFilterKind::Peak || filter.kind == TextFilterKind::Notch ||
                         filter.kind == TextFilterKind::AllPass || filter.kind == TextFilterKind::BandPass;
     if (needsQ && !filter.q) throw fail("the filter has no Q (or BW)");
-    if (filter.q && (*filter.q <= 0.0 || *filter.q > 1000.0)) throw fail("a Q lies above 0 and at most 1000");
-    if (filter.slopeDb && (*filter.slopeDb <= 0.0 || *filter.slopeDb > 48.0))
-        throw fail("a shelf's slope lies above 0 and at most 48 dB");
+    if (filter.q && (*filter.q < 0.01 || *filter.q > 1000.0)) throw fail("a Q lies within 0.01 .. 1000");
+    if (filter.slopeDb && (*filter.slopeDb < 0.1 || *filter.slopeDb > 48.0))
+        throw fail("a shelf's slope lies within 0.1 .. 48 dB");
     if (filter.q && filter.slopeDb) throw fail("a shelf takes a Q or a slope, not both");
     return filter;
 }

@@ -55,7 +55,7 @@ class FilterTextError : public std::runtime_error {
 // kHz, "BW Oct" instead of Q, LS/HS with "6dB"/"12dB" slopes, LSC/HSC x dB, LPQ/HPQ, OFF and None
 // filters skipped), "Preamp: -4 dB", comment lines (#, *, //) and the header lines REW writes.
 // Throws FilterTextError for a filter or preamp line that cannot be read, a frequency outside
-// 1 Hz .. 100 kHz, a Q or slope that is not positive, or a gain beyond ±60 dB.
+// 1 Hz .. 100 kHz, a Q outside 0.01 .. 1000, a slope outside 0.1 .. 48 dB or a gain beyond ±60 dB.
 FilterTextContent ReadFilterText(std::string_view text);
 
 // The file kinds a front end writes.

@@ -96,6 +96,7 @@ TEST(FilterTextTest, RefusesAnUnreadableLineByItsNumber) {
         {"Filter: ON PK Fc abc Hz Gain 1 dB Q 1", "Fc needs a number"},
         {"Filter: ON PK Fc 0.5 Hz Gain 1 dB Q 1", "outside 1 Hz"},
         {"Filter: ON PK Fc 100 Hz Gain 1 dB Q -1", "a Q lies"},
+        {"Filter: ON PK Fc 100 Hz Gain 1 dB Q 0.001", "a Q lies"},
         {"Filter: ON PK Fc 100 Hz Gain 99 dB Q 1", "±60 dB"},
         {"Filter: ON PK Fc 100 Hz Gain 1 dB", "no Q"},
         {"Filter: MAYBE PK Fc 100 Hz Gain 1 dB Q 1", "ON or OFF"},
