@@ -125,15 +125,15 @@ void EvaluatePhase(const BiquadCoefficients& c, SectionKind kind, double gain, d
 }  // namespace
 
 BiquadCoefficients DesignBiquad(const FilterSection& section) {
-    const double freq = section.freq();
-    const double q = section.q();
-    const double coefA = section.coefA();
-    const double coefB = section.coefB();
+    return DesignBiquad(section.kind(), section.gain(), section.freq(), section.q(), section.coefA(), section.coefB());
+}
+
+BiquadCoefficients DesignBiquad(SectionKind kind, double gain, double freq, double q, double coefA, double coefB) {
     const double K = std::tan(std::numbers::pi * freq / kSampleRateHz);
-    const double V = std::pow(10.0, std::fabs(section.gain()) / 20.0);
-    const bool boost = section.gain() >= 0;  // gain 0 takes this branch, which gives H = 1
+    const double V = std::pow(10.0, std::fabs(gain) / 20.0);
+    const bool boost = gain >= 0;  // gain 0 takes this branch, which gives H = 1
     BiquadCoefficients c;
-    switch (section.kind()) {
+    switch (kind) {
         case SectionKind::Peaking:
             if (boost) {
                 const double D = 1.0 + K / q + K * K;

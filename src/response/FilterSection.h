@@ -21,6 +21,9 @@ struct BiquadCoefficients {
 // Designs the section's biquad with the bilinear transform pre-warped at its frequency (96 kHz).
 // Reads kind, freq, gain, q, coefA and coefB. A value outside SectionKind designs as Flat.
 BiquadCoefficients DesignBiquad(const FilterSection& section);
+// The same design from the parameters alone, without a section (a search that tries many settings).
+BiquadCoefficients DesignBiquad(SectionKind kind, double gain, double freq, double q, double coefA = 0.0,
+                                double coefB = 0.0);
 
 // Stores the parameters and evaluates the curve: the only way to change a section's parameters.
 void SetSection(FilterSection& section, double gain, double freq, double q, SectionKind kind, float coefA = 0.0f,

@@ -1,0 +1,297 @@
+#include "response/FilterMapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "model/BandRules.h"
+#include "model/FrequencyScales.h"
+#include "response/FilterSection.h"
+#include "response/FrequencyGrid.h"
+#include "response/Plot.h"
+
+namespace korvade::response {
+
+namespace {
+
+constexpr double kLowestHz = 20.0;
+constexpr double kHighestHz = 20000.0;
+constexpr int kPointsPerOctave = 48;  // fine enough for the narrowest band (Q 128 spans 1/90 octave at -3 dB)
+constexpr int kMaxSearchSteps = 2000;
+
+// The frequencies the responses are compared at, and e^{-jω}, e^{-2jω} there.
+struct ComparePoints {
+    std::vector<double> hz;
+    std::vector<std::complex<double>> z1;
+    std::vector<std::complex<double>> z2;
+};
+
+const ComparePoints& Points() {
+    static const ComparePoints points = [] {
+        ComparePoints p;
+        const int count = static_cast<int>(std::ceil(std::log2(kHighestHz / kLowestHz) * kPointsPerOctave)) + 1;
+        for (int i = 0; i < count; ++i) {
+            const double hz = std::min(kHighestHz, kLowestHz * std::pow(2.0, static_cast<double>(i) / kPointsPerOctave));
+            const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
+            p.hz.push_back(hz);
+            p.z1.push_back(std::polar(1.0, -omega));
+            p.z2.push_back(std::polar(1.0, -2.0 * omega));
+        }
+        return p;
+    }();
+    return points;
+}
+
+double MagnitudeDb(const BiquadCoefficients& c, std::complex<double> z1, std::complex<double> z2) {
+    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
+    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
+    return 10.0 * std::log10(std::norm(num) / std::norm(den));
+}
+
+// The cookbook biquad of a file's filter, normalised so that a0 = 1.
+BiquadCoefficients CookbookBiquad(const TextFilter& f) {
+    const double w0 = 2.0 * std::numbers::pi * std::min(f.frequencyHz, 0.49 * kSampleRateHz) / kSampleRateHz;
+    const double cosW = std::cos(w0);
+    const double sinW = std::sin(w0);
+    const double A = std::pow(10.0, f.gainDb / 40.0);
+    const double q = f.q.value_or(std::numbers::sqrt2 / 2.0);
+    double alpha = sinW / (2.0 * q);
+    double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
+    switch (f.kind) {
+        case TextFilterKind::Peak:
+            b0 = 1 + alpha * A, b1 = -2 * cosW, b2 = 1 - alpha * A;
+            a0 = 1 + alpha / A, a1 = -2 * cosW, a2 = 1 - alpha / A;
+            break;
+        case TextFilterKind::LowShelf:
+        case TextFilterKind::HighShelf: {
+            if (!f.q) {
+                // Slope S = slope / 12; a slope too steep for the gain is taken as steep as it can be.
+                const double S = f.slopeDb.value_or(12.0) / 12.0;
+                alpha = sinW / 2.0 * std::sqrt(std::max(1e-9, (A + 1.0 / A) * (1.0 / S - 1.0) + 2.0));
+            }
+            const double r = 2.0 * std::sqrt(A) * alpha;
+            if (f.kind == TextFilterKind::LowShelf) {
+                b0 = A * ((A + 1) - (A - 1) * cosW + r), b1 = 2 * A * ((A - 1) - (A + 1) * cosW);
+                b2 = A * ((A + 1) - (A - 1) * cosW - r);
+                a0 = (A + 1) + (A - 1) * cosW + r, a1 = -2 * ((A - 1) + (A + 1) * cosW);
+                a2 = (A + 1) + (A - 1) * cosW - r;
+            } else {
+                b0 = A * ((A + 1) + (A - 1) * cosW + r), b1 = -2 * A * ((A - 1) + (A + 1) * cosW);
+                b2 = A * ((A + 1) + (A - 1) * cosW - r);
+                a0 = (A + 1) - (A - 1) * cosW + r, a1 = 2 * ((A - 1) - (A + 1) * cosW);
+                a2 = (A + 1) - (A - 1) * cosW - r;
+            }
+            break;
+        }
+        case TextFilterKind::LowPass:
+            b0 = (1 - cosW) / 2, b1 = 1 - cosW, b2 = (1 - cosW) / 2;
+            a0 = 1 + alpha, a1 = -2 * cosW, a2 = 1 - alpha;
+            break;
+        case TextFilterKind::HighPass:
+            b0 = (1 + cosW) / 2, b1 = -(1 + cosW), b2 = (1 + cosW) / 2;
+            a0 = 1 + alpha, a1 = -2 * cosW, a2 = 1 - alpha;
+            break;
+        case TextFilterKind::LowPass1:
+        case TextFilterKind::HighPass1: {
+            const double K = std::tan(w0 / 2.0);
+            const bool low = f.kind == TextFilterKind::LowPass1;
+            b0 = low ? K : 1, b1 = low ? K : -1, b2 = 0;
+            a0 = K + 1, a1 = K - 1, a2 = 0;
+            break;
+        }
+        case TextFilterKind::Notch:
+            b0 = 1, b1 = -2 * cosW, b2 = 1;
+            a0 = 1 + alpha, a1 = -2 * cosW, a2 = 1 - alpha;
+            break;
+        case TextFilterKind::AllPass:
+            b0 = 1 - alpha, b1 = -2 * cosW, b2 = 1 + alpha;
+            a0 = 1 + alpha, a1 = -2 * cosW, a2 = 1 - alpha;
+            break;
+        case TextFilterKind::BandPass:
+            b0 = alpha, b1 = 0, b2 = -alpha;
+            a0 = 1 + alpha, a1 = -2 * cosW, a2 = 1 - alpha;
+            break;
+    }
+    return BiquadCoefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+}
+
+BiquadCoefficients BandBiquad(const PeqBand& band) {
+    return DesignBiquad(KindOfEqType(band.type), GainFromCode(band.gain), FreqFromIndex(band.freq), QFromIndex(band.q));
+}
+
+// The band type that holds a kind, or -1.
+int TypeOfKind(TextFilterKind kind) {
+    switch (kind) {
+        case TextFilterKind::Peak: return static_cast<int>(EqType::Peak);
+        case TextFilterKind::LowShelf: return static_cast<int>(EqType::LowShelf);
+        case TextFilterKind::HighShelf: return static_cast<int>(EqType::HighShelf);
+        case TextFilterKind::LowPass: return static_cast<int>(EqType::LowPass);
+        case TextFilterKind::HighPass: return static_cast<int>(EqType::HighPass);
+        case TextFilterKind::AllPass: return static_cast<int>(EqType::Allpass2);
+        default: return -1;
+    }
+}
+
+bool HasGain(int type) { return type <= static_cast<int>(EqType::HighShelf); }
+
+// A frequency moved by `factor` on the warped axis both designs use (the bilinear transform's).
+double ScaleWarped(double hz, double factor) {
+    const double hzMax = 0.4999 * kSampleRateHz;
+    const double warped = std::tan(std::numbers::pi * std::min(hz, hzMax) / kSampleRateHz) * factor;
+    return std::atan(warped) * kSampleRateHz / std::numbers::pi;
+}
+
+// How far a band's response lies from the wanted one: the largest difference first, the sum of
+// squares to break ties.
+struct Distance {
+    double worst = 0.0;
+    double squares = 0.0;
+    bool operator<(const Distance& other) const {
+        if (std::abs(worst - other.worst) > 1e-9) return worst < other.worst;
+        return squares < other.squares - 1e-12;
+    }
+};
+
+Distance DistanceOf(const PeqBand& band, const std::vector<double>& wanted) {
+    const ComparePoints& p = Points();
+    const BiquadCoefficients c = BandBiquad(band);
+    Distance d;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const double diff = MagnitudeDb(c, p.z1[i], p.z2[i]) - wanted[i];
+        d.worst = std::max(d.worst, std::abs(diff));
+        d.squares += diff * diff;
+    }
+    return d;
+}
+
+// Where a search for the band starts: the band a cookbook filter is, where an exact correspondence
+// exists (a peak's Q scales with its gain, a shelf's Fc is its mid-gain point where the band's is
+// its corner).
+PeqBand StartBand(const TextFilter& f, int type) {
+    const double A = std::pow(10.0, std::abs(f.gainDb) / 40.0);
+    double hz = f.frequencyHz;
+    double q = f.q.value_or(std::numbers::sqrt2 / 2.0);
+    if (type == static_cast<int>(EqType::Peak)) q *= A;
+    if (type == static_cast<int>(EqType::LowShelf)) hz = ScaleWarped(hz, 1.0 / std::sqrt(A));
+    if (type == static_cast<int>(EqType::HighShelf)) hz = ScaleWarped(hz, std::sqrt(A));
+    PeqBand band;
+    band.type = static_cast<std::uint8_t>(type);
+    band.freq = static_cast<std::uint16_t>(std::clamp(IndexFromFreq(hz), 0, kMaxFreqIndex));
+    band.q = static_cast<std::uint8_t>(std::clamp(IndexFromQ(q), 0, MaxBandQ(type)));
+    band.gain = static_cast<std::uint16_t>(
+        HasGain(type) ? std::clamp(CodeFromGain(f.gainDb), 0, kMaxEqGainCode) : kEqGainZeroCode);
+    return band;
+}
+
+}  // namespace
+
+double TextFilterDb(const TextFilter& filter, double hz) {
+    const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
+    return MagnitudeDb(CookbookBiquad(filter), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
+}
+
+double BandDb(const PeqBand& band, double hz) {
+    const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
+    return MagnitudeDb(BandBiquad(band), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
+}
+
+std::optional<MappedFilter> MapFilter(const TextFilter& filter) {
+    const int type = TypeOfKind(filter.kind);
+    if (type < 0) return std::nullopt;
+    const ComparePoints& p = Points();
+    const BiquadCoefficients asked = CookbookBiquad(filter);
+    std::vector<double> wanted(p.hz.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = MagnitudeDb(asked, p.z1[i], p.z2[i]);
+
+    // From the start band, step to the best neighbour (one code up or down in frequency, Q or gain,
+    // or in two of them at once) while that comes closer.
+    PeqBand best = StartBand(filter, type);
+    Distance bestDistance = DistanceOf(best, wanted);
+    const int maxQ = MaxBandQ(type);
+    for (int step = 0; step < kMaxSearchSteps; ++step) {
+        PeqBand next = best;
+        Distance nextDistance = bestDistance;
+        for (int df = -1; df <= 1; ++df) {
+            for (int dq = -1; dq <= 1; ++dq) {
+                for (int dg = HasGain(type) ? -1 : 0; dg <= (HasGain(type) ? 1 : 0); ++dg) {
+                    const int f = best.freq + df, q = best.q + dq, g = best.gain + dg;
+                    if ((df == 0 && dq == 0 && dg == 0) || f < 0 || f > kMaxFreqIndex || q < 0 || q > maxQ || g < 0 ||
+                        g > kMaxEqGainCode)
+                        continue;
+                    PeqBand candidate = best;
+                    candidate.freq = static_cast<std::uint16_t>(f);
+                    candidate.q = static_cast<std::uint8_t>(q);
+                    candidate.gain = static_cast<std::uint16_t>(g);
+                    const Distance d = DistanceOf(candidate, wanted);
+                    if (d < nextDistance) {
+                        next = candidate;
+                        nextDistance = d;
+                    }
+                }
+            }
+        }
+        if (!(nextDistance < bestDistance)) break;
+        best = next;
+        bestDistance = nextDistance;
+    }
+    return MappedFilter{filter, best, bestDistance.worst};
+}
+
+FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven) {
+    FilterMapping mapping;
+    if (filters.size() > static_cast<std::size_t>(kBands) && !firstSeven) {
+        mapping.refusal = "the file has " + std::to_string(filters.size()) +
+                          " filters and an output holds seven bands (take the first seven to go on)";
+        return mapping;
+    }
+    const std::size_t count = std::min(filters.size(), static_cast<std::size_t>(kBands));
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<MappedFilter> mapped = MapFilter(filters[i]);
+        if (!mapped) {
+            mapping.bands.clear();
+            mapping.refusal = "line " + std::to_string(filters[i].line) + ": no band of the unit is a " +
+                              std::string(FilterKindCode(filters[i].kind)) + " filter";
+            return mapping;
+        }
+        mapping.bands.push_back(*mapped);
+    }
+    return mapping;
+}
+
+std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std::uint16_t bypassMask) {
+    std::vector<TextFilter> filters;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const PeqBand& band = bands[b];
+        if ((bypassMask >> b) & 1) continue;
+        if (band.type == static_cast<int>(EqType::Allpass1)) continue;  // changes no magnitude
+        const double gain = GainFromCode(band.gain);
+        if (HasGain(band.type) && band.gain == kEqGainZeroCode) continue;  // flat
+        // The inverse of StartBand: the cookbook filter with the band's response.
+        const double A = std::pow(10.0, std::abs(gain) / 40.0);
+        TextFilter f;
+        f.line = 0;
+        f.gainDb = HasGain(band.type) ? gain : 0.0;
+        f.frequencyHz = FreqFromIndex(band.freq);
+        f.q = QFromIndex(band.q);
+        switch (static_cast<EqType>(band.type)) {
+            case EqType::Peak: f.kind = TextFilterKind::Peak, *f.q /= A; break;
+            case EqType::LowShelf:
+                f.kind = TextFilterKind::LowShelf;
+                f.frequencyHz = ScaleWarped(f.frequencyHz, std::sqrt(A));
+                break;
+            case EqType::HighShelf:
+                f.kind = TextFilterKind::HighShelf;
+                f.frequencyHz = ScaleWarped(f.frequencyHz, 1.0 / std::sqrt(A));
+                break;
+            case EqType::LowPass: f.kind = TextFilterKind::LowPass; break;
+            case EqType::HighPass: f.kind = TextFilterKind::HighPass; break;
+            default: f.kind = TextFilterKind::AllPass; break;
+        }
+        filters.push_back(f);
+    }
+    return filters;
+}
+
+}  // namespace korvade::response

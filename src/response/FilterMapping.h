@@ -1,0 +1,48 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/FilterText.h"
+#include "model/PresetRecord.h"
+
+namespace korvade::response {
+
+// A filter of a measurement program's file as one of the unit's EQ bands: the band whose response
+// comes closest to the filter's (the cookbook filter it names), on the unit's grid of frequencies,
+// Q steps and 0.1 dB gain steps.
+struct MappedFilter {
+    TextFilter asked;
+    PeqBand band;                   // the codes the unit will hold
+    double worstDeviationDb = 0.0;  // largest difference of the two responses, 20 Hz .. 20 kHz
+};
+
+// The filters of a file on the unit's seven bands, or why not.
+struct FilterMapping {
+    std::vector<MappedFilter> bands;  // in file order; at most seven
+    std::string refusal;              // empty when the filters can be applied
+    bool ok() const { return refusal.empty(); }
+};
+
+// The magnitude in dB at `hz` of a file's filter as the audio EQ cookbook defines it (at the
+// unit's sample rate). A shelf's Fc is its mid-gain frequency; without a Q its slope is the one
+// given, else 12 dB per octave (the cookbook's S = slope / 12).
+double TextFilterDb(const TextFilter& filter, double hz);
+
+// The magnitude in dB at `hz` of one of the unit's bands (its codes), as the editor draws it.
+double BandDb(const PeqBand& band, double hz);
+
+// The unit's band nearest in response to `filter`; nothing for a kind no band can hold (first-order
+// passes, notch, band-pass).
+std::optional<MappedFilter> MapFilter(const TextFilter& filter);
+
+// Maps every filter of a file. Refused (nothing to apply) when a filter has a kind no band holds,
+// or when there are more than seven, unless `firstSeven` (then the first seven are taken and the
+// rest left out).
+FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven = false);
+
+// An output's bands as the filters of a file: bypassed bands and flat peaks are left out; the
+// values are the physical ones of the codes.
+std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std::uint16_t bypassMask);
+
+}  // namespace korvade::response

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/FrequencyScales.h"
+#include "response/FilterMapping.h"
+#include "response/FilterSection.h"
+#include "response/Plot.h"
+
+namespace korvade::response {
+namespace {
+
+// Bands of every kind a file can hold, boosts and cuts, narrow and broad: type, gain code,
+// frequency index, Q index.
+constexpr std::array<PeqBand, 9> kBands{{
+    {static_cast<std::uint16_t>(160), 100, 40, 0},  // peak +4 dB near 100 Hz, Q 4.5
+    {static_cast<std::uint16_t>(30), 230, 70, 0},   // peak -9 dB at 10 kHz, narrow
+    {static_cast<std::uint16_t>(185), 50, 10, 0},   // peak +6.5 dB, broad
+    {static_cast<std::uint16_t>(180), 60, 10, 1},   // low shelf +6 dB
+    {static_cast<std::uint16_t>(70), 80, 20, 1},    // low shelf -5 dB
+    {static_cast<std::uint16_t>(100), 250, 10, 2},  // high shelf -2 dB
+    {static_cast<std::uint16_t>(120), 270, 30, 3},  // low pass
+    {static_cast<std::uint16_t>(120), 20, 5, 4},    // high pass
+    {static_cast<std::uint16_t>(120), 150, 20, 6},  // all pass, second order
+}};
+
+std::string Describe(const PeqBand& b) {
+    return "type " + std::to_string(b.type) + " gain " + std::to_string(b.gain) + " freq " + std::to_string(b.freq) +
+           " q " + std::to_string(b.q);
+}
+
+TEST(FilterMappingTest, BandResponseIsTheEnginesCurve) {
+    for (const PeqBand& band : kBands) {
+        FilterSection section;
+        SetSection(section, GainFromCode(band.gain), FreqFromIndex(band.freq), QFromIndex(band.q),
+                   KindOfEqType(band.type));
+        for (double hz : {20.0, 63.0, 1000.0, 7777.0, 20000.0})
+            EXPECT_NEAR(BandDb(band, hz), EvaluateAt(section, hz), 1e-9) << Describe(band) << " at " << hz;
+    }
+}
+
+TEST(FilterMappingTest, ExportedBandsHaveTheBandsResponseAndImportToTheSameCodes) {
+    for (std::size_t i = 0; i < kBands.size(); ++i) {
+        std::array<PeqBand, 7> bands{};
+        for (PeqBand& b : bands) b = {kEqGainZeroCode, 170, 25, 0};  // flat peaks: left out
+        bands[3] = kBands[i];
+        const std::vector<TextFilter> filters = FiltersOfBands(bands, 0);
+        ASSERT_EQ(filters.size(), 1u) << Describe(kBands[i]);
+        // The cookbook filter written for the band is the band, not an approximation.
+        for (double hz = 20.0; hz <= 20000.0; hz *= 1.1)
+            EXPECT_NEAR(TextFilterDb(filters[0], hz), BandDb(kBands[i], hz), 1e-9) << Describe(kBands[i]) << " at " << hz;
+        std::optional<MappedFilter> mapped = MapFilter(filters[0]);
+        ASSERT_TRUE(mapped.has_value());
+        EXPECT_EQ(mapped->band, kBands[i]) << Describe(kBands[i]) << " came back as " << Describe(mapped->band);
+        EXPECT_LT(mapped->worstDeviationDb, 1e-9);
+    }
+}
+
+TEST(FilterMappingTest, AnOutputWrittenAsTextImportsToTheSameCodes) {
+    std::array<PeqBand, 7> bands{};
+    std::copy_n(kBands.begin(), 7, bands.begin());
+    const std::uint16_t bypassNone = 0;
+    for (FilterTextFormat format : {FilterTextFormat::Rew, FilterTextFormat::Apo}) {
+        const std::string text = WriteFilterText(FiltersOfBands(bands, bypassNone), format);
+        FilterMapping mapping = MapFilters(ReadFilterText(text).filters);
+        ASSERT_TRUE(mapping.ok()) << mapping.refusal;
+        ASSERT_EQ(mapping.bands.size(), 7u) << text;
+        for (std::size_t b = 0; b < 7; ++b) {
+            EXPECT_EQ(mapping.bands[b].band, bands[b]) << text << "band " << b;
+            EXPECT_LT(mapping.bands[b].worstDeviationDb, 0.01) << "written to 0.01 Hz and 0.0001 in Q";
+        }
+    }
+    // A bypassed band is not written.
+    EXPECT_EQ(FiltersOfBands(bands, 0b0000101).size(), 5u);
+}
+
+TEST(FilterMappingTest, AFilterOffTheGridGetsTheNearestBandAndItsDeviation) {
+    // 1000 Hz lies between two frequency steps; -3.05 dB between two gain steps; REW's Q 2.
+    TextFilter peak{7, TextFilterKind::Peak, 1000.0, -3.05, 2.0, std::nullopt};
+    std::optional<MappedFilter> mapped = MapFilter(peak);
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_EQ(mapped->band.type, 0);
+    const double heldHz = FreqFromIndex(mapped->band.freq);
+    EXPECT_GT(heldHz, 1000.0 / 1.0235);
+    EXPECT_LT(heldHz, 1000.0 * 1.0235);
+    EXPECT_NEAR(GainFromCode(mapped->band.gain), -3.05, 0.1);
+    EXPECT_GT(mapped->worstDeviationDb, 0.0);
+    EXPECT_LT(mapped->worstDeviationDb, 0.2);
+    // The reported deviation is the real one.
+    double worst = 0.0;
+    for (double hz = 20.0; hz <= 20000.0; hz *= std::pow(2.0, 1.0 / 48))
+        worst = std::max(worst, std::abs(TextFilterDb(peak, hz) - BandDb(mapped->band, hz)));
+    EXPECT_NEAR(mapped->worstDeviationDb, worst, 0.02);
+
+    // A boost beyond the unit's +12 dB is held at +12 dB, and the shortfall reported.
+    TextFilter big{8, TextFilterKind::Peak, 100.0, 18.0, 1.0, std::nullopt};
+    mapped = MapFilter(big);
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_EQ(mapped->band.gain, kMaxEqGainCode);
+    EXPECT_GT(mapped->worstDeviationDb, 5.0);
+}
+
+TEST(FilterMappingTest, KindsWithoutABandAndTooManyFiltersAreRefused) {
+    for (TextFilterKind kind : {TextFilterKind::Notch, TextFilterKind::BandPass, TextFilterKind::LowPass1,
+                                TextFilterKind::HighPass1})
+        EXPECT_FALSE(MapFilter(TextFilter{1, kind, 100.0, 0.0, 2.0, std::nullopt}).has_value());
+
+    std::vector<TextFilter> eight(8, TextFilter{1, TextFilterKind::Peak, 200.0, -2.0, 3.0, std::nullopt});
+    FilterMapping refused = MapFilters(eight);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.bands.empty());
+    EXPECT_NE(refused.refusal.find("8 filters"), std::string::npos) << refused.refusal;
+    FilterMapping firstSeven = MapFilters(eight, true);
+    EXPECT_TRUE(firstSeven.ok());
+    EXPECT_EQ(firstSeven.bands.size(), 7u);
+
+    std::vector<TextFilter> withNotch = {TextFilter{3, TextFilterKind::Peak, 200.0, -2.0, 3.0, std::nullopt},
+                                         TextFilter{4, TextFilterKind::Notch, 60.0, 0.0, 10.0, std::nullopt}};
+    FilterMapping notch = MapFilters(withNotch);
+    EXPECT_FALSE(notch.ok());
+    EXPECT_TRUE(notch.bands.empty()) << "nothing is applied";
+    EXPECT_EQ(notch.refusal, "line 4: no band of the unit is a NO filter");
+}
+
+}  // namespace
+}  // namespace korvade::response
