@@ -112,8 +112,25 @@ void DeviceConnection::ScanResult(bool found) {
                               std::to_string(*id) + ")");
     else if (session_->OnlyStrayBytesArrived())
         Fail(kExitNoUnit, asId + " (something answered, but not in the unit's protocol)");
+    else if (targets_->Target().kind == ConnectionTarget::Kind::Network)
+        Fail(kExitNoUnit, asId + " (check the address and the unit's device id: try --id N, or korvade discover)");
     else
-        Fail(kExitNoUnit, "no unit answered");
+        Fail(kExitNoUnit, asId + " (check the cable and the unit's device id: try --id N, or korvade discover "
+                                 "for a network unit)");
+}
+
+std::string NoUnitFoundMessage(const std::vector<std::string>& tried) {
+    constexpr std::size_t kNamed = 5;  // places named before the rest is only counted
+    if (tried.empty()) return "no unit found (no USB unit, network unit or serial port to try)";
+    std::string list;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        if (i == kNamed && tried.size() > kNamed + 1) {
+            list += " and " + std::to_string(tried.size() - kNamed) + " more";
+            break;
+        }
+        list += (i ? ", " : "") + tried[i];
+    }
+    return "no unit found (tried: " + list + ")";
 }
 
 void DeviceConnection::StartScan() {
@@ -124,10 +141,38 @@ void DeviceConnection::StartScan() {
     }
     scan_ = std::make_unique<ConnectionManager>(*session_, timers_,
                                                 targets_->Candidates(UndiscoveredNetwork::TryDefaultAddress));
-    scan_->onStatus = [this](const ScanStatus& status) {
-        if (status.buttonsEnabled && status.statusKey == "SID_NO_DEVICE") Fail(kExitNoUnit, "no unit found");
-    };
+    scan_->onStatus = [this](const ScanStatus& status) { ScanStatusChanged(status); };
     scan_->RequestConnect();
+}
+
+void DeviceConnection::ScanStatusChanged(const ScanStatus& status) {
+    std::string place;
+    if (status.statusKey == "SID_SCAN_USB")
+        place = "USB";
+    else if (status.statusKey == "SID_SCAN_NET")
+        place = targets_->SearchAddress();
+    else if (status.statusKey == "SID_SCAN")
+        place = status.port;
+    if (status.visible && !place.empty() && (tried_.empty() || tried_.back() != place)) {
+        tried_.push_back(place);
+        StatusLine("trying " + place + "...");
+    }
+    if (!status.visible) StatusLine("");
+    if (status.buttonsEnabled && status.statusKey == "SID_NO_DEVICE") {
+        StatusLine("");
+        Fail(kExitNoUnit, NoUnitFoundMessage(tried_));
+    }
+}
+
+void DeviceConnection::StatusLine(const std::string& text) {
+    if (!::isatty(2)) return;
+    if (!text.empty()) {
+        err_ << "\r" << text << "\033[K" << std::flush;
+        statusShown_ = true;
+    } else if (statusShown_) {
+        err_ << "\r\033[K" << std::flush;
+        statusShown_ = false;
+    }
 }
 
 void DeviceConnection::ThrowFailure() {
@@ -177,17 +222,11 @@ void DeviceConnection::LinkStateChanged(LinkState state) {
 }
 
 void DeviceConnection::ProgressChanged(const Progress& progress) {
-    if (!::isatty(2)) return;
-    if (progress.visible) {
-        err_ << "\r" << LookupText(progress.statusKey);
-        // A maximum of 0 is a procedure that cannot count its steps.
-        if (progress.maximum > 0) err_ << " " << progress.position << "/" << progress.maximum;
-        err_ << "   " << std::flush;
-        progressShown_ = true;
-    } else if (progressShown_) {
-        err_ << "\r\033[K" << std::flush;
-        progressShown_ = false;
-    }
+    if (!progress.visible) return StatusLine("");
+    std::string text(LookupText(progress.statusKey));
+    // A maximum of 0 is a procedure that cannot count its steps.
+    if (progress.maximum > 0) text += " " + std::to_string(progress.position) + "/" + std::to_string(progress.maximum);
+    StatusLine(text);
 }
 
 void DeviceConnection::Information(std::string_view keyOrText) {

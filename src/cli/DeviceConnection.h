@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "link/NetTransport.h"
 #include "link/ScanListener.h"
@@ -17,6 +18,7 @@ namespace korvade {
 
 class ConnectionManager;
 class ConnectionTargets;
+struct ScanStatus;
 
 // How the command-line tool reaches a unit. Without --port, --host or --usb it scans like the
 // editor: the USB unit, then the network unit, then every serial port.
@@ -102,6 +104,10 @@ private:
     void Wait(int maxMs);
     std::int64_t Now() const;
     void StartScan();
+    void ScanStatusChanged(const ScanStatus& status);
+    // Shows `text` on one line of a terminal's stderr, over what was there; "" clears the line.
+    // Nothing when stderr is no terminal.
+    void StatusLine(const std::string& text);
     [[noreturn]] void ThrowFailure();
 
     // ScanListener: a direct connection counts as a search until the unit is on line, so a unit
@@ -124,9 +130,14 @@ private:
     int readsFinished_ = 0;
     bool disconnectExpected_ = false;
     bool rejected_ = false;  // the unit was refused as the wrong model or version
-    bool progressShown_ = false;
+    bool statusShown_ = false;
+    std::vector<std::string> tried_;  // what a search has tried so far, in order
     std::array<std::string, kUserSlots + 1> slotNames_;
 };
+
+// The failure of a search that found no unit, naming what it tried ("no unit found (tried:
+// /dev/ttyS0, 169.254.67.10)"); a long list is cut to its first places and a count of the rest.
+std::string NoUnitFoundMessage(const std::vector<std::string>& tried);
 
 // Makes the Qt application object the event loop needs, when there is none yet.
 void EnsureApplication();

@@ -41,6 +41,10 @@ std::optional<std::string> ConnectionTargets::DiscoveredAddress() const {
     return address->toString().toStdString();
 }
 
+std::string ConnectionTargets::SearchAddress() const {
+    return DiscoveredAddress().value_or(kDefaultUnitAddress);
+}
+
 std::unique_ptr<Transport> ConnectionTargets::MakeSerial(const std::string& port) {
     return std::make_unique<SerialTransport>(QString::fromStdString(port));
 }
@@ -86,7 +90,7 @@ ConnectionManager::Candidates ConnectionTargets::Candidates(UndiscoveredNetwork 
             };
             candidates.serialPorts = [] { return SerialPortList(); };
             candidates.makeUsb = [this] { return MakeUsb(); };
-            candidates.makeNetwork = [this] { return MakeNetwork(DiscoveredAddress().value_or(kDefaultUnitAddress)); };
+            candidates.makeNetwork = [this] { return MakeNetwork(SearchAddress()); };
             break;
         case ConnectionTarget::Kind::Serial:
             candidates.serialPorts = [port = target_.port] { return std::vector<std::string>{port}; };

@@ -50,6 +50,8 @@ class ConnectionTargets {
     bool StartDiscovery();
     // The unit discovery selected, if any has answered.
     std::optional<std::string> DiscoveredAddress() const;
+    // The address a search tries for the network unit: the one discovery found, else the default.
+    std::string SearchAddress() const;
 
     // A transport to a serial device.
     std::unique_ptr<Transport> MakeSerial(const std::string& port);

@@ -119,7 +119,8 @@ TEST(Faults, ReadCompletesOrFailsClearly) {
         {"answers from another id", FaultsWith([](UnitFaults& x) { x.answerId = 9; }), kExitNoUnit,
          "korvade: no unit answered as device id 1 (a unit with id 9 answered; try --id 9)\n"},
         {"a unit that is gone", FaultsWith([](UnitFaults& x) { x.vanished = true; }), kExitNoUnit,
-         "korvade: no unit answered\n"},
+         "korvade: no unit answered as device id 1 (check the cable and the unit's device id: try --id N, or "
+         "korvade discover for a network unit)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +140,7 @@ TEST(Faults, ReadCompletesOrFailsClearly) {
 TEST(Faults, UnitWithAnotherIdIsReachedWithItsId) {
     UnitFixture f(WithId(9));
     EXPECT_EQ(f.Run(f.SerialArgs(), {"info"}), kExitNoUnit);
-    EXPECT_EQ(f.err.str(), "korvade: no unit answered\n");
+    EXPECT_NE(f.err.str().find("no unit answered as device id 1 (check the cable"), std::string::npos) << f.err.str();
     ASSERT_EQ(f.Run(f.SerialArgs(), {"--id", "9", "info"}), 0) << f.err.str();
     EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos) << f.out.str();
 }

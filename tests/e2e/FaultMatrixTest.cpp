@@ -261,3 +261,52 @@ INSTANTIATE_TEST_SUITE_P(AllOperations, FaultMatrix, ::testing::ValuesIn(AllCase
 
 }  // namespace
 }  // namespace korvade::e2e
+
+namespace korvade::e2e {
+namespace {
+
+// Silence at a named place is told with where to look next, fitting the kind of link.
+TEST(Faults, SilenceAtANamedPlaceSaysWhereToLook) {
+    struct Link {
+        const char* name;
+        bool network;
+        const char* err;
+    };
+    const Link cases[] = {
+        {"serial", false,
+         "korvade: no unit answered as device id 1 (check the cable and the unit's device id: try --id N, or "
+         "korvade discover for a network unit)\n"},
+        {"network", true,
+         "korvade: no unit answered as device id 1 (check the address and the unit's device id: try --id N, or "
+         "korvade discover)\n"},
+    };
+    for (const Link& c : cases) {
+        SCOPED_TRACE(c.name);
+        FastClock clock;
+        UnitFixture f;
+        f.unit.SetAnswerTimers(&clock.timers);
+        f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanished = true; }));
+        EXPECT_EQ(f.Run(c.network ? f.NetArgs() : f.SerialArgs(), {"info"}), kExitNoUnit);
+        EXPECT_EQ(f.err.str(), c.err);
+        EXPECT_EQ(f.out.str(), "");
+    }
+}
+
+// A search that finds nothing says where it looked: at least the network unit's default address
+// (no USB unit is plugged in where the tests run), and nothing while stderr is no terminal.
+TEST(Search, FindingNothingListsWhatWasTried) {
+    FastClock clock;
+    EnsureQtApp();
+    std::ostringstream out, err;
+    std::istringstream in;
+    EXPECT_EQ(RunCli({"info"}, out, err, in), kExitNoUnit);
+    const std::string text = err.str();
+    EXPECT_EQ(text.rfind("korvade: no unit found (tried: ", 0), 0u) << text;
+    EXPECT_NE(text.find("169.254.67.10"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.find("trying"), std::string::npos) << text;
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace korvade::e2e
