@@ -97,8 +97,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
     CommandResult result;
     auto unit = AddUnitOptions(app);
-    AddPresetCommands(app, out, err, result);
-    AddResponseCommand(app, unit, out, err, result);
+    AddPresetCommands(app, out, err, in, result);
+    AddResponseCommand(app, unit, out, err, in, result);
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
 

@@ -15,6 +15,7 @@
 #include "cli/PresetText.h"
 #include "cli/RecordJson.h"
 #include "cli/SettingCommand.h"
+#include "cli/StreamFiles.h"
 #include "link/Discovery.h"
 #include "model/FrequencyScales.h"
 #include "model/Latin1.h"
@@ -157,11 +158,17 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
     read->add_flag("--json", args->json,
                    "Print the unit's whole state as JSON: the preset's fields and raw codes, then the unit-wide "
                    "fields (test signal, delay unit, memory mode, EQ bypass)");
-    read->add_option("-o,--output", args->output, "Also save it as a preset file (.prs)");
+    read->add_option("-o,--output", args->output,
+                     "Also save it as a preset file (.prs); - writes the file to standard output instead of the text");
     read->callback([args, &out, &err, &result] {
+        if (IsStandardStream(args->output) && args->json) {
+            err << "korvade: read: -o - and --json would both write standard output; name a file for -o\n";
+            result.status = kExitUsage;
+            return;
+        }
         if (!args->output.empty()) {
             try {
-                CheckWritable(args->output);
+                CheckOutput(args->output, out);
             } catch (const FileError& e) {
                 err << "korvade: " << e.what() << "\n";
                 result.status = kExitRefused;
@@ -170,7 +177,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
         }
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             const PresetRecord& record = c.unit().record;
-            if (!args->output.empty()) WritePresetFile(args->output, record);
+            if (!args->output.empty()) WriteOutput(args->output, PresetFileBytes(record), out);
             if (args->json) {
                 out << UnitToJson(record).dump(2) << "\n";
             } else if (args->output.empty()) {

@@ -13,6 +13,7 @@ struct CommandResult {
 };
 
 // korvade preset show | diff | from-json
-void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, CommandResult& result);
+// A FILE given as "-" is read from `in`; an output given as "-" is written to `out`.
+void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, std::istream& in, CommandResult& result);
 
 }  // namespace korvade

@@ -13,6 +13,7 @@
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceConnection.h"
 #include "cli/SettingCommand.h"
+#include "cli/StreamFiles.h"
 #include "model/Latin1.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
@@ -138,12 +139,12 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     };
 
     CLI::App* load = app.add_subcommand("load", "Send a preset file (.prs) to the unit");
-    load->add_option("FILE", a->file, "Preset file")->required();
-    load->callback([a, &out, &err, &result, refused] {
+    load->add_option("FILE", a->file, "Preset file; - reads standard input")->required();
+    load->callback([a, &out, &err, &in, &result, refused] {
         PresetImage image;
         try {
-            image = ReadPresetFile(a->file);  // a refused file sends nothing
-            CheckFile(a->file, [&] { CheckImageRanges(image); });
+            image = ReadPresetInput(a->file, in);  // a refused file sends nothing
+            CheckFile(InputName(a->file), [&] { CheckImageRanges(image); });
         } catch (const FileError& e) {
             refused(e.what());
             return;
@@ -151,7 +152,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             LoadPresetImage(c.session(), image);
             c.RunUntil([&] { return c.session().CompletionMarker() == 0; }, 60000, "the unit to take the preset");
-            return Finish(c, out, "loaded " + a->file);
+            return Finish(c, out, "loaded " + InputName(a->file));
         });
     });
 
@@ -192,11 +193,11 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     });
 
     CLI::App* backup = app.add_subcommand("backup", "Copy every stored preset of the unit into a backup file (.unt)");
-    backup->add_option("FILE", a->file, "Backup file to write")->required();
+    backup->add_option("FILE", a->file, "Backup file to write; - writes standard output")->required();
     backup->callback([a, &out, &err, &result, refused] {
         // A file that cannot be written is found out before the unit is asked for anything.
         try {
-            CheckWritable(a->file);
+            CheckOutput(a->file, out);
         } catch (const FileError& e) {
             return refused(e.what());
         }
@@ -206,7 +207,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
             // Called from the event loop: failures are handed to the connection, never thrown.
             transfer.onBackupComplete = [&](const UnitState& control) {
                 try {
-                    WriteUnitFile(a->file, control);
+                    WriteOutput(a->file, UnitFileBytes(control), out);
                     written = true;
                 } catch (const FileError& e) {
                     c.Fail(kExitRefused, e.what());
@@ -215,22 +216,30 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
             transfer.onFailed = [&](bool, const std::string& detail) { c.Fail(kExitNoUnit, detail); };
             if (!transfer.StartBackup()) c.RunUntil([] { return false; }, 0, "");  // reports the refusal
             c.RunUntil([&] { return written; }, 120000, "the unit's presets");
+            if (IsStandardStream(a->file)) {  // standard output holds the backup alone
+                c.WaitIdle();
+                return kExitOk;
+            }
             return Finish(c, out, "backed up to " + a->file);
         });
     });
 
     CLI::App* restore = app.add_subcommand("restore", "Write a backup file (.unt) into the unit; the unit restarts");
-    restore->add_option("FILE", a->file, "Backup file to read")->required();
+    restore->add_option("FILE", a->file, "Backup file to read; - reads standard input (then --yes is needed)")
+        ->required();
     restore->add_flag("-y,--yes", a->yes, "Go ahead without asking (needed when not on a terminal)");
     restore->callback([a, &out, &err, &in, &result, refused] {
         UnitFileContent content;
         try {
-            content = ReadUnitFile(a->file);  // a refused file sends nothing
-            CheckFile(a->file, [&] { CheckUnitFileSlots(content); });
+            content = ReadUnitInput(a->file, in);  // a refused file sends nothing
+            CheckFile(InputName(a->file), [&] { CheckUnitFileSlots(content); });
         } catch (const FileError& e) {
             refused(e.what());
             return;
         }
+        // The backup took standard input: no answer can come from there.
+        if (IsStandardStream(a->file) && !a->yes)
+            return refused("restore: with the backup on standard input no question can be asked; add --yes to go ahead");
         if (!Confirmed("restore", "Replace every preset of the unit with " + a->file + "?", a->yes, in, err)) {
             result.status = kExitRefused;
             return;
@@ -254,7 +263,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
                                                     "the backup");
                 throw;
             }
-            out << "restored " << a->file << "; the unit restarts\n";
+            out << "restored " << InputName(a->file) << "; the unit restarts\n";
             return kExitOk;
         });
     });

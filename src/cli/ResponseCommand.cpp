@@ -8,6 +8,7 @@
 
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
+#include "cli/StreamFiles.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "response/FrequencyGrid.h"
@@ -73,18 +74,18 @@ void PrintCurves(std::ostream& out, const response::Plot& plot, bool sections, b
 }  // namespace
 
 void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
-                        CommandResult& result) {
+                        std::istream& in, CommandResult& result) {
     auto o = std::make_shared<ResponseOptions>();
     CLI::App* cmd = app.add_subcommand(
         "response", "Print an output's EQ and crossover response on the 4096-point grid (magnitude in dB)");
-    cmd->add_option("FILE OUTPUT", o->positionals, "Preset file (.prs), then the output: 1..4 or Out1..Out4")
+    cmd->add_option("FILE OUTPUT", o->positionals, "Preset file (.prs; - reads standard input), then the output: 1..4 or Out1..Out4")
         ->required()
         ->expected(1, 2);
     cmd->add_flag("--unit", o->unit, "Use the current preset of a connected unit instead of a file");
     cmd->add_flag("--phase", o->phase, "Phase instead of magnitude (18 units = 180 degrees)");
     cmd->add_flag("--sections", o->sections, "Also print each band and both crossovers");
     cmd->add_flag("--csv", o->csv, "Comma-separated values with a header line");
-    cmd->callback([o, unit, &out, &err, &result] {
+    cmd->callback([o, unit, &out, &err, &in, &result] {
         std::size_t wanted = o->unit ? 1 : 2;
         if (o->positionals.size() != wanted)
             throw CLI::ValidationError(o->unit ? "with --unit give only OUTPUT" : "give FILE and OUTPUT, or --unit and OUTPUT");
@@ -106,14 +107,14 @@ void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& uni
         }
         try {
             PresetRecord record = DefaultRecord();
-            record.SetImage(ReadPresetFile(o->file));
+            record.SetImage(ReadPresetInput(o->file, in));
             print(record);
             result.status = kExitOk;
         } catch (const FileError& e) {
             err << "korvade: " << e.what() << "\n";
             result.status = kExitRefused;
         } catch (const std::out_of_range& e) {
-            err << "korvade: " << o->file << ": " << e.what() << "\n";
+            err << "korvade: " << InputName(o->file) << ": " << e.what() << "\n";
             result.status = kExitRefused;
         }
     });

@@ -9,6 +9,6 @@ namespace korvade {
 // korvade response (FILE.prs | --unit) OUTPUT [--phase] [--sections] [--csv]
 struct DeviceOptions;
 void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
-                        CommandResult& result);
+                        std::istream& in, CommandResult& result);
 
 }  // namespace korvade

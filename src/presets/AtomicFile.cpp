@@ -89,15 +89,19 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
         throw FileError("cannot open " + path + ": it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError("cannot open " + path + ": " + SystemReason());
+    return ReadWholeStream(in, path, limit);
+}
+
+std::vector<std::uint8_t> ReadWholeStream(std::istream& in, const std::string& name, std::size_t limit) {
     std::vector<std::uint8_t> bytes;
     char buffer[4096];
     while (in) {
         in.read(buffer, sizeof buffer);
         bytes.insert(bytes.end(), buffer, buffer + in.gcount());
         if (bytes.size() > limit)
-            throw FileError(path + ": more than " + std::to_string(limit) + " bytes, too long for this kind of file");
+            throw FileError(name + ": more than " + std::to_string(limit) + " bytes, too long for this kind of file");
     }
-    if (in.bad()) throw FileError("cannot read " + path);
+    if (in.bad()) throw FileError("cannot read " + name);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 #include <span>
 #include <string>
@@ -22,5 +23,10 @@ void CheckWritable(const std::string& path);
 // never takes more than the file kind it expects can hold.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path,
                                         std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Reads a stream to its end, refusing (FileError) more than `limit` bytes as ReadWholeFile does;
+// `name` says in messages where the bytes come from.
+std::vector<std::uint8_t> ReadWholeStream(std::istream& in, const std::string& name,
+                                          std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace korvade
