@@ -67,7 +67,11 @@ TEST_F(PresetCommandsTest, FromJsonThenShowJsonGivesBackWhatTheJsonHeld) {
     Write("live.json", j.dump());
     ASSERT_EQ(Run({"preset", "from-json", Path("live.json"), "-o", Path("live.prs")}), 0) << err.str();
     ASSERT_EQ(Run({"preset", "show", "--json", Path("live.prs")}), 0) << err.str();
-    EXPECT_EQ(nlohmann::json::parse(out.str()), j);
+    // The codes as they were; beside them only their values in user units.
+    nlohmann::json shown = nlohmann::json::parse(out.str()).flatten();
+    for (const char* suffix : {"Db", "Ms", "Hz", "Factor", "ToOne"})
+        for (auto it = shown.begin(); it != shown.end();) it = it.key().ends_with(suffix) ? shown.erase(it) : std::next(it);
+    EXPECT_EQ(shown, j.flatten());
 
     // The same file in user units.
     ASSERT_EQ(Run({"preset", "show", Path("live.prs")}), 0);
@@ -76,6 +80,115 @@ TEST_F(PresetCommandsTest, FromJsonThenShowJsonGivesBackWhatTheJsonHeld) {
                              "Out2.peq7: Allpass2 1.15KHz Q 3.00 +11.4dB\n", "Out1.peq1: Peak 1.00KHz Q 3.00 +12.0dB bypassed\n",
                              "Out4.delay: 680.000 ms\n", "Out3.comp.ratio: Limit\n", "InC.mute: on\n", "InA.polarity: inverse\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+}
+
+// Beside each code with a unit, `preset show --json` gives its value in that unit, as the scale
+// tables have it; a code without one (out of range, the ratio "Limit") gets no such field.
+TEST_F(PresetCommandsTest, ShowJsonGivesValuesInUserUnits) {
+    Write("coded.json", R"({
+        "inputs": [{"gain": 79, "gate": {"threshold": 0, "hold": 9, "release": 2999, "attack": 0}}],
+        "outputs": [{"gain": 400, "delay": 29987, "highPassFreq": 31, "lowPassFreq": 170,
+                     "bands": [{"gain": 119, "freq": 169, "q": 35}, {"gain": 240, "freq": 0, "q": 10}],
+                     "comp": {"threshold": 179, "ratio": 13, "knee": 6, "attack": 98, "release": 2999}},
+                    {"delay": 29988, "comp": {"threshold": 220, "ratio": 15}}]
+    })");
+    ASSERT_EQ(Run({"preset", "from-json", Path("coded.json"), "-o", Path("coded.prs")}), 0) << err.str();
+    ASSERT_EQ(Run({"preset", "show", "--json", Path("coded.prs")}), 0) << err.str();
+    const nlohmann::json j = nlohmann::json::parse(out.str());
+    struct Case {
+        const char* pointer;
+        double value;
+    };
+    const Case cases[] = {
+        {"/inputs/0/gainDb", -20.5},
+        {"/inputs/0/gate/thresholdDb", -90.0},
+        {"/inputs/0/gate/holdMs", 10},
+        {"/inputs/0/gate/releaseMs", 3000},
+        {"/inputs/0/gate/attackMs", 1},
+        {"/outputs/0/gainDb", 12.0},
+        {"/outputs/0/delayMs", 679.977},
+        {"/outputs/1/delayMs", 680.0},
+        {"/outputs/0/highPassFreqHz", 40.3},
+        {"/outputs/0/lowPassFreqHz", 1000.0},
+        {"/outputs/0/bands/0/gainDb", -0.1},
+        {"/outputs/0/bands/0/freqHz", 977.2},
+        {"/outputs/0/bands/0/qFactor", 3.0},
+        {"/outputs/0/bands/1/gainDb", 12.0},
+        {"/outputs/0/bands/1/freqHz", 19.7},
+        {"/outputs/0/bands/1/qFactor", 0.71},
+        {"/outputs/0/comp/thresholdDb", -0.5},
+        {"/outputs/0/comp/ratioToOne", 10.0},
+        {"/outputs/0/comp/kneeDb", 6},
+        {"/outputs/0/comp/attackMs", 99},
+        {"/outputs/0/comp/releaseMs", 3000},
+        {"/outputs/1/comp/thresholdDb", 20.0},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json::json_pointer at(c.pointer);
+        ASSERT_TRUE(j.contains(at)) << c.pointer;
+        EXPECT_EQ(j.at(at).get<double>(), c.value) << c.pointer;
+    }
+    EXPECT_FALSE(j.contains(nlohmann::json::json_pointer("/outputs/1/comp/ratioToOne")));
+
+    PresetRecord spoiled = DefaultRecord();
+    spoiled.SetGain(1, 500);
+    spoiled.SetBand(4, 2, PeqBand{120, 100, 101, 0});
+    WritePresetFile(Path("spoiled.prs"), spoiled);
+    ASSERT_EQ(Run({"preset", "show", "--json", Path("spoiled.prs")}), 0) << err.str();
+    const nlohmann::json k = nlohmann::json::parse(out.str());
+    EXPECT_EQ(k["inputs"][1]["gain"], 500);
+    EXPECT_FALSE(k["inputs"][1].contains("gainDb"));
+    EXPECT_EQ(k["outputs"][0]["bands"][2]["q"], 101);
+    EXPECT_FALSE(k["outputs"][0]["bands"][2].contains("qFactor"));
+}
+
+// `preset from-json` takes what `show --json` prints, values in user units included, to the same
+// file; a value in a user unit that does not say what its code says is refused, naming it.
+TEST_F(PresetCommandsTest, FromJsonChecksValuesInUserUnitsAgainstTheirCodes) {
+    nlohmann::json j = EditedJson();
+    Write("live.json", j.dump());
+    ASSERT_EQ(Run({"preset", "from-json", Path("live.json"), "-o", Path("live.prs")}), 0) << err.str();
+    ASSERT_EQ(Run({"preset", "show", "--json", Path("live.prs")}), 0) << err.str();
+    Write("shown.json", out.str());
+    ASSERT_EQ(Run({"preset", "from-json", Path("shown.json"), "-o", Path("again.prs")}), 0) << err.str();
+    std::ifstream first(Path("live.prs"), std::ios::binary), second(Path("again.prs"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}),
+              std::string(std::istreambuf_iterator<char>(second), {}));
+
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* reason;  // "" when taken
+    };
+    const Case cases[] = {
+        {"the same value, written shorter", R"({"outputs":[{"gain":79,"gainDb":-20.5}]})", ""},
+        {"within the last place shown", R"({"outputs":[{"bands":[{"freq":169,"freqHz":977.16}]}]})", ""},
+        {"beside a code left at its default", R"({"inputs":[{"gainDb":0}]})", ""},
+        {"an edited gain",
+         R"({"outputs":[{"gain":280,"gainDb":-6.0}]})",
+         "outputs[0].gainDb: -6.0 does not agree with outputs[0].gain 280 (0.0); the code is what is written: "
+         "change outputs[0].gain or leave outputs[0].gainDb out"},
+        {"an edited delay", R"({"outputs":[{},{"delay":441,"delayMs":11}]})", "outputs[1].delayMs: 11"},
+        {"an edited Q", R"({"outputs":[{"bands":[{},{"q":35,"qFactor":2.5}]}]})", "outputs[0].bands[1].qFactor"},
+        {"an edited crossover", R"({"outputs":[{"highPassFreq":31,"highPassFreqHz":80}]})", "highPassFreqHz: 80"},
+        {"a value where the code has none", R"({"outputs":[{"comp":{"ratio":15,"ratioToOne":20}}]})",
+         "outputs[0].comp.ratioToOne: 20 does not agree with outputs[0].comp.ratio 15;"},
+        {"a value without a number", R"({"inputs":[{"gainDb":"loud"}]})", "inputs[0].gainDb: expected a number"},
+        {"a unit no field has", R"({"inputs":[{"gainMs":0}]})", "unknown field /inputs/0/gainMs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("edited.json", c.json);
+        std::filesystem::remove(Path("edited.prs"));
+        const int status = Run({"preset", "from-json", Path("edited.json"), "-o", Path("edited.prs")});
+        if (std::string(c.reason).empty()) {
+            EXPECT_EQ(status, 0) << err.str();
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+            EXPECT_FALSE(std::filesystem::exists(Path("edited.prs")));
+        }
+    }
 }
 
 TEST_F(PresetCommandsTest, DiffListsOnlyTheChangedParameters) {
