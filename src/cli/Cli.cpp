@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/Completion.h"
 #include "cli/DeviceCommands.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
@@ -101,6 +102,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddResponseCommand(app, unit, out, err, in, result);
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
+
+    // The completion scripts, made at build time: not a command a user is shown.
+    if (argc >= 2 && std::string(argv[1]) == "--completion") {
+        const std::string script = argc == 3 ? CompletionScript(app, argv[2]) : "";
+        if (script.empty()) {
+            err << "korvade: --completion takes bash or zsh\n";
+            return kExitUsage;
+        }
+        out << script;
+        return kExitOk;
+    }
 
     try {
         app.parse(argc, argv);

@@ -81,7 +81,9 @@ public:
 
 std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     auto unit = std::make_shared<DeviceOptions>();
-    app.add_option("--port", unit->port, "Serial port of the unit (for example /dev/ttyUSB0)")->group("Unit");
+    app.add_option("--port", unit->port, "Serial port of the unit (for example /dev/ttyUSB0)")
+        ->type_name("DEV")
+        ->group("Unit");
     app.add_option("--host", unit->host, "IPv4 address of a network unit")->group("Unit");
     app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit")
         ->check(CLI::Range(1, 65535))
@@ -91,7 +93,9 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
         ->group("Unit");
     app.add_flag("--usb", unit->usb, "Use the unit on USB")->group("Unit");
     app.add_option("--id", unit->id, "Device id of the unit (1..250)")->check(CLI::Range(1, 250))->group("Unit");
-    app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")->group("Unit");
+    app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")
+        ->type_name("FILE")
+        ->group("Unit");
     app.add_option("--timeout", unit->answerTimeoutMs,
                    "Wait at least MS for each answer before sending again (default 1000; raise it for a slow "
                    "line). A unit found by a search gets it once found.")
@@ -159,7 +163,8 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
                    "Print the unit's whole state as JSON: the preset's fields and raw codes, then the unit-wide "
                    "fields (test signal, delay unit, memory mode, EQ bypass)");
     read->add_option("-o,--output", args->output,
-                     "Also save it as a preset file (.prs); - writes the file to standard output instead of the text");
+                     "Also save it as a preset file (.prs); - writes the file to standard output instead of the text")
+        ->type_name("FILE");
     read->callback([args, &out, &err, &result] {
         if (IsStandardStream(args->output) && args->json) {
             err << "korvade: read: -o - and --json would both write standard output; name a file for -o\n";

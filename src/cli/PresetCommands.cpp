@@ -113,7 +113,9 @@ void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, std:
         preset->add_subcommand("from-json", "Write a preset file from JSON (fields missing from it take the factory default)");
     fromJson->add_option("FILE", options->file, "JSON file, as printed by 'preset show --json'; - reads standard input")
         ->required();
-    fromJson->add_option("-o,--output", options->output, "Preset file to write; - writes standard output")->required();
+    fromJson->add_option("-o,--output", options->output, "Preset file to write; - writes standard output")
+        ->type_name("FILE")
+        ->required();
     fromJson->callback([options, &out, &err, &in, &result] {
         Guarded(err, result, [&] {
             const std::string name = InputName(options->file);

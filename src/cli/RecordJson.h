@@ -7,7 +7,9 @@ namespace korvade {
 
 // The preset image of a record as JSON, with the record's field names and raw codes:
 // presetName, inputs[4], outputs[4] (bands[7], comp, gate ...), inputMuteMask, outputMuteMask,
-// peqBypassMask[4]. Names are text; bytes after the last non-NUL byte are NUL.
+// peqBypassMask[4]. Names are text; bytes after the last non-NUL byte are NUL. Beside each code
+// with a unit comes its value in that unit, the field's name with the unit appended (gain and
+// gainDb, delay and delayMs, freq and freqHz, q and qFactor ...); none for a code out of range.
 nlohmann::ordered_json ImageToJson(const PresetRecord& record);
 
 // The unit's whole state as JSON: the preset image as above, then the unit-wide fields testSignal,
@@ -16,9 +18,10 @@ nlohmann::ordered_json UnitToJson(const PresetRecord& record);
 
 // Writes the image fields that `json` holds into `record` (the others keep their values); the
 // unit-wide fields of UnitToJson are accepted and checked, but a preset image has no place for them.
-// Refuses,
-// with std::invalid_argument naming the field, an unknown field, a value of the wrong type, a
-// code that does not fit its field, or a name longer than its field.
+// A value in a user unit is taken when it agrees with its code to the places it is given with.
+// Refuses, with std::invalid_argument naming the field, an unknown field, a value of the wrong
+// type, a code that does not fit its field, a value in a user unit that does not agree with its
+// code, or a name longer than its field.
 void ImageFromJson(const nlohmann::json& json, PresetRecord& record);
 
 }  // namespace korvade

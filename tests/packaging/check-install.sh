@@ -14,7 +14,8 @@ for f in bin/korvade bin/korvade-editor bin/korvade-unit lib/udev/rules.d/70-kor
          share/applications/com.belmarq.KorvadeEditor.desktop share/metainfo/com.belmarq.KorvadeEditor.metainfo.xml \
          share/icons/hicolor/scalable/apps/korvade-editor.svg share/icons/hicolor/48x48/apps/korvade-editor.png \
          share/icons/hicolor/256x256/apps/korvade-editor.png \
-         share/man/man1/korvade.1.gz share/man/man1/korvade-editor.1.gz share/man/man1/korvade-unit.1.gz; do
+         share/man/man1/korvade.1.gz share/man/man1/korvade-editor.1.gz share/man/man1/korvade-unit.1.gz \
+         share/bash-completion/completions/korvade share/zsh/vendor-completions/_korvade; do
   [ -s "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
 done
 [ ! -e "$scratch/prefix/bin/editor-screenshots" ] || fail "the screenshot tool is installed"
@@ -36,7 +37,8 @@ for unwanted in gtest gmock benchmark python3 xvfb; do
 done
 dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/korvade usr/bin/korvade-editor usr/bin/korvade-unit usr/lib/udev/rules.d/70-korvade.rules \
-         usr/share/applications/com.belmarq.KorvadeEditor.desktop usr/share/man/man1/korvade.1.gz; do
+         usr/share/applications/com.belmarq.KorvadeEditor.desktop usr/share/man/man1/korvade.1.gz \
+         usr/share/bash-completion/completions/korvade usr/share/zsh/vendor-completions/_korvade; do
   [ -s "$scratch/root/$f" ] || fail "the package lacks /$f"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
