@@ -104,10 +104,14 @@ std::string DataFunctions(const CLI::App& app) {
            "_korvade_channels=\"" + channels + "\"\n_korvade_slots=\"" + slots + "\"\n\n";
 }
 
-// Walks the words before the cursor: the command they name (cmd) and how many of its arguments
-// are typed (n). The same in both shells but for where the words begin.
-std::string WordWalk(const std::string& words, const std::string& first, const std::string& current) {
-    return "    local cmd=\"\" w\n"
+// The completion itself, the same in both shells but for where the words begin (`words`, from
+// `first` to before `current`) and how words are offered (_korvade_offer, _korvade_offer_files):
+// walks the words before the cursor to the command they name (cmd) and how many of its arguments
+// are typed (n), then offers what may follow.
+std::string Completer(const std::string& words, const std::string& first, const std::string& current) {
+    return "_korvade() {\n"
+           "    local cur=\"${" + words + "[" + current + "]}\" prev=\"${" + words + "[" + current + "-1]}\"\n"
+           "    local cmd=\"\" w subs\n"
            "    local -i i n=0\n"
            "    for ((i = " + first + "; i < " + current + "; i++)); do\n"
            "        w=\"${" + words + "[i]}\"\n"
@@ -119,70 +123,44 @@ std::string WordWalk(const std::string& words, const std::string& first, const s
            "        else\n"
            "            n+=1\n"
            "        fi\n"
-           "    done\n";
+           "    done\n"
+           "    if [[ $prev == -* && \" $(_korvade_valued \"$cmd\") \" == *\" $prev \"* ]]; then\n"
+           "        [[ \" $(_korvade_file_options \"$cmd\") \" == *\" $prev \"* ]] && _korvade_offer_files\n"
+           "        return 0\n"
+           "    fi\n"
+           "    if [[ $cur == -* ]]; then\n"
+           "        _korvade_offer \"$(_korvade_opts \"$cmd\")\"\n"
+           "        return 0\n"
+           "    fi\n"
+           "    subs=\"$(_korvade_subs \"$cmd\")\"\n"
+           "    if [[ -n $subs ]]; then\n"
+           "        _korvade_offer \"$subs\"\n"
+           "        return 0\n"
+           "    fi\n"
+           "    case \"$(_korvade_kind \"$cmd\" \"$n\")\" in\n"
+           "        file) _korvade_offer_files ;;\n"
+           "        channel) _korvade_offer \"$_korvade_channels\" ;;\n"
+           "        slot) _korvade_offer \"$_korvade_slots\" ;;\n"
+           "    esac\n"
+           "    return 0\n"
+           "}\n\n";
 }
 
 std::string BashScript(const CLI::App& app) {
     return "# bash completion for korvade, made by korvade --completion bash\n\n" + DataFunctions(app) +
-           "_korvade() {\n"
-           "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"\"\n"
-           "    ((COMP_CWORD > 0)) && prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n" +
-           WordWalk("COMP_WORDS", "1", "COMP_CWORD") +
-           "    COMPREPLY=()\n"
-           "    if [[ $prev == -* && \" $(_korvade_valued \"$cmd\") \" == *\" $prev \"* ]]; then\n"
-           "        if [[ \" $(_korvade_file_options \"$cmd\") \" == *\" $prev \"* ]]; then\n"
-           "            compopt -o filenames 2>/dev/null\n"
-           "            COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-           "        fi\n"
-           "        return 0\n"
-           "    fi\n"
-           "    if [[ $cur == -* ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"$(_korvade_opts \"$cmd\")\" -- \"$cur\"))\n"
-           "        return 0\n"
-           "    fi\n"
-           "    local subs\n"
-           "    subs=\"$(_korvade_subs \"$cmd\")\"\n"
-           "    if [[ -n $subs ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"$subs\" -- \"$cur\"))\n"
-           "        return 0\n"
-           "    fi\n"
-           "    case \"$(_korvade_kind \"$cmd\" \"$n\")\" in\n"
-           "        file)\n"
-           "            compopt -o filenames 2>/dev/null\n"
-           "            COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n"
-           "        channel) COMPREPLY=($(compgen -W \"$_korvade_channels\" -- \"$cur\")) ;;\n"
-           "        slot) COMPREPLY=($(compgen -W \"$_korvade_slots\" -- \"$cur\")) ;;\n"
-           "    esac\n"
-           "    return 0\n"
-           "}\n\n"
-           "complete -F _korvade korvade\n";
+           "_korvade_offer() { COMPREPLY=($(compgen -W \"$1\" -- \"$cur\")); }\n"
+           "_korvade_offer_files() {\n"
+           "    compopt -o filenames 2>/dev/null\n"
+           "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+           "}\n\n" +
+           Completer("COMP_WORDS", "1", "COMP_CWORD") + "complete -F _korvade korvade\n";
 }
 
 std::string ZshScript(const CLI::App& app) {
     return "#compdef korvade\n# zsh completion for korvade, made by korvade --completion zsh\n\n" + DataFunctions(app) +
-           "_korvade() {\n"
-           "    local cur=\"${words[CURRENT]}\" prev=\"${words[CURRENT-1]}\"\n" +
-           WordWalk("words", "2", "CURRENT") +
-           "    if [[ $prev == -* && \" $(_korvade_valued \"$cmd\") \" == *\" $prev \"* ]]; then\n"
-           "        [[ \" $(_korvade_file_options \"$cmd\") \" == *\" $prev \"* ]] && _files\n"
-           "        return\n"
-           "    fi\n"
-           "    if [[ $cur == -* ]]; then\n"
-           "        compadd -- ${=$(_korvade_opts \"$cmd\")}\n"
-           "        return\n"
-           "    fi\n"
-           "    local subs=\"$(_korvade_subs \"$cmd\")\"\n"
-           "    if [[ -n $subs ]]; then\n"
-           "        compadd -- ${=subs}\n"
-           "        return\n"
-           "    fi\n"
-           "    case \"$(_korvade_kind \"$cmd\" \"$n\")\" in\n"
-           "        file) _files ;;\n"
-           "        channel) compadd -- ${=_korvade_channels} ;;\n"
-           "        slot) compadd -- ${=_korvade_slots} ;;\n"
-           "    esac\n"
-           "}\n\n"
-           "_korvade \"$@\"\n";
+           "_korvade_offer() { compadd -- ${=1}; }\n"
+           "_korvade_offer_files() { _files; }\n\n" +
+           Completer("words", "2", "CURRENT") + "_korvade \"$@\"\n";
 }
 
 }  // namespace
