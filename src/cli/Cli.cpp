@@ -7,6 +7,7 @@
 
 #include "cli/Completion.h"
 #include "cli/DeviceCommands.h"
+#include "cli/EqCommands.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
 #include "cli/ResponseCommand.h"
@@ -100,6 +101,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     auto unit = AddUnitOptions(app);
     AddPresetCommands(app, out, err, in, result);
     AddResponseCommand(app, unit, out, err, in, result);
+    AddEqCommands(app, unit, out, err, in, result);
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
 

@@ -13,7 +13,6 @@
 #include "presets/PresetFile.h"
 #include "response/FrequencyGrid.h"
 #include "response/OutputFilters.h"
-#include "response/OutputFilters.h"
 
 namespace korvade {
 

@@ -231,6 +231,15 @@ std::string_view FilterKindCode(TextFilterKind kind) {
     return "PK";
 }
 
+std::string FilterTypeWord(const TextFilter& filter) {
+    std::string code(FilterKindCode(filter.kind));
+    // Without a Q the plain forms: LS/HS (with their slope), LP/HP (Q 0.7071).
+    if (!filter.q && (IsShelf(filter.kind) || filter.kind == TextFilterKind::LowPass ||
+                      filter.kind == TextFilterKind::HighPass))
+        code.pop_back();
+    return code;
+}
+
 std::string WriteFilterText(const std::vector<TextFilter>& filters, FilterTextFormat format,
                             std::optional<double> preampDb) {
     std::string text;
@@ -242,11 +251,7 @@ std::string WriteFilterText(const std::vector<TextFilter>& filters, FilterTextFo
     int number = 0;
     for (const TextFilter& f : filters) {
         ++number;
-        std::string code(FilterKindCode(f.kind));
-        // Without a Q the plain forms: LS/HS (with their slope), LP/HP (Q 0.7071).
-        if (!f.q && (IsShelf(f.kind) || f.kind == TextFilterKind::LowPass || f.kind == TextFilterKind::HighPass))
-            code.pop_back();
-        std::string line = "Filter " + std::to_string(number) + ": ON " + code;
+        std::string line = "Filter " + std::to_string(number) + ": ON " + FilterTypeWord(f);
         if (f.slopeDb) {
             const bool whole = *f.slopeDb == std::floor(*f.slopeDb);
             line += whole ? " " + Format("%.0f", *f.slopeDb) + "dB" : " " + Format("%.2f", *f.slopeDb) + " dB";

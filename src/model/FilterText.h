@@ -70,5 +70,7 @@ std::string WriteFilterText(const std::vector<TextFilter>& filters, FilterTextFo
 // The short name a file gives a kind with a Q ("PK", "LSC", "LPQ" …); without a Q a shelf or a
 // second-order pass is written without the last letter ("LS", "LP").
 std::string_view FilterKindCode(TextFilterKind kind);
+// The type word a filter is written with: FilterKindCode, or its plain form without a Q.
+std::string FilterTypeWord(const TextFilter& filter);
 
 }  // namespace korvade

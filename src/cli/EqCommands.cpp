@@ -1,0 +1,186 @@
+#include "cli/EqCommands.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "cli/Cli.h"
+#include "cli/DeviceConnection.h"
+#include "cli/StreamFiles.h"
+#include "model/FilterText.h"
+#include "model/FrequencyScales.h"
+#include "model/ParameterOperations.h"
+#include "presets/FileError.h"
+#include "presets/PresetFile.h"
+#include "response/FilterMapping.h"
+
+namespace korvade {
+
+namespace {
+
+// An EQ text file is a few hundred bytes; a megabyte is surely something else.
+constexpr std::size_t kFilterTextLimit = 1 << 20;
+
+struct EqOptions {
+    std::string file;
+    std::string prs;
+    std::string output;
+    std::string format = "rew";
+    int outputNumber = 0;
+    bool unit = false;
+    bool firstSeven = false;
+};
+
+std::string Printf(const char* pattern, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// "PK 63.50 Hz -5.20 dB Q 4.000" as the file asked.
+std::string Asked(const TextFilter& f) {
+    std::string text = FilterTypeWord(f) + " " + Printf("%.2f", f.frequencyHz) + " Hz";
+    if (f.kind == TextFilterKind::Peak || f.kind == TextFilterKind::LowShelf || f.kind == TextFilterKind::HighShelf)
+        text += " " + Printf("%+.2f", f.gainDb) + " dB";
+    if (f.q) text += " Q " + Printf("%.3f", *f.q);
+    if (f.slopeDb) text += " slope " + Printf("%.1f", *f.slopeDb) + " dB";
+    return text;
+}
+
+// "Peak 63.5Hz -5.2dB Q 4.10" as the unit will hold it.
+std::string Held(const PeqBand& band) {
+    std::string text = std::string(EqTypeName(band.type)) + " " + FormatFrequencyPlain(FreqFromIndex(band.freq));
+    if (band.type <= static_cast<int>(EqType::HighShelf)) text += " " + FormatEqGain(band.gain);
+    return text + " Q " + QIndexText(band.q);
+}
+
+// Writes the mapped bands into the output (its link group follows); the bands after them become
+// flat, so that the output's EQ is the file's.
+void ApplyBands(ParameterOperations& operations, const PresetRecord& record, int channel,
+                const response::FilterMapping& mapping) {
+    for (int b = 0; b < kBands; ++b) {
+        PeqBand band = record.Band(channel, b);
+        if (static_cast<std::size_t>(b) < mapping.bands.size()) {
+            band = mapping.bands[static_cast<std::size_t>(b)].band;
+        } else {
+            band.type = static_cast<std::uint8_t>(EqType::Peak);
+            band.gain = kEqGainZeroCode;
+        }
+        operations.EditBand(channel, b, band, false, ParameterOperations::BandQ::AsGiven);
+    }
+}
+
+void Guarded(std::ostream& err, CommandResult& result, const std::function<int()>& body) {
+    try {
+        result.status = body();
+    } catch (const FileError& e) {
+        err << "korvade: " << e.what() << "\n";
+        result.status = kExitRefused;
+    } catch (const std::invalid_argument& e) {
+        err << "korvade: " << e.what() << "\n";
+        result.status = kExitRefused;
+    }
+}
+
+}  // namespace
+
+void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
+                   std::istream& in, CommandResult& result) {
+    auto o = std::make_shared<EqOptions>();
+    CLI::App* eq = app.add_subcommand("eq", "Bring an output's EQ in from, or out to, REW and Equalizer APO files");
+    eq->require_subcommand(1);
+
+    CLI::App* import = eq->add_subcommand(
+        "import", "Set an output's bands from a REW filter-settings or Equalizer APO file: eq import FILE --output N "
+                  "(--prs IN.prs -o OUT.prs | --unit)");
+    import->add_option("FILE", o->file, "REW or Equalizer APO text; - reads standard input")->required();
+    import->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+    import->add_option("--prs", o->prs, "Preset file whose output takes the filters")->type_name("IN.prs");
+    import->add_option("-o", o->output, "Preset file to write (with --prs); - writes standard output")
+        ->type_name("OUT.prs");
+    import->add_flag("--unit", o->unit, "Set the bands of the connected unit");
+    import->add_flag("--first-seven", o->firstSeven, "Take the first seven filters of a file with more");
+    import->callback([o, unit, &out, &err, &in, &result] {
+        if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give --prs IN.prs -o OUT.prs, or --unit");
+        if (!o->prs.empty() && o->output.empty()) throw CLI::ValidationError("--prs needs -o OUT.prs");
+        if (o->unit && !o->output.empty()) throw CLI::ValidationError("-o goes with --prs, not with --unit");
+        const int channel = kInputs + o->outputNumber - 1;
+        Guarded(err, result, [&] {
+            const std::string name = InputName(o->file);
+            const std::vector<std::uint8_t> bytes = ReadInput(o->file, in, kFilterTextLimit);
+            FilterTextContent content;
+            try {
+                content = ReadFilterText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            } catch (const FilterTextError& e) {
+                throw std::invalid_argument(name + ": " + e.what());
+            }
+            if (content.filters.empty()) throw std::invalid_argument(name + ": no filter that is on");
+            response::FilterMapping mapping = response::MapFilters(content.filters, o->firstSeven);
+            if (!mapping.ok()) throw std::invalid_argument(name + ": " + mapping.refusal);
+            if (!o->prs.empty()) CheckOutput(o->output, out);
+            // What was asked and what the unit will hold go to standard error when the preset file
+            // goes to standard output.
+            std::ostream& report = o->output == "-" ? err : out;
+            int b = 0;
+            for (const response::MappedFilter& m : mapping.bands) {
+                report << "line " << m.asked.line << ": " << Asked(m.asked) << " -> band " << ++b << ": " << Held(m.band)
+                       << " (" << Printf("%.2f", m.worstDeviationDb) << " dB off at most)\n";
+            }
+            if (content.filters.size() > mapping.bands.size())
+                report << "left out: " << content.filters.size() - mapping.bands.size() << " filter(s) after the seventh\n";
+            if (content.preampDb)
+                report << "not taken: Preamp " << Printf("%+.2f", *content.preampDb) << " dB (set the output's gain for it)\n";
+            for (const std::string& line : content.notTaken) report << "not taken: " << line << "\n";
+            if (o->unit) {
+                return WithUnit(*unit, err, [&](DeviceConnection& c) {
+                    ApplyBands(c.session().Operations(), c.unit().record, channel, mapping);
+                    c.WaitIdle();
+                    return kExitOk;
+                });
+            }
+            UnitState state;
+            state.record = DefaultRecord();
+            state.record.SetImage(ReadPresetInput(o->prs, in));
+            ParameterOperations operations(state);
+            ApplyBands(operations, state.record, channel, mapping);
+            WriteOutput(o->output, PresetFileBytes(state.record), out);
+            return kExitOk;
+        });
+    });
+
+    CLI::App* exportCommand = eq->add_subcommand(
+        "export", "Write an output's bands as a REW filter-settings or Equalizer APO file: eq export (FILE.prs | --unit) "
+                  "--output N --format rew|apo");
+    exportCommand->add_option("FILE", o->prs, "Preset file (.prs); - reads standard input");
+    exportCommand->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+    exportCommand->add_option("--format", o->format, "rew or apo")->check(CLI::IsMember({"rew", "apo"}));
+    exportCommand->add_option("-o", o->output, "Text file to write (standard output without it)")->type_name("FILE");
+    exportCommand->add_flag("--unit", o->unit, "Use the bands of the connected unit");
+    exportCommand->callback([o, unit, &out, &err, &in, &result] {
+        if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give FILE.prs or --unit");
+        const int channel = kInputs + o->outputNumber - 1;
+        const FilterTextFormat format = o->format == "apo" ? FilterTextFormat::Apo : FilterTextFormat::Rew;
+        auto write = [&](const PresetRecord& record) {
+            std::array<PeqBand, kBands> bands{};
+            for (int b = 0; b < kBands; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
+            const std::string text =
+                WriteFilterText(response::FiltersOfBands(bands, record.PeqBypassMask(channel)), format);
+            if (o->output.empty() || o->output == "-") {
+                out << text;
+            } else {
+                WriteOutput(o->output, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), out);
+            }
+            return kExitOk;
+        };
+        Guarded(err, result, [&] {
+            if (o->unit) return WithUnit(*unit, err, [&](DeviceConnection& c) { return write(c.unit().record); });
+            PresetRecord record = DefaultRecord();
+            record.SetImage(ReadPresetInput(o->prs, in));
+            return write(record);
+        });
+    });
+}
+
+}  // namespace korvade

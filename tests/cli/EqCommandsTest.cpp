@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "common/ScratchDir.h"
+#include "model/PresetRecord.h"
+#include "presets/PresetFile.h"
+
+namespace korvade {
+namespace {
+
+constexpr int kOut2 = 5;
+
+// Bands Out2 holds in the test preset: type, gain code, frequency index, Q index.
+const std::array<PeqBand, 4> kHeld{{
+    {static_cast<std::uint16_t>(42), 60, 40, 0},    // peak -7.8 dB near 41 Hz
+    {static_cast<std::uint16_t>(155), 110, 20, 0},  // peak +3.5 dB
+    {static_cast<std::uint16_t>(160), 75, 10, 1},   // low shelf +4 dB
+    {static_cast<std::uint16_t>(104), 260, 10, 2},  // high shelf -1.6 dB
+}};
+
+class EqCommandsTest : public ::testing::Test {
+  protected:
+    int Run(const std::vector<std::string>& args, const std::string& input = {}) {
+        out.str("");
+        err.str("");
+        std::istringstream in(input);
+        return RunCli(args, out, err, in);
+    }
+    std::string Write(const std::string& name, const std::string& text) { return scratch.Write(name, text); }
+    // A preset whose Out2 holds kHeld in bands 1..4 (the rest as the factory has them).
+    std::string HeldPreset() {
+        PresetRecord record = DefaultRecord();
+        for (std::size_t b = 0; b < kHeld.size(); ++b) record.SetBand(kOut2, static_cast<int>(b), kHeld[b]);
+        const auto bytes = PresetFileBytes(record);
+        return scratch.Write("held.prs", Bytes(bytes.begin(), bytes.end()));
+    }
+    PresetRecord Read(const std::string& path) {
+        PresetRecord record = DefaultRecord();
+        record.SetImage(ReadPresetFile(path));
+        return record;
+    }
+
+    test::ScratchDir scratch;
+    std::ostringstream out, err;
+};
+
+TEST_F(EqCommandsTest, ExportedBandsImportToTheSameCodesInBothFormats) {
+    const std::string held = HeldPreset();
+    const std::string blank = scratch.Path("blank.prs");
+    ASSERT_EQ(Run({"preset", "from-json", "-", "-o", blank}, "{}"), 0) << err.str();
+    for (const char* format : {"rew", "apo"}) {
+        ASSERT_EQ(Run({"eq", "export", held, "--output", "2", "--format", format}), 0) << err.str();
+        const std::string text = Write(std::string("out2.") + format, out.str());
+        const std::string result = scratch.Path(std::string("imported-") + format + ".prs");
+        ASSERT_EQ(Run({"eq", "import", text, "--output", "3", "--prs", blank, "-o", result}), 0) << err.str();
+        // One report line per filter, each on the grid already: nothing off.
+        const std::string report = out.str();
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
+        EXPECT_NE(out.str().find("line "), std::string::npos);
+        const PresetRecord imported = Read(result);
+        for (std::size_t b = 0; b < kHeld.size(); ++b)
+            EXPECT_EQ(imported.Band(kOut2 + 1, static_cast<int>(b)), kHeld[b]) << format << " band " << b + 1;
+        // The bands after the file's filters are flat; the other outputs are untouched.
+        for (int b = 4; b < kBands; ++b) EXPECT_EQ(imported.Band(kOut2 + 1, b).gain, 120) << "0 dB, band " << b;
+        EXPECT_EQ(imported.Band(kOut2, 0), DefaultRecord().Band(kOut2, 0));
+    }
+}
+
+// Each refused import exits with its status, says why on one line and writes nothing.
+struct Refused {
+    const char* name;
+    std::string text;
+    std::vector<std::string> extra;
+    int status;
+    const char* says;
+};
+
+TEST_F(EqCommandsTest, RefusedImportsWriteNothing) {
+    std::string eight;
+    for (int i = 1; i <= 8; ++i) eight += "Filter " + std::to_string(i) + ": ON PK Fc 100 Hz Gain -1 dB Q 2\n";
+    const Refused cases[] = {
+        {"bad line", "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\nFilter: ON PK Fc 100 Hz\n", {}, 1, "line 2: "},
+        {"notch", "Filter 1: ON NO Fc 50 Hz Q 10\n", {}, 1, "line 1: no band of the unit is a NO filter"},
+        {"eight", eight, {}, 1, "8 filters"},
+        {"nothing on", "Filter 1: OFF PK Fc 50 Hz Gain 1 dB Q 1\n", {}, 1, "no filter that is on"},
+        {"unit and prs", "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n", {"--unit"}, 2, "--unit"},
+    };
+    const std::string held = HeldPreset();
+    for (const Refused& c : cases) {
+        const std::string file = Write(std::string(c.name) + ".txt", c.text);
+        const std::string result = scratch.Path(std::string(c.name) + ".prs");
+        std::vector<std::string> args = {"eq", "import", file, "--output", "2", "--prs", held, "-o", result};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(Run(args), c.status) << c.name << ": " << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << c.name << ": " << err.str();
+        const std::string said = err.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        EXPECT_FALSE(std::filesystem::exists(result)) << c.name;
+    }
+    // Eight filters are taken when the first seven are asked for.
+    const std::string file = Write("eight.txt", eight);
+    EXPECT_EQ(Run({"eq", "import", file, "--output", "2", "--prs", held, "-o", scratch.Path("seven.prs"),
+                   "--first-seven"}),
+              0)
+        << err.str();
+    EXPECT_NE(out.str().find("left out: 1 filter(s)"), std::string::npos) << out.str();
+}
+
+TEST_F(EqCommandsTest, ImportReadsStandardInputAndReportsWhatItDidNotTake) {
+    const std::string held = HeldPreset();
+    const std::string result = scratch.Path("apo.prs");
+    const std::string apo = "Preamp: -3 dB\nInclude: room.txt\nFilter: ON PK Fc 1000 Hz Gain -3.05 dB Q 2\n";
+    ASSERT_EQ(Run({"eq", "import", "-", "--output", "1", "--prs", held, "-o", result}, apo), 0) << err.str();
+    EXPECT_NE(out.str().find("line 3: PK 1000.00 Hz -3.05 dB Q 2.000 -> band 1: Peak "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("not taken: Preamp -3.00 dB"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("not taken: line 2: Include: room.txt"), std::string::npos) << out.str();
+    EXPECT_EQ(Read(result).Band(kOut2 - 1, 0).type, 0);
+}
+
+}  // namespace
+}  // namespace korvade
