@@ -1,7 +1,6 @@
 #include "cli/EqCommands.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -11,6 +10,7 @@
 #include "cli/StreamFiles.h"
 #include "model/FilterText.h"
 #include "model/FrequencyScales.h"
+#include "model/NumberText.h"
 #include "model/ParameterOperations.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
@@ -33,19 +33,14 @@ struct EqOptions {
     bool firstSeven = false;
 };
 
-std::string Printf(const char* pattern, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
 
 // "PK 63.50 Hz -5.20 dB Q 4.000" as the file asked.
 std::string Asked(const TextFilter& f) {
-    std::string text = FilterTypeWord(f) + " " + Printf("%.2f", f.frequencyHz) + " Hz";
+    std::string text = FilterTypeWord(f) + " " + Fixed(f.frequencyHz, 2) + " Hz";
     if (f.kind == TextFilterKind::Peak || f.kind == TextFilterKind::LowShelf || f.kind == TextFilterKind::HighShelf)
-        text += " " + Printf("%+.2f", f.gainDb) + " dB";
-    if (f.q) text += " Q " + Printf("%.3f", *f.q);
-    if (f.slopeDb) text += " slope " + Printf("%.1f", *f.slopeDb) + " dB";
+        text += " " + SignedFixed(f.gainDb, 2) + " dB";
+    if (f.q) text += " Q " + Fixed(*f.q, 3);
+    if (f.slopeDb) text += " slope " + Fixed(*f.slopeDb, 1) + " dB";
     return text;
 }
 
@@ -126,12 +121,12 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             int b = 0;
             for (const response::MappedFilter& m : mapping.bands) {
                 report << "line " << m.asked.line << ": " << Asked(m.asked) << " -> band " << ++b << ": " << Held(m.band)
-                       << " (" << Printf("%.2f", m.worstDeviationDb) << " dB off at most)\n";
+                       << " (" << Fixed(m.worstDeviationDb, 2) << " dB off at most)\n";
             }
             if (content.filters.size() > mapping.bands.size())
                 report << "left out: " << content.filters.size() - mapping.bands.size() << " filter(s) after the seventh\n";
             if (content.preampDb)
-                report << "not taken: Preamp " << Printf("%+.2f", *content.preampDb) << " dB (set the output's gain for it)\n";
+                report << "not taken: Preamp " << SignedFixed(*content.preampDb, 2) << " dB (set the output's gain for it)\n";
             for (const std::string& line : content.notTaken) report << "not taken: " << line << "\n";
             if (o->unit) {
                 return WithUnit(*unit, err, [&](DeviceConnection& c) {

@@ -1,10 +1,11 @@
 #include "model/FilterText.h"
 
+#include "model/NumberText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace korvade {
@@ -18,25 +19,10 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\f\v");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\f\v");
-    return text.substr(first, last - first + 1);
-}
+std::string_view Trim(std::string_view text) { return TrimBlanks(text); }
 
-// A decimal number as these files write it: an optional sign, digits, a point or (on some
-// machines) a comma, an exponent. Nothing else may follow.
-std::optional<double> Number(std::string_view text) {
-    std::string digits(text);
-    if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
-    if (digits.find('.') == std::string::npos) std::replace(digits.begin(), digits.end(), ',', '.');
-    double value = 0.0;
-    const char* end = digits.data() + digits.size();
-    auto [at, error] = std::from_chars(digits.data(), end, value);
-    if (error != std::errc() || at != end || digits.empty() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+// Numbers as these files write them; a decimal comma is read where there is no point.
+std::optional<double> Number(std::string_view text) { return ParseDecimal(text, true); }
 
 // The words of a filter line; a number stuck to its unit ("100Hz", "12dB", "1.5kHz") becomes two.
 std::vector<std::string> Words(std::string_view text) {
@@ -170,11 +156,6 @@ std::optional<TextFilter> ReadFilter(int line, std::string_view body) {
     return filter;
 }
 
-std::string Format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
 
 }  // namespace
 
@@ -247,18 +228,18 @@ std::string WriteFilterText(const std::vector<TextFilter>& filters, FilterTextFo
         text += "Filter Settings file\n\nKorvade Editor\n\nEqualiser: Generic\n";
     else
         text += "# Equalizer APO configuration written by the Korvade Editor\n";
-    if (preampDb) text += "Preamp: " + Format("%.2f", *preampDb) + " dB\n";
+    if (preampDb) text += "Preamp: " + Fixed(*preampDb, 2) + " dB\n";
     int number = 0;
     for (const TextFilter& f : filters) {
         ++number;
         std::string line = "Filter " + std::to_string(number) + ": ON " + FilterTypeWord(f);
         if (f.slopeDb) {
             const bool whole = *f.slopeDb == std::floor(*f.slopeDb);
-            line += whole ? " " + Format("%.0f", *f.slopeDb) + "dB" : " " + Format("%.2f", *f.slopeDb) + " dB";
+            line += whole ? " " + Fixed(*f.slopeDb, 0) + "dB" : " " + Fixed(*f.slopeDb, 2) + " dB";
         }
-        line += " Fc " + Format("%.2f", f.frequencyHz) + " Hz";
-        if (f.kind == TextFilterKind::Peak || IsShelf(f.kind)) line += " Gain " + Format("%.2f", f.gainDb) + " dB";
-        if (f.q) line += " Q " + Format("%.4f", *f.q);
+        line += " Fc " + Fixed(f.frequencyHz, 2) + " Hz";
+        if (f.kind == TextFilterKind::Peak || IsShelf(f.kind)) line += " Gain " + Fixed(f.gainDb, 2) + " dB";
+        if (f.q) line += " Q " + Fixed(*f.q, 4);
         text += line + "\n";
     }
     return text;

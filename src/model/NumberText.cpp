@@ -1,5 +1,6 @@
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -74,6 +75,28 @@ int TruncToInt(double value) {
         return std::numeric_limits<int>::max();
     }
     return static_cast<int>(value);
+}
+
+}  // namespace korvade
+
+namespace korvade {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<double> ParseDecimal(std::string_view text, bool decimalComma) {
+    std::string digits(text);
+    if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
+    if (decimalComma && digits.find('.') == std::string::npos) std::replace(digits.begin(), digits.end(), ',', '.');
+    double value = 0.0;
+    const char* end = digits.data() + digits.size();
+    auto [at, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || at != end || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace korvade

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Number-to-text helpers for the value texts. They never depend on the process locale: the
 // decimal point is always ".", whatever locale the GUI toolkit has installed.
@@ -27,6 +29,14 @@ std::string ShortestText(double value);
 // The shortest fixed-point text that reads back as exactly the same double ("6.999999999999999",
 // "12"); never in exponent form.
 std::string RoundTripText(double value);
+
+// The text without blanks, tabs and line-end characters at either end.
+std::string_view TrimBlanks(std::string_view text);
+
+// A decimal number as files of other programs write it: an optional sign, digits with a point (or,
+// with `decimalComma`, a comma when there is no point), an exponent; nothing else. Nothing for any
+// other text, or a value that is not finite.
+std::optional<double> ParseDecimal(std::string_view text, bool decimalComma);
 
 // The value cut toward zero to an int. Values beyond the range of int end at its limits; NaN gives 0.
 int TruncToInt(double value);

@@ -1,0 +1,49 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "response/FrequencyGrid.h"
+
+namespace korvade::response {
+
+// A measured frequency response: the frequencies in rising order, the level in dB at each and,
+// when the file gives it, the phase in degrees.
+struct Measurement {
+    std::vector<double> hz;
+    std::vector<double> db;
+    std::vector<double> phaseDegrees;  // empty, or one per frequency
+};
+
+// A line of a measurement file that cannot be read, with its number (from 1); line 0 for a fault
+// of the whole file (too few points).
+class MeasurementError : public std::runtime_error {
+  public:
+    MeasurementError(int line, const std::string& what);
+    int Line() const { return line_; }
+
+  private:
+    int line_;
+};
+
+// Reads a measurement as REW's "export measurement as text", an .frd file or a plain CSV writes it:
+// one point a line, frequency and level (and phase), separated by blanks, tabs, commas or
+// semicolons (with semicolons or blanks a decimal comma is read too); comment lines begin with *,
+// # or ;, and text lines before the first point are headers. Throws MeasurementError for a later
+// line that is not a point, frequencies that do not rise or lie outside 1 Hz .. 100 kHz, a level
+// beyond ±300 dB, a line with a phase among lines without, fewer than two points or more than
+// kMaxMeasurementPoints.
+Measurement ReadMeasurement(std::string_view text);
+inline constexpr std::size_t kMaxMeasurementPoints = 1'000'000;
+
+// The measurement on the graph's grid: interpolated linearly in log frequency, NaN at grid points
+// outside the measured range (nothing is drawn there).
+Curve MeasurementOnGrid(const Measurement& measurement);
+
+// Fractional-octave smoothing of a curve on the grid: each point becomes the mean of the points
+// within 1/(2·fraction) octave either side that are measured (not NaN); fraction 3, 6, 12 ... ;
+// 0 leaves the curve as it is.
+Curve SmoothCurve(const Curve& curve, int fraction);
+
+}  // namespace korvade::response

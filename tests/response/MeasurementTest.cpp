@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "response/Measurement.h"
+
+namespace korvade::response {
+namespace {
+
+// The same three points as each program writes them.
+struct FormatCase {
+    const char* name;
+    const char* text;
+    bool phase;
+};
+
+TEST(MeasurementTest, ReadsRewTextFrdAndCsv) {
+    const FormatCase cases[] = {
+        {"REW text", "* Measurement data measured by REW V5.31\n* Source: Umik-1\n* Freq(Hz) SPL(dB) Phase(degrees)\n"
+                     "20.000 80.5 -12.0\n40.000 83.25 -30.5\n1000.000 75.0 10.0\n", true},
+        {"frd", "# woofer.frd\n20 80.5\n40 83.25\n1000 75\n", false},
+        {"csv", "Frequency (Hz),SPL (dB),Phase (deg)\n20,80.5,-12\n40,83.25,-30.5\n1000,75,10\r\n", true},
+        {"semicolon csv", "Hz;dB\n20;80,5\n40;83,25\n1000;75\n", false},
+        {"tabs", "20\t80.5\n40\t83.25\n1000\t75\n", false},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measurement m = ReadMeasurement(c.text);
+        EXPECT_EQ(m.hz, (std::vector<double>{20.0, 40.0, 1000.0}));
+        EXPECT_EQ(m.db, (std::vector<double>{80.5, 83.25, 75.0}));
+        EXPECT_EQ(m.phaseDegrees.size(), c.phase ? 3u : 0u);
+    }
+}
+
+struct Refusal {
+    const char* text;
+    int line;
+    const char* says;
+};
+
+TEST(MeasurementTest, RefusesABadLineByItsNumber) {
+    const Refusal cases[] = {
+        {"20 80\n40 81\n* fine\nnoise\n", 4, "not a point"},
+        {"20 80\n40 81\n30 82\n", 3, "do not rise"},
+        {"20 80\n40 81\n40 82\n", 3, "do not rise"},
+        {"0.5 80\n40 81\n", 1, "outside 1 Hz"},
+        {"20 80\n40 999\n", 2, "±300 dB"},
+        {"20 80 10\n40 81\n", 2, "without a phase"},
+        {"20 80\n40 81 5\n", 2, "a phase among"},
+        {"20 80\n", 0, "at least two points"},
+        {"Frequency,SPL\n", 0, "at least two points"},
+        {"20 nan\n40 81\n", 0, "at least two points"},  // a NaN level is no point: only a header before the first
+    };
+    for (const Refusal& c : cases) {
+        try {
+            ReadMeasurement(c.text);
+            ADD_FAILURE() << "taken: " << c.text;
+        } catch (const MeasurementError& e) {
+            EXPECT_EQ(e.Line(), c.line) << c.text << " → " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << " → " << e.what();
+        }
+    }
+}
+
+TEST(MeasurementTest, OnTheGridInterpolatesInLogFrequencyAndLeavesTheRestUnmeasured) {
+    // 100 Hz at 80 dB, 400 Hz at 70 dB: 200 Hz lies half-way in log frequency, at 75 dB.
+    const Curve curve = MeasurementOnGrid(ReadMeasurement("100 80\n400 70\n"));
+    const Curve& hz = Grid().hz;
+    int measured = 0;
+    for (int i = 0; i < kGridSize; ++i) {
+        const double f = hz[static_cast<std::size_t>(i)];
+        const double v = curve[static_cast<std::size_t>(i)];
+        if (f < 100.0 || f > 400.0) {
+            EXPECT_TRUE(std::isnan(v)) << f;
+            continue;
+        }
+        ++measured;
+        EXPECT_NEAR(v, 80.0 - 10.0 * std::log2(f / 100.0) / 2.0, 1e-9) << f;
+    }
+    EXPECT_GT(measured, 500) << "two octaves of the grid";
+}
+
+TEST(MeasurementTest, SmoothingAveragesWithinTheFractionOfAnOctave) {
+    Curve curve;
+    curve.fill(std::nan(""));
+    for (int i = 2000; i < 3000; ++i) curve[static_cast<std::size_t>(i)] = 10.0;
+    curve[2500] = 10.0 + 1000.0;  // one spike
+    const Curve third = SmoothCurve(curve, 3);
+    const Curve twelfth = SmoothCurve(curve, 12);
+    // A spike spreads over the window and loses height; a wider window spreads it more.
+    EXPECT_LT(third[2500], twelfth[2500]);
+    EXPECT_GT(twelfth[2500], 10.0);
+    EXPECT_NEAR(third[2000 + 10], 10.0, 1e-12) << "flat stays flat, also at the edge";
+    EXPECT_TRUE(std::isnan(third[1000])) << "unmeasured stays unmeasured";
+    // The spike's energy is kept: the window means add up to the same total.
+    double before = 0.0, after = 0.0;
+    for (int i = 2100; i < 2900; ++i) {
+        before += curve[static_cast<std::size_t>(i)];
+        after += third[static_cast<std::size_t>(i)];
+    }
+    EXPECT_NEAR(after, before, 1e-6);
+    EXPECT_EQ(SmoothCurve(curve, 0)[2500], curve[2500]);
+}
+
+}  // namespace
+}  // namespace korvade::response
