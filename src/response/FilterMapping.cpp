@@ -44,12 +44,6 @@ const ComparePoints& Points() {
     return points;
 }
 
-double MagnitudeDb(const BiquadCoefficients& c, std::complex<double> z1, std::complex<double> z2) {
-    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
-    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
-    return 10.0 * std::log10(std::norm(num) / std::norm(den));
-}
-
 // The cookbook biquad of a file's filter, normalised so that a0 = 1.
 BiquadCoefficients CookbookBiquad(const TextFilter& f) {
     const double w0 = 2.0 * std::numbers::pi * std::min(f.frequencyHz, 0.49 * kSampleRateHz) / kSampleRateHz;
@@ -117,10 +111,6 @@ BiquadCoefficients CookbookBiquad(const TextFilter& f) {
     return BiquadCoefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
-BiquadCoefficients BandBiquad(const PeqBand& band) {
-    return DesignBiquad(KindOfEqType(band.type), GainFromCode(band.gain), FreqFromIndex(band.freq), QFromIndex(band.q));
-}
-
 // The band type that holds a kind, or -1.
 int TypeOfKind(TextFilterKind kind) {
     switch (kind) {
@@ -156,7 +146,7 @@ struct Distance {
 
 Distance DistanceOf(const PeqBand& band, const std::vector<double>& wanted) {
     const ComparePoints& p = Points();
-    const BiquadCoefficients c = BandBiquad(band);
+    const BiquadCoefficients c = BandCoefficients(band);
     Distance d;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const double diff = MagnitudeDb(c, p.z1[i], p.z2[i]) - wanted[i];
@@ -187,6 +177,16 @@ PeqBand StartBand(const TextFilter& f, int type) {
 
 }  // namespace
 
+BiquadCoefficients BandCoefficients(const PeqBand& band) {
+    return DesignBiquad(KindOfEqType(band.type), GainFromCode(band.gain), FreqFromIndex(band.freq), QFromIndex(band.q));
+}
+
+double MagnitudeDb(const BiquadCoefficients& c, std::complex<double> z1, std::complex<double> z2) {
+    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
+    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
+    return 10.0 * std::log10(std::norm(num) / std::norm(den));
+}
+
 double TextFilterDb(const TextFilter& filter, double hz) {
     const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
     return MagnitudeDb(CookbookBiquad(filter), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
@@ -194,7 +194,7 @@ double TextFilterDb(const TextFilter& filter, double hz) {
 
 double BandDb(const PeqBand& band, double hz) {
     const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
-    return MagnitudeDb(BandBiquad(band), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
+    return MagnitudeDb(BandCoefficients(band), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
 }
 
 std::optional<MappedFilter> MapFilter(const TextFilter& filter) {

@@ -1,0 +1,220 @@
+#include "response/BandFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "model/FrequencyScales.h"
+#include "response/FilterMapping.h"
+
+namespace korvade::response {
+
+namespace {
+
+// Every few grid points: about 50 per octave, enough for the narrowest band's shape.
+constexpr int kGridStep = 5;
+constexpr int kMaxSweeps = 60;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Points {
+    std::vector<double> hz;
+    std::vector<std::complex<double>> z1, z2;
+    std::vector<double> wanted;  // target - base: what the bands together should add
+};
+
+Points PointsOf(const FitRequest& r) {
+    Points p;
+    const Curve& gridHz = Grid().hz;
+    for (int i = 0; i < kGridSize; i += kGridStep) {
+        const auto k = static_cast<std::size_t>(i);
+        const double hz = gridHz[k];
+        if (hz < r.lowHz || hz > r.highHz || std::isnan(r.base[k]) || std::isnan(r.target[k])) continue;
+        const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
+        p.hz.push_back(hz);
+        p.z1.push_back(std::polar(1.0, -omega));
+        p.z2.push_back(std::polar(1.0, -2.0 * omega));
+        p.wanted.push_back(r.target[k] - r.base[k]);
+    }
+    if (p.hz.size() < 2) throw std::invalid_argument("the range holds no measured points to fit");
+    return p;
+}
+
+bool IsFlat(const PeqBand& band) { return band.type <= 2 && band.gain == kEqGainZeroCode; }
+
+// One band's response at the points (zero for a flat band).
+std::vector<double> BandCurve(const PeqBand& band, const Points& p) {
+    std::vector<double> curve(p.hz.size(), 0.0);
+    if (IsFlat(band)) return curve;
+    const BiquadCoefficients c = BandCoefficients(band);
+    for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = MagnitudeDb(c, p.z1[i], p.z2[i]);
+    return curve;
+}
+
+struct Score {
+    double rms = 0.0;
+    double worst = 0.0;
+};
+
+// How far the bands' sum lies from what is wanted, with `replaced` standing in for `curves[skip]`.
+Score ScoreOf(const Points& p, const std::vector<std::vector<double>>& curves, std::size_t skip,
+              const std::vector<double>* replaced) {
+    Score s;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < p.hz.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t b = 0; b < curves.size(); ++b) sum += b == skip && replaced ? (*replaced)[i] : curves[b][i];
+        const double diff = sum - p.wanted[i];
+        squares += diff * diff;
+        s.worst = std::max(s.worst, std::abs(diff));
+    }
+    s.rms = std::sqrt(squares / static_cast<double>(p.hz.size()));
+    return s;
+}
+
+// The gain codes a peak at frequency index `freq` may take.
+std::pair<int, int> GainCodes(const FitLimits& limits, int freq) {
+    const double boost = FreqFromIndex(freq) < limits.splitHz ? limits.maxBoostLowDb : limits.maxBoostHighDb;
+    const int low = std::max(0, kEqGainZeroCode - static_cast<int>(std::floor(limits.maxCutDb * 10.0 + 1e-9)));
+    const int high = std::min(kMaxEqGainCode, kEqGainZeroCode + static_cast<int>(std::floor(boost * 10.0 + 1e-9)));
+    return {low, std::max(low, high)};
+}
+
+bool Better(const Score& a, const Score& b) { return a.rms < b.rms - 1e-12; }
+
+}  // namespace
+
+FitResult FitBands(const FitRequest& request) {
+    const Points p = PointsOf(request);
+    FitResult result;
+    result.points = static_cast<int>(p.hz.size());
+    std::array<PeqBand, kBands> bands = request.start;
+    std::vector<std::vector<double>> curves;
+    for (const PeqBand& band : bands) curves.push_back(BandCurve(band, p));
+    const Score before = ScoreOf(p, curves, curves.size(), nullptr);
+    result.rmsBeforeDb = before.rms;
+    result.worstBeforeDb = before.worst;
+
+    // The movable bands start flat, and are placed one by one on the largest remaining difference.
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        if (!((request.movable >> b) & 1)) continue;
+        bands[b] = PeqBand{static_cast<std::uint16_t>(kEqGainZeroCode), bands[b].freq, bands[b].q, 0};
+        curves[b].assign(p.hz.size(), 0.0);
+    }
+    Score score = ScoreOf(p, curves, curves.size(), nullptr);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        if (!((request.movable >> b) & 1)) continue;
+        // The point where the bands miss most in a direction the limits allow.
+        std::size_t at = p.hz.size();
+        double largest = 0.0;
+        for (std::size_t i = 0; i < p.hz.size(); ++i) {
+            double sum = 0.0;
+            for (const auto& curve : curves) sum += curve[i];
+            const double missing = p.wanted[i] - sum;  // > 0: a boost is wanted
+            const int freq = std::clamp(IndexFromFreq(p.hz[i]), 0, kMaxFreqIndex);
+            const auto [lowCode, highCode] = GainCodes(request.limits, freq);
+            const bool allowed = missing > 0 ? highCode > kEqGainZeroCode : lowCode < kEqGainZeroCode;
+            if (allowed && std::abs(missing) > largest) {
+                largest = std::abs(missing);
+                at = i;
+            }
+        }
+        if (at == p.hz.size() || largest < 0.05) break;
+        double sum = 0.0;
+        for (const auto& curve : curves) sum += curve[at];
+        PeqBand band;
+        band.type = 0;
+        band.freq = static_cast<std::uint16_t>(std::clamp(IndexFromFreq(p.hz[at]), 0, kMaxFreqIndex));
+        const auto [lowCode, highCode] = GainCodes(request.limits, band.freq);
+        band.gain = static_cast<std::uint16_t>(std::clamp(CodeFromGain(p.wanted[at] - sum), lowCode, highCode));
+        // The Q that fits best with that frequency and gain.
+        Score bestScore = score;
+        PeqBand best = bands[b];
+        std::vector<double> bestCurve = curves[b];
+        for (int q = 0; q <= kMaxQIndex; ++q) {
+            band.q = static_cast<std::uint8_t>(q);
+            std::vector<double> curve = BandCurve(band, p);
+            const Score s = ScoreOf(p, curves, b, &curve);
+            if (Better(s, bestScore)) {
+                bestScore = s;
+                best = band;
+                bestCurve = std::move(curve);
+            }
+        }
+        if (!Better(bestScore, score)) break;  // nothing more a band can take away
+        bands[b] = best;
+        curves[b] = std::move(bestCurve);
+        score = bestScore;
+    }
+
+    // Every placed band moves a step in frequency, Q or gain while that helps.
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        bool moved = false;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            if (!((request.movable >> b) & 1) || IsFlat(bands[b])) continue;
+            PeqBand best = bands[b];
+            Score bestScore = score;
+            std::vector<double> bestCurve;
+            for (int df = -1; df <= 1; ++df) {
+                for (int dq = -1; dq <= 1; ++dq) {
+                    for (int dg = -1; dg <= 1; ++dg) {
+                        if (df == 0 && dq == 0 && dg == 0) continue;
+                        const int f = bands[b].freq + df, q = bands[b].q + dq, g = bands[b].gain + dg;
+                        if (f < 0 || f > kMaxFreqIndex || q < 0 || q > kMaxQIndex) continue;
+                        const auto [lowCode, highCode] = GainCodes(request.limits, f);
+                        if (g < lowCode || g > highCode) continue;
+                        PeqBand candidate{static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(f),
+                                          static_cast<std::uint8_t>(q), 0};
+                        std::vector<double> curve = BandCurve(candidate, p);
+                        const Score s = ScoreOf(p, curves, b, &curve);
+                        if (Better(s, bestScore)) {
+                            bestScore = s;
+                            best = candidate;
+                            bestCurve = std::move(curve);
+                        }
+                    }
+                }
+            }
+            if (!bestCurve.empty()) {
+                bands[b] = best;
+                curves[b] = std::move(bestCurve);
+                score = bestScore;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    result.bands = bands;
+    const Score after = ScoreOf(p, curves, curves.size(), nullptr);
+    result.rmsAfterDb = after.rms;
+    result.worstAfterDb = after.worst;
+    return result;
+}
+
+Curve TiltedTarget(const Curve& measured, double lowHz, double highHz, double tiltDbPerOctave) {
+    const Curve& gridHz = Grid().hz;
+    std::vector<double> levels;
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (gridHz[k] < lowHz || gridHz[k] > highHz || std::isnan(measured[k])) continue;
+        levels.push_back(measured[k]);
+    }
+    Curve target;
+    target.fill(kNaN);
+    if (levels.empty()) return target;
+    // The median: the level most of the range has, which a few peaks and dips do not move.
+    const auto middleLevel = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+    std::nth_element(levels.begin(), middleLevel, levels.end());
+    const double level = *middleLevel;
+    const double middle = std::sqrt(lowHz * highHz);
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!std::isnan(measured[k])) target[k] = level + tiltDbPerOctave * std::log2(gridHz[k] / middle);
+    }
+    return target;
+}
+
+}  // namespace korvade::response
