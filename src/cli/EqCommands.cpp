@@ -1,6 +1,8 @@
 #include "cli/EqCommands.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -14,7 +16,11 @@
 #include "model/ParameterOperations.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
+#include "response/BandFit.h"
 #include "response/FilterMapping.h"
+#include "response/Measurement.h"
+#include "response/OutputFilters.h"
+#include "response/Plot.h"
 
 namespace korvade {
 
@@ -22,6 +28,45 @@ namespace {
 
 // An EQ text file is a few hundred bytes; a megabyte is surely something else.
 constexpr std::size_t kFilterTextLimit = 1 << 20;
+
+// A measurement file is a few thousand lines; many megabytes are surely something else.
+constexpr std::size_t kMeasurementLimit = 64u << 20;
+
+struct FitOptions {
+    std::string measurement;
+    std::string target;
+    std::string range = "20-20000";
+    std::string prs;
+    std::string output;
+    int outputNumber = 0;
+    double tilt = 0.0;
+    std::optional<double> maxBoost;
+    double maxCut = 12.0;
+    bool apply = false;
+    bool unit = false;
+    bool json = false;
+};
+
+// "20-500" as two frequencies.
+std::pair<double, double> RangeOf(const std::string& text) {
+    const std::size_t dash = text.find('-', 1);
+    std::optional<double> low = dash == std::string::npos ? std::nullopt : ParseDecimal(text.substr(0, dash), false);
+    std::optional<double> high = dash == std::string::npos ? std::nullopt : ParseDecimal(text.substr(dash + 1), false);
+    if (!low || !high || *low < 1.0 || *high > 48000.0 || *low >= *high)
+        throw CLI::ValidationError("--range", "expected LOW-HIGH in Hz, rising, within 1..48000 (for example 20-500)");
+    return {*low, *high};
+}
+
+// A measurement (or target) file on the graph's grid.
+response::Curve CurveFromFile(const std::string& path, std::istream& in) {
+    const std::vector<std::uint8_t> bytes = ReadInput(path, in, kMeasurementLimit);
+    try {
+        return response::MeasurementOnGrid(
+            response::ReadMeasurement(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    } catch (const response::MeasurementError& e) {
+        throw std::invalid_argument(InputName(path) + ": " + e.what());
+    }
+}
 
 struct EqOptions {
     std::string file;
@@ -174,6 +219,127 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             PresetRecord record = DefaultRecord();
             record.SetImage(ReadPresetInput(o->prs, in));
             return write(record);
+        });
+    });
+
+    auto f = std::make_shared<FitOptions>();
+    CLI::App* fit = eq->add_subcommand(
+        "fit", "Fit an output's seven bands to a measurement: eq fit MEASUREMENT --output N [--target FILE | --tilt "
+               "DB] [--range 20-500] [--max-boost DB] [--apply (--unit | --prs IN -o OUT)]");
+    fit->add_option("MEASUREMENT", f->measurement, "REW text export, .frd or CSV (frequency, dB); - reads standard input")
+        ->required();
+    fit->add_option("--output", f->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+    fit->add_option("--target", f->target, "The wanted response, in the same formats (default: flat)");
+    fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave (negative falls to the highs)")
+        ->check(CLI::Range(-6.0, 6.0));
+    fit->add_option("--range", f->range, "The frequencies to fit, LOW-HIGH in Hz (default 20-20000)");
+    fit->add_option("--max-boost", f->maxBoost, "Most boost of a band in dB (default 0 below 500 Hz, 6 above)")
+        ->check(CLI::Range(0.0, 12.0));
+    fit->add_option("--max-cut", f->maxCut, "Most cut of a band in dB (default 12)")->check(CLI::Range(0.0, 12.0));
+    fit->add_option("--prs", f->prs, "Preset file whose output's crossovers count in the fit (and that --apply changes)")
+        ->type_name("IN.prs");
+    fit->add_option("-o", f->output, "Preset file to write with --apply --prs; - writes standard output")
+        ->type_name("OUT.prs");
+    fit->add_flag("--unit", f->unit, "Use (and with --apply, set) the connected unit's output");
+    fit->add_flag("--apply", f->apply, "Write the bands found into the preset file or the unit");
+    fit->add_flag("--json", f->json, "Print the bands and the figures as JSON");
+    fit->callback([f, unit, &out, &err, &in, &result] {
+        if (f->unit && !f->prs.empty()) throw CLI::ValidationError("give --prs or --unit, not both");
+        if (f->apply && f->prs.empty() && !f->unit) throw CLI::ValidationError("--apply needs --prs IN -o OUT, or --unit");
+        if (!f->prs.empty() && f->apply && f->output.empty()) throw CLI::ValidationError("--apply --prs needs -o OUT.prs");
+        if (!f->output.empty() && !(f->apply && !f->prs.empty())) throw CLI::ValidationError("-o goes with --apply --prs");
+        if (!f->target.empty() && f->tilt != 0.0) throw CLI::ValidationError("give --target or --tilt, not both");
+        if (f->measurement == "-" && (f->target == "-" || f->prs == "-"))
+            throw CLI::ValidationError("only one file can come from standard input");
+        const auto [lowHz, highHz] = RangeOf(f->range);
+        const int channel = kInputs + f->outputNumber - 1;
+        Guarded(err, result, [&] {
+            const response::Curve measured = CurveFromFile(f->measurement, in);
+            response::FitRequest request;
+            request.lowHz = lowHz;
+            request.highHz = highHz;
+            request.target = f->target.empty() ? response::TiltedTarget(measured, lowHz, highHz, f->tilt)
+                                               : CurveFromFile(f->target, in);
+            if (f->maxBoost) request.limits.maxBoostLowDb = request.limits.maxBoostHighDb = *f->maxBoost;
+            request.limits.maxCutDb = f->maxCut;
+            // The measurement with the output's crossovers; its bands are what the fit replaces.
+            auto fitOn = [&](const PresetRecord& record, bool withRecord) {
+                request.base = measured;
+                for (int b = 0; b < kBands; ++b) {
+                    request.start[static_cast<std::size_t>(b)] =
+                        withRecord ? record.Band(channel, b) : PeqBand{kEqGainZeroCode, 170, 25, 0};
+                }
+                if (withRecord) {
+                    response::OutputFilters filters = response::OutputFiltersOf(record, channel);
+                    for (auto& band : filters.bands) band.bypassed = true;
+                    response::Plot plot;
+                    response::RecomputeOutput(plot, filters);
+                    const response::Curve& crossovers = plot.section(response::Plot::kTotalSection).response();
+                    for (std::size_t i = 0; i < request.base.size(); ++i) request.base[i] += crossovers[i];
+                }
+                return response::FitBands(request);
+            };
+            auto report = [&](const response::FitResult& fitted, std::ostream& to) {
+                if (f->json) {
+                    nlohmann::ordered_json j;
+                    for (std::size_t b = 0; b < fitted.bands.size(); ++b) {
+                        const PeqBand& band = fitted.bands[b];
+                        j["bands"].push_back({{"band", b + 1},
+                                              {"type", band.type},
+                                              {"freq", band.freq},
+                                              {"freqHz", FreqFromIndex(band.freq)},
+                                              {"q", band.q},
+                                              {"qFactor", QFromIndex(band.q)},
+                                              {"gain", band.gain},
+                                              {"gainDb", GainFromCode(band.gain)}});
+                    }
+                    j["rmsBeforeDb"] = fitted.rmsBeforeDb;
+                    j["rmsAfterDb"] = fitted.rmsAfterDb;
+                    j["worstBeforeDb"] = fitted.worstBeforeDb;
+                    j["worstAfterDb"] = fitted.worstAfterDb;
+                    j["points"] = fitted.points;
+                    to << j.dump(2) << "\n";
+                    return;
+                }
+                for (std::size_t b = 0; b < fitted.bands.size(); ++b)
+                    to << "band " << b + 1 << ": " << Held(fitted.bands[b]) << "\n";
+                to << "RMS difference " << Fixed(fitted.rmsBeforeDb, 2) << " dB -> " << Fixed(fitted.rmsAfterDb, 2)
+                   << " dB, largest " << Fixed(fitted.worstBeforeDb, 2) << " dB -> " << Fixed(fitted.worstAfterDb, 2)
+                   << " dB (" << fitted.points << " points, " << Fixed(lowHz, 0) << "-" << Fixed(highHz, 0)
+                   << " Hz)\n";
+            };
+            auto applyMapping = [&](const response::FitResult& fitted) {
+                response::FilterMapping mapping;
+                for (const PeqBand& band : fitted.bands) mapping.bands.push_back({TextFilter{}, band, 0.0});
+                return mapping;
+            };
+            if (f->unit) {
+                return WithUnit(*unit, err, [&](DeviceConnection& c) {
+                    const response::FitResult fitted = fitOn(c.unit().record, true);
+                    report(fitted, out);
+                    if (f->apply) {
+                        ApplyBands(c.session().Operations(), c.unit().record, channel, applyMapping(fitted));
+                        c.WaitIdle();
+                    }
+                    return kExitOk;
+                });
+            }
+            if (f->prs.empty()) {
+                report(fitOn(DefaultRecord(), false), out);
+                return kExitOk;
+            }
+            UnitState state;
+            state.record = DefaultRecord();
+            state.record.SetImage(ReadPresetInput(f->prs, in));
+            if (f->apply) CheckOutput(f->output, out);
+            const response::FitResult fitted = fitOn(state.record, true);
+            report(fitted, f->output == "-" ? err : out);
+            if (f->apply) {
+                ParameterOperations operations(state);
+                ApplyBands(operations, state.record, channel, applyMapping(fitted));
+                WriteOutput(f->output, PresetFileBytes(state.record), out);
+            }
+            return kExitOk;
         });
     });
 }

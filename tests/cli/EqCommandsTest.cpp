@@ -11,6 +11,10 @@
 #include "common/ScratchDir.h"
 #include "model/PresetRecord.h"
 #include "presets/PresetFile.h"
+#include "response/FilterMapping.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace korvade {
 namespace {
@@ -122,6 +126,55 @@ TEST_F(EqCommandsTest, ImportReadsStandardInputAndReportsWhatItDidNotTake) {
     EXPECT_NE(out.str().find("not taken: Preamp -3.00 dB"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("not taken: line 2: Include: room.txt"), std::string::npos) << out.str();
     EXPECT_EQ(Read(result).Band(kOut2 - 1, 0).type, 0);
+}
+
+// A room measured as REW exports it: flat at 80 dB with two modes.
+std::string RoomMeasurement() {
+    const TextFilter modes[] = {{0, TextFilterKind::Peak, 50.0, 8.0, 7.0, std::nullopt},
+                                {0, TextFilterKind::Peak, 120.0, 6.0, 5.0, std::nullopt}};
+    std::string text = "* Measurement data measured by REW V5.31\n* Freq(Hz) SPL(dB) Phase(degrees)\n";
+    for (double hz = 15.0; hz < 2000.0; hz *= std::pow(2.0, 1.0 / 48)) {
+        double db = 80.0;
+        for (const TextFilter& mode : modes) db += response::TextFilterDb(mode, hz);
+        text += std::to_string(hz) + " " + std::to_string(db) + " 0.0\n";
+    }
+    return text;
+}
+
+TEST_F(EqCommandsTest, FitReportsTheBandsAndAppliesWhatItReported) {
+    const std::string room = Write("room.txt", RoomMeasurement());
+    ASSERT_EQ(Run({"eq", "fit", room, "--output", "2", "--range", "20-300", "--json"}), 0) << err.str();
+    const nlohmann::json fit = nlohmann::json::parse(out.str());
+    EXPECT_LT(fit["rmsAfterDb"].get<double>() * 3.0, fit["rmsBeforeDb"].get<double>()) << fit.dump();
+    ASSERT_EQ(fit["bands"].size(), 7u);
+
+    const std::string held = HeldPreset();
+    const std::string result = scratch.Path("fitted.prs");
+    ASSERT_EQ(Run({"eq", "fit", room, "--output", "1", "--range", "20-300", "--json", "--prs", held, "--apply", "-o",
+                   result}),
+              0)
+        << err.str();
+    const nlohmann::json applied = nlohmann::json::parse(out.str());
+    const PresetRecord record = Read(result);
+    for (int b = 0; b < kBands; ++b) {
+        const nlohmann::json& band = applied["bands"][static_cast<std::size_t>(b)];
+        const PeqBand written = record.Band(kOut2 - 1, b);
+        EXPECT_EQ(written.freq, band["freq"].get<int>()) << b;
+        EXPECT_EQ(written.q, band["q"].get<int>()) << b;
+        EXPECT_EQ(written.gain, band["gain"].get<int>()) << b;
+        EXPECT_LE(written.gain, 120) << "no boost below 500 Hz";
+    }
+    EXPECT_EQ(record.Band(kOut2, 0), kHeld[0]) << "the other outputs stay";
+}
+
+TEST_F(EqCommandsTest, FitRefusesBadRangesAndMeasurements) {
+    const std::string room = Write("room.txt", RoomMeasurement());
+    EXPECT_EQ(Run({"eq", "fit", room, "--output", "2", "--range", "300-20"}), 2);
+    EXPECT_EQ(Run({"eq", "fit", room, "--output", "2", "--range", "5000-8000"}), 1) << "nothing measured there";
+    const std::string bad = Write("bad.txt", "20 80\n40 81\n30 82\n");
+    EXPECT_EQ(Run({"eq", "fit", bad, "--output", "2"}), 1);
+    EXPECT_NE(err.str().find("bad.txt: line 3: the frequencies do not rise"), std::string::npos) << err.str();
+    EXPECT_EQ(Run({"eq", "fit", room, "--output", "2", "--apply"}), 2) << "nowhere to apply";
 }
 
 }  // namespace
