@@ -1,6 +1,7 @@
 #include "model/ParameterOperations.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "model/BandRules.h"
@@ -14,7 +15,6 @@ constexpr bool kReplaceable = false;
 constexpr bool kAppended = true;
 constexpr int kThresholdOffset = 180;
 
-std::uint8_t Ch(int channel) { return static_cast<std::uint8_t>(channel); }
 std::uint8_t LowByte(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
 void RequireOutput(int channel) {
@@ -25,10 +25,34 @@ void RequireInput(int channel) {
 }
 }  // namespace
 
+// Marks one edit of the tuning: the hooks run around the outermost operation only, and not while
+// the controls are being filled.
+class ParameterOperations::EditScope {
+public:
+    explicit EditScope(ParameterOperations& ops) : ops_(ops), hooked_(ops.editDepth_++ == 0 && !ops.ControlsUpdating) {
+        if (hooked_ && ops_.onBeforeEdit) ops_.onBeforeEdit();
+    }
+    ~EditScope() {
+        --ops_.editDepth_;
+        // An edit broken off by an exception leaves no step.
+        if (hooked_ && ops_.onAfterEdit && std::uncaught_exceptions() == 0) ops_.onAfterEdit();
+    }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    ParameterOperations& ops_;
+    bool hooked_;
+};
+
 std::uint8_t ParameterOperations::Id() const { return sink_ ? sink_->CurrentDeviceId() : 0; }
 
 void ParameterOperations::Send(const Message& command, bool append) {
     if (sink_) sink_->SendCommand(command, append);
+}
+
+void ParameterOperations::Send(const ParameterCommand& command) {
+    if (!ControlsUpdating) Send(command.message, command.append);
 }
 
 template <typename Write>
@@ -37,46 +61,47 @@ void ParameterOperations::ForGroup(int channel, Write write) {
 }
 
 void ParameterOperations::SetGain(int channel, std::uint16_t code) {
+    EditScope edit(*this);
     ForGroup(channel, [&](int c) { unit_.record.SetGain(c, code); });
-    if (!ControlsUpdating) Send(GainCommand(Id(), Ch(channel), code), kReplaceable);
+    Send(GainParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetPolarity(int channel, std::uint16_t flag) {
+    EditScope edit(*this);
     ForGroup(channel, [&](int c) { unit_.record.SetPolarity(c, flag); });
-    if (!ControlsUpdating) Send(PolarityCommand(Id(), Ch(channel), flag), kReplaceable);
+    Send(PolarityParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetMute(int channel, bool on) {
+    EditScope edit(*this);
     ForGroup(channel, [&](int c) { unit_.record.SetMute(c, on); });
-    if (!ControlsUpdating) Send(MuteCommand(Id(), Ch(channel), on), kReplaceable);
+    Send(MuteParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetGate(int channel, const GateSettings& gate) {
+    EditScope edit(*this);
     RequireInput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetGate(c, gate); });
-    if (!ControlsUpdating)
-        Send(GateCommand(Id(), Ch(channel), gate.attack, gate.release, gate.hold, gate.threshold), kReplaceable);
+    Send(GateParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetComp(int channel, const CompSettings& comp) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetComp(c, comp); });
-    if (!ControlsUpdating)
-        Send(CompCommand(Id(), Ch(channel), comp.ratio, comp.knee, comp.attack, comp.release, comp.threshold),
-             kReplaceable);
+    Send(CompParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetBand(int channel, int band, const PeqBand& value, bool bypass) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetBand(c, band, value); });
     if (onCurvesChanged) onCurvesChanged(channel);
-    if (!ControlsUpdating)
-        Send(PeqCommand(Id(), Ch(channel), static_cast<std::uint8_t>(band), value.gain, value.freq, value.q, value.type,
-                        bypass),
-             kReplaceable);
+    Send(BandParameter(Id(), channel, band, value, bypass));
 }
 
 PeqBand ParameterOperations::EditBand(int channel, int band, PeqBand value, bool bypass, BandQ q) {
+    EditScope edit(*this);
     RequireOutput(channel);
     int oldType = unit_.record.Band(channel, band).type;
     int qIndex = q == BandQ::ByType ? BandQForType(oldType, value.type, value.q) : std::min<int>(value.q, MaxBandQ(value.type));
@@ -87,6 +112,7 @@ PeqBand ParameterOperations::EditBand(int channel, int band, PeqBand value, bool
 }
 
 void ParameterOperations::SetBandBypassBit(int channel, int band, bool on) {
+    EditScope edit(*this);
     RequireOutput(channel);
     auto bit = static_cast<std::uint16_t>(1u << band);
     ForGroup(channel, [&](int c) {
@@ -96,60 +122,66 @@ void ParameterOperations::SetBandBypassBit(int channel, int band, bool on) {
 }
 
 void ParameterOperations::ResetBand(int channel, int band, const PeqBand& value) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetBand(c, band, value); });
     SetBandBypassBit(channel, band, false);
     if (onCurvesChanged) onCurvesChanged(channel);
-    if (!ControlsUpdating)
-        Send(PeqCommand(Id(), Ch(channel), static_cast<std::uint8_t>(band), value.gain, value.freq, value.q, value.type,
-                        false),
-             kAppended);
+    if (!ControlsUpdating) Send(BandParameter(Id(), channel, band, value, false).message, kAppended);
 }
 
 void ParameterOperations::SetEqBypass(int channel, bool on) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetEqBypass(c, on); });
-    if (!ControlsUpdating) Send(PlainCommand(Id(), cmd::EqBypass, Ch(channel), on ? 1 : 0), kReplaceable);
+    Send(EqBypassParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetHighPass(int channel, std::uint16_t freq, std::uint8_t type) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetHighPass(c, freq, type); });
     if (onCurvesChanged) onCurvesChanged(channel);
-    if (!ControlsUpdating) Send(HighPassCommand(Id(), Ch(channel), freq, type), kReplaceable);
+    Send(HighPassParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetLowPass(int channel, std::uint16_t freq, std::uint8_t type) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetLowPass(c, freq, type); });
     if (onCurvesChanged) onCurvesChanged(channel);
-    if (!ControlsUpdating) Send(LowPassCommand(Id(), Ch(channel), freq, type), kReplaceable);
+    Send(LowPassParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetDelay(int channel, std::uint16_t code) {
+    EditScope edit(*this);
     RequireOutput(channel);
     ForGroup(channel, [&](int c) { unit_.record.SetDelay(c, code); });
-    if (!ControlsUpdating) Send(DelayCommand(Id(), Ch(channel), code), kReplaceable);
+    Send(DelayParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetMatrix(int channel, std::uint16_t mask) {
+    EditScope edit(*this);
     unit_.record.SetMatrixMask(channel, mask);
-    if (!ControlsUpdating) Send(MatrixCommand(Id(), Ch(channel), mask), kReplaceable);
+    Send(MatrixParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetSource(int channel, std::uint16_t value) {
+    EditScope edit(*this);
     unit_.record.SetSource(channel, value);
-    if (!ControlsUpdating) Send(PlainCommand(Id(), cmd::Source, Ch(channel), LowByte(value)), kReplaceable);
+    Send(SourceParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetLinkMask(int channel, std::uint16_t mask) {
+    EditScope edit(*this);
     unit_.record.SetLinkMask(channel, mask);
-    if (!ControlsUpdating) Send(PlainCommand(Id(), cmd::LinkMask, Ch(channel), LowByte(mask)), kAppended);
+    Send(LinkMaskParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetChannelName(int channel, std::span<const std::uint8_t, rec::kNameSize> name) {
+    EditScope edit(*this);
     std::copy(name.begin(), name.end(), unit_.record.Name(channel).begin());
-    if (!ControlsUpdating) Send(ChannelNameCommand(Id(), Ch(channel), unit_.record.Name(channel)), kAppended);
+    Send(ChannelNameParameter(unit_.record, Id(), channel));
 }
 
 void ParameterOperations::SetDelayUnit(std::uint16_t unit) {
@@ -164,6 +196,7 @@ void ParameterOperations::SetMemoryMode(std::uint16_t mode) {
 
 void ParameterOperations::SetCompField(int channel, CompField kind, int value) {
     if (ControlsUpdating) return;
+    EditScope edit(*this);
     CompSettings comp = unit_.record.Comp(channel);
     switch (kind) {
         case CompField::Threshold: comp.threshold = static_cast<std::uint16_t>(value + kThresholdOffset); break;
@@ -177,6 +210,7 @@ void ParameterOperations::SetCompField(int channel, CompField kind, int value) {
 
 void ParameterOperations::SetGateField(int channel, GateField kind, int value) {
     if (ControlsUpdating) return;
+    EditScope edit(*this);
     GateSettings gate = unit_.record.Gate(channel);
     switch (kind) {
         case GateField::Threshold: gate.threshold = static_cast<std::uint16_t>(value + kThresholdOffset); break;
@@ -188,44 +222,9 @@ void ParameterOperations::SetGateField(int channel, GateField kind, int value) {
 }
 
 void ParameterOperations::ApplyPresetImage(std::span<const std::uint8_t, rec::kImageSize> image) {
-    PresetRecord& r = unit_.record;
-    r.SetImage(image);  // the same bytes the steps below store field by field
-    const std::uint8_t id = Id();
-    Send(PresetNameCommand(id, r.PresetName()), kAppended);
-    for (int c = 0; c < kInputs; ++c) {
-        GateSettings g = r.Gate(c);
-        Send(ChannelNameCommand(id, Ch(c), r.Name(c)), kAppended);
-        Send(PlainCommand(id, cmd::Source, Ch(c), LowByte(r.Source(c))), kAppended);
-        Send(GateCommand(id, Ch(c), g.attack, g.release, g.hold, g.threshold), kAppended);
-        Send(GainCommand(id, Ch(c), r.Gain(c)), kAppended);
-        Send(PolarityCommand(id, Ch(c), r.Polarity(c)), kAppended);
-        Send(PlainCommand(id, cmd::LinkMask, Ch(c), LowByte(r.LinkMask(c))), kAppended);
-    }
-    for (int c = kInputs; c < kChannels; ++c) {
-        Crossover x = r.GetCrossover(c);
-        CompSettings comp = r.Comp(c);
-        Send(ChannelNameCommand(id, Ch(c), r.Name(c)), kAppended);
-        Send(MatrixCommand(id, Ch(c), r.MatrixMask(c)), kAppended);
-        Send(HighPassCommand(id, Ch(c), x.highPassFreq, x.highPassType), kAppended);
-        Send(LowPassCommand(id, Ch(c), x.lowPassFreq, x.lowPassType), kAppended);
-        Send(CompCommand(id, Ch(c), comp.ratio, comp.knee, comp.attack, comp.release, comp.threshold), kAppended);
-        Send(GainCommand(id, Ch(c), r.Gain(c)), kAppended);
-        Send(PolarityCommand(id, Ch(c), r.Polarity(c)), kAppended);
-        Send(DelayCommand(id, Ch(c), r.Delay(c)), kAppended);
-        Send(PlainCommand(id, cmd::LinkMask, Ch(c), LowByte(r.LinkMask(c))), kAppended);
-    }
-    for (int c = 0; c < kInputs; ++c) Send(MuteCommand(id, Ch(c), r.Mute(c)), kAppended);
-    for (int c = kInputs; c < kChannels; ++c) Send(MuteCommand(id, Ch(c), r.Mute(c)), kAppended);
-    for (int c = kInputs; c < kChannels; ++c) {
-        std::uint16_t bypass = r.PeqBypassMask(c);
-        for (int b = 0; b < kBands; ++b) {
-            PeqBand band = r.Band(c, b);
-            Send(PeqCommand(id, Ch(c), static_cast<std::uint8_t>(b), band.gain, band.freq, band.q, band.type,
-                            (bypass >> b) & 1),
-                 kAppended);
-            Send(PlainCommand(id, cmd::Poll), kAppended);
-        }
-    }
+    unit_.record.SetImage(image);
+    // A load sends every parameter appended, whatever mode the single edit uses.
+    for (const ParameterCommand& command : PresetImageCommands(unit_.record, Id())) Send(command.message, kAppended);
     for (int c = kInputs; c < kChannels; ++c)
         if (onCurvesChanged) onCurvesChanged(c);
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/CommandSink.h"
+#include "model/ParameterCommands.h"
 #include "model/UnitState.h"
 
 namespace korvade {
@@ -32,6 +33,12 @@ public:
     // Called with the output channel whose curves must be redrawn (bands, high-pass, low-pass),
     // whether or not a command is sent.
     std::function<void(int channel)> onCurvesChanged;
+
+    // Called before and after each edit of the tuning (every operation below but the unit settings
+    // SetDelayUnit and SetMemoryMode, and the load ApplyPresetImage); an operation that calls others
+    // counts once. Not called while ControlsUpdating is set.
+    std::function<void()> onBeforeEdit;
+    std::function<void()> onAfterEdit;
 
     void SetGain(int channel, std::uint16_t code);
     void SetPolarity(int channel, std::uint16_t flag);
@@ -77,13 +84,17 @@ public:
     static constexpr int kPresetImageCommands = 1 + 4 * 6 + 4 * 9 + 8 + 56;
 
 private:
+    class EditScope;
+
     void Send(const Message& command, bool append);
+    void Send(const ParameterCommand& command);
     std::uint8_t Id() const;
     template <typename Write>
     void ForGroup(int channel, Write write);
 
     UnitState& unit_;
     CommandSink* sink_ = nullptr;
+    int editDepth_ = 0;
 };
 
 }  // namespace korvade
