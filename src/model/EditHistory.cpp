@@ -100,27 +100,19 @@ void EditHistory::AfterEdit() {
     Notify();
 }
 
-bool EditHistory::Undo() {
-    if (undo_.empty()) return false;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    gestureStepOnTop_ = false;
-    joinable_ = false;
-    Restore(step.after, step.before);
-    redo_.push_back(std::move(step));
-    Notify();
-    if (onRecordRestored) onRecordRestored();
-    return true;
-}
+bool EditHistory::Undo() { return Move(undo_, redo_, &Step::before); }
 
-bool EditHistory::Redo() {
-    if (redo_.empty()) return false;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
+bool EditHistory::Redo() { return Move(redo_, undo_, &Step::after); }
+
+bool EditHistory::Move(std::deque<Step>& from, std::deque<Step>& to, PresetRecord Step::*side) {
+    if (from.empty()) return false;
+    Step step = std::move(from.back());
+    from.pop_back();
     gestureStepOnTop_ = false;
     joinable_ = false;
-    Restore(step.before, step.after);
-    undo_.push_back(std::move(step));
+    const PresetRecord& other = side == &Step::before ? step.after : step.before;
+    Restore(other, step.*side);
+    to.push_back(std::move(step));
     Notify();
     if (onRecordRestored) onRecordRestored();
     return true;

@@ -62,6 +62,8 @@ private:
     // Writes into the record the tuning bytes that differ between `from` and `to`, with their value
     // in `to`, and sends the commands that changed.
     void Restore(const PresetRecord& from, const PresetRecord& to);
+    // Takes the last step of `from` back to its `side` (before: undo, after: redo) and keeps it in `to`.
+    bool Move(std::deque<Step>& from, std::deque<Step>& to, PresetRecord Step::*side);
     void Notify();
 
     UnitState& unit_;
@@ -69,7 +71,7 @@ private:
     Clock now_;
     PresetRecord snapshot_;
     std::deque<Step> undo_;
-    std::vector<Step> redo_;
+    std::deque<Step> redo_;
     bool inGesture_ = false;
     bool gestureStepOnTop_ = false;  // the top step belongs to the open gesture
     bool joinable_ = false;          // the top step may take the next edit
