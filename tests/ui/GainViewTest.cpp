@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
+#include <algorithm>
 
 #include "EditorFixture.h"
 #include "procedures/UnitProcedures.h"
@@ -11,6 +14,7 @@
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/views/GainView.h"
 #include "ui/widgets/SegmentMeter.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/app/UiText.h"
 
@@ -81,6 +85,67 @@ TEST_F(GainViewTest, MetersMoveWithPinkNoiseAndResetOffLine) {
     window_->MetersReset();
     for (const char* name : {"pbLevelBackupInA", "pbLevelBackupInD", "pbLevelBackupOut3", "pbLimitBackupOut3"})
         EXPECT_EQ(Find<SegmentMeter>(name)->Position(), 0) << name;
+}
+
+// How many times the unit received exactly this frame.
+long Received(const VirtualUnit& unit, const std::string& frame) {
+    const auto& lines = unit.GetJournal().Lines();
+    return std::count(lines.begin(), lines.end(), frame);
+}
+
+TEST_F(GainViewTest, UndoAndRedoOfAGainEditSendTheOldAndTheNewCode) {
+    unit_->Record().SetGain(1, 250);  // InB at -3.0 dB
+    WaitForReadAll();
+    QAction* undo = window_->Menu().Action("Undo");
+    QAction* redo = window_->Menu().Action("Redo");
+    auto* slider = Find<QSlider>("isGainBackupInB");
+    ASSERT_TRUE(undo && redo && slider);
+    EXPECT_FALSE(undo->isEnabled()) << "the read of the unit is nothing to undo";
+    EXPECT_FALSE(redo->isEnabled());
+
+    const std::string edited = "10 02 00 01 04 34 01 4F 00 10 03 7E";  // code 79, -20.5 dB
+    const std::string before = "10 02 00 01 04 34 01 FA 00 10 03 CB";  // code 250
+    slider->setValue(-201);
+    ASSERT_TRUE(UnitReceived(edited));
+    EXPECT_TRUE(undo->isEnabled());
+
+    undo->trigger();
+    EXPECT_TRUE(UnitReceived(before)) << EditsSeen();
+    EXPECT_EQ(slider->value(), -30);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInB")->text(), "-3.0dB");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    Drain();
+    EXPECT_EQ(unit_->Record().Gain(1), 250);
+
+    redo->trigger();
+    EXPECT_TRUE(test::WaitUntil([&] { return Received(*unit_, edited) == 2; })) << EditsSeen();
+    EXPECT_EQ(slider->value(), -201);
+    EXPECT_EQ(Find<QLineEdit>("cvdGainBackupInB")->text(), "-20.5dB");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(Received(*unit_, before), 1);
+}
+
+TEST_F(GainViewTest, ControlZUndoesAndControlShiftZRedoes) {
+    WaitForReadAll();
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    auto* slider = Find<QSlider>("isGainBackupInC");
+    const int position = slider->value();
+    const std::uint16_t code = unit_->Record().Gain(2);
+    slider->setValue(-201);
+    Drain();
+    EXPECT_EQ(unit_->Record().Gain(2), 79);
+    QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(slider->value(), position);
+    Drain();
+    EXPECT_EQ(unit_->Record().Gain(2), code);
+    QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(slider->value(), -201);
+    Drain();
+    EXPECT_EQ(unit_->Record().Gain(2), 79);
 }
 
 }  // namespace

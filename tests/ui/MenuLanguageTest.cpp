@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <memory>
 
@@ -52,6 +53,9 @@ const MenuItemCase kMenuItems[] = {
     {"Download", "Download", true},
     {"FactoryDefault", "Factory Default", true},
     {"Exit", "Exit", true},
+    {"Edit", "Edit", true},
+    {"Undo", "Undo", true},
+    {"Redo", "Redo", true},
     {"Link", "Link", true},
     {"Copy", "Copy", true},
     {"Lock", "Lock", true},
@@ -121,6 +125,23 @@ TEST_F(MenuTest, ShownItemsAreEnabledAndServiceItemsHidden) {
     EXPECT_EQ(Item("Save")->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(Item("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(Item("About")->shortcut(), QKeySequence(Qt::Key_F1));
+    // Undo and Redo wait for an edit.
+    EXPECT_FALSE(Item("Undo")->isEnabled());
+    EXPECT_FALSE(Item("Redo")->isEnabled());
+    EXPECT_EQ(Item("Undo")->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(Item("Redo")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
+}
+
+TEST_F(MenuTest, TheEditMenuFollowsTheFileMenu) {
+    QStringList bar;
+    for (QAction* a : window->menuBar()->actions())
+        if (a->isVisible()) bar << a->objectName();
+    ASSERT_GE(bar.size(), 2);
+    EXPECT_EQ(bar[0], "File");
+    EXPECT_EQ(bar[1], "Edit");
+    QStringList items;
+    for (QAction* a : window->Menu().Menu("Edit")->actions()) items << a->objectName();
+    EXPECT_EQ(items.join(' '), "Undo Redo");
 }
 
 TEST_F(MenuTest, GermanRelabelsMenuLinkButtonAndPresetBar) {
@@ -129,6 +150,9 @@ TEST_F(MenuTest, GermanRelabelsMenuLinkButtonAndPresetBar) {
     EXPECT_EQ(Item("File")->text(), "Datei");
     EXPECT_EQ(Item("About")->text(), QString::fromUtf8("Über"));
     EXPECT_EQ(Item("ChooseConnection")->text(), "Verbindung...");
+    EXPECT_EQ(Item("Edit")->text(), "Bearbeiten");
+    EXPECT_EQ(Item("Undo")->text(), QString::fromUtf8("Rückgängig"));
+    EXPECT_EQ(Item("Redo")->text(), "Wiederholen");
     EXPECT_EQ(Item("LanguageSel")->text(), German("SID_LANGUAGE"));
     EXPECT_EQ(Text("rzbMenuLink"), "Offline");
     EXPECT_EQ(Text("lAddress"), "Adresse");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "ui/views/OutputResponses.h"
 #include "ui/widgets/PeqBandTable.h"
 #include "ui/app/UiText.h"
+#include "ui/mainwindow/MainMenu.h"
 
 namespace korvade {
 namespace {
@@ -343,6 +345,60 @@ TEST_F(OutputEqTest, TheGraphShowsTheResponseOfTheUnitsCodes) {
     Find<QRadioButton>("rbShowPhaseOut3")->click();
     Settle();
     expectSameCurves("in phase");
+}
+
+TEST_F(OutputEqTest, OneUndoTakesABandDragBackWhole) {
+    unit_->Record().SetBand(4, 1, PeqBand{150, 60, 30, 0});  // Out1 band 2: +3.0 dB
+    WaitForReadAll();
+    Open(1);
+    Settle();
+    Drain();
+    QAction* undo = window_->Menu().Action("Undo");
+    ASSERT_FALSE(undo->isEnabled());
+    std::size_t before = unit_->GetJournal().Lines().size();
+
+    QPoint from = MarkerAt(1, 1);
+    Mouse(1, QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 6; ++step) {
+        Mouse(1, QEvent::MouseMove, from + QPoint(12 * step, -4 * step));
+        Settle();
+        Drain();
+        clock_.Advance(1000);  // a slow drag: no pause splits it
+    }
+    Mouse(1, QEvent::MouseButtonRelease, from + QPoint(72, -24));
+    Settle();
+    Drain();
+    ASSERT_NE(unit_->Record().Band(4, 1), (PeqBand{150, 60, 30, 0})) << "the drag moved the band";
+    ASSERT_GT(CountCommand(unit_->GetJournal(), "33"), 0);
+
+    // A band table field with nothing typed into it leaves Ctrl+Z to the Edit menu; one being typed
+    // into keeps it for its text.
+    auto* field = Table(1)->findChild<QLineEdit*>(QStringLiteral("edFreq2"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->isReadOnly());
+    auto fieldTakesControlZ = [field] {
+        QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+        key.ignore();
+        QCoreApplication::sendEvent(field, &key);
+        return key.isAccepted();
+    };
+    EXPECT_FALSE(fieldTakesControlZ());
+    field->setModified(true);
+    EXPECT_TRUE(fieldTakesControlZ());
+    field->setModified(false);
+
+    undo->trigger();
+    // 10 02 | 00 01 | 0A 33 | Out1, band 2, gain 96 00, freq 3C 00, q 1E, peak, not bypassed | 10 03 | xor
+    EXPECT_TRUE(UnitReceived("10 02 00 01 0A 33 04 01 96 00 3C 00 1E 00 00 10 03 88")) << EditsSeen();
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(4, 1), (PeqBand{150, 60, 30, 0}));
+    EXPECT_NEAR(Table(1)->Gain(1), 3.0, 1e-9);
+    EXPECT_FALSE(undo->isEnabled()) << "the drag was one step";
+    std::size_t afterUndo = unit_->GetJournal().Lines().size();
+    undo->trigger();
+    Drain();
+    EXPECT_EQ(unit_->GetJournal().Lines().size(), afterUndo);
+    EXPECT_GT(afterUndo, before);
 }
 
 }  // namespace

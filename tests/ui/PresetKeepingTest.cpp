@@ -20,6 +20,7 @@
 #include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
+#include "procedures/PresetMemory.h"
 #include "protocol/CommandCodes.h"
 #include "ui/dialogs/InformationDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -469,6 +470,28 @@ TEST_F(PresetKeepingOffLineTest, OpenChangesTheEditorAndAStoreOnlyTheLists) {
     EXPECT_EQ(table->item(1, 1)->text(), QString(14, QLatin1Char(' ')));
     EXPECT_EQ(LabelText("lbPstName"), "Default Preset");  // the record and the bar are left as they were
     EXPECT_EQ(NameText(window_->Unit().record.PresetName()), "Default Preset");
+}
+
+TEST_F(PresetKeepingTest, ALoadOrARecallForgetsTheEdits) {
+    WaitForReadAll();
+    Session& session = window_->GetSession();
+    QAction* undo = window_->Menu().Action(QStringLiteral("Undo"));
+    const PresetRecord loaded = DefaultRecord();
+    PresetImage image{};
+    std::copy(loaded.Image().begin(), loaded.Image().end(), image.begin());
+    const std::pair<const char*, std::function<void()>> replacements[] = {
+        {"a preset file loaded", [&] { LoadPresetImage(session, image); }},
+        {"F00 recalled", [&] { RecallPreset(session, 0); }},
+    };
+    for (const auto& [what, replace] : replacements) {
+        SCOPED_TRACE(what);
+        session.Operations().SetDelay(5, 50);
+        session.Operations().SetGain(0, 10);
+        ASSERT_TRUE(undo->isEnabled());
+        replace();
+        ASSERT_TRUE(RunClockUntil([&] { return !undo->isEnabled() && session.Idle(); }));
+        EXPECT_FALSE(window_->Menu().Action(QStringLiteral("Redo"))->isEnabled());
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ui/views/OutputResponses.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/ChannelActions.h"
+#include "ui/mainwindow/EditActions.h"
 #include "ui/mainwindow/PresetActions.h"
 #include "ui/mainwindow/ServiceActions.h"
 #include "ui/app/ProductInfo.h"
@@ -185,6 +186,7 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
         if (!session_->LinkOnline()) interfaceLabel_->setText(text);
     });
     ConnectMenu();
+    edits_ = std::make_unique<EditActions>(*this, *session_, *menu_, [this] { FillPanelsFromRecord(); });
 
     deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(session_->CurrentDeviceId()));
     addressLabel_->setText(QStringLiteral("Disconnected"));
@@ -493,7 +495,11 @@ void MainWindow::FillPanelsFromRecord() {
     if (ViewPanel* shown = views_.value(currentPage_, nullptr)) shown->Shown();
 }
 
-void MainWindow::RecordReplaced() { FillPanelsFromRecord(); }
+void MainWindow::RecordReplaced() {
+    // A loaded, recalled or restored preset, or the unit read: the edits before it are not undone.
+    if (edits_) edits_->History().Clear();
+    FillPanelsFromRecord();
+}
 
 void MainWindow::ProgressChanged(const Progress& progress) { progressDialog_->ShowProgress(progress); }
 

@@ -34,6 +34,7 @@ class EqResetDialog;
 class ProgressDialog;
 class PresetActions;
 class ChannelActions;
+class EditActions;
 class ServiceActions;
 class ConnectionDialog;
 class EditorSettings;
@@ -121,6 +122,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     std::unique_ptr<PresetActions> presets_;
     std::unique_ptr<ChannelActions> channels_;
     std::unique_ptr<ServiceActions> service_;
+    std::unique_ptr<EditActions> edits_;  // goes before the session, whose operations it watches
     InformationDialog* informationDialog_;
     ProgressDialog* progressDialog_;
     ExitDialog* exitDialog_;
