@@ -25,25 +25,17 @@ void RequireInput(int channel) {
 }
 }  // namespace
 
-// Marks one edit of the tuning: the hooks run around the outermost operation only, and not while
-// the controls are being filled.
-class ParameterOperations::EditScope {
-public:
-    explicit EditScope(ParameterOperations& ops) : ops_(ops), hooked_(ops.editDepth_++ == 0 && !ops.ControlsUpdating) {
-        if (hooked_ && ops_.onBeforeEdit) ops_.onBeforeEdit();
-    }
-    ~EditScope() {
-        --ops_.editDepth_;
-        // An edit broken off by an exception leaves no step.
-        if (hooked_ && ops_.onAfterEdit && std::uncaught_exceptions() == 0) ops_.onAfterEdit();
-    }
-    EditScope(const EditScope&) = delete;
-    EditScope& operator=(const EditScope&) = delete;
+// The hooks run around the outermost scope only, and not while the controls are being filled.
+ParameterOperations::EditScope::EditScope(ParameterOperations& operations)
+    : ops_(operations), hooked_(operations.editDepth_++ == 0 && !operations.ControlsUpdating) {
+    if (hooked_ && ops_.onBeforeEdit) ops_.onBeforeEdit();
+}
 
-private:
-    ParameterOperations& ops_;
-    bool hooked_;
-};
+ParameterOperations::EditScope::~EditScope() {
+    --ops_.editDepth_;
+    // An edit broken off by an exception leaves no step.
+    if (hooked_ && ops_.onAfterEdit && std::uncaught_exceptions() == 0) ops_.onAfterEdit();
+}
 
 std::uint8_t ParameterOperations::Id() const { return sink_ ? sink_->CurrentDeviceId() : 0; }
 

@@ -40,6 +40,19 @@ public:
     std::function<void()> onBeforeEdit;
     std::function<void()> onAfterEdit;
 
+    // Makes the operations called during its lifetime one edit (a reset of every band).
+    class EditScope {
+    public:
+        explicit EditScope(ParameterOperations& operations);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+
+    private:
+        ParameterOperations& ops_;
+        bool hooked_;
+    };
+
     void SetGain(int channel, std::uint16_t code);
     void SetPolarity(int channel, std::uint16_t flag);
     void SetMute(int channel, bool on);
@@ -84,8 +97,6 @@ public:
     static constexpr int kPresetImageCommands = 1 + 4 * 6 + 4 * 9 + 8 + 56;
 
 private:
-    class EditScope;
-
     void Send(const Message& command, bool append);
     void Send(const ParameterCommand& command);
     std::uint8_t Id() const;

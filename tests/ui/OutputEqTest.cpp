@@ -197,6 +197,7 @@ TEST_F(OutputEqTest, ADragAcrossTheGraphNeverQueuesMoreThanOneBand) {
 
 TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
     unit_->Record().SetBand(5, 4, PeqBand{200, 30, 60, 2});
+    unit_->Record().SetBand(5, 1, PeqBand{90, 50, 20, 0});
     WaitForReadAll();
     Open(2);
     Find<QPushButton>("rzbEq5Out2")->click();
@@ -223,6 +224,14 @@ TEST_F(OutputEqTest, EqResetSendsTheDefaultsAndSelectsBandOne) {
     EXPECT_TRUE(UnitReceived("10 02 00 01 0A 33 05 04 78 00 C8 00 19 00 00 10 03 91")) << EditsSeen();
     EXPECT_EQ(Table(2)->CurrentRow(), 0);
     EXPECT_TRUE(Find<QPushButton>("rzbEq1Out2")->isChecked());
+
+    // One undo brings every band back.
+    QAction* undo = window_->Menu().Action(QStringLiteral("Undo"));
+    undo->trigger();
+    EXPECT_FALSE(undo->isEnabled());
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(5, 4), (PeqBand{200, 30, 60, 2}));
+    EXPECT_EQ(unit_->Record().Band(5, 1), (PeqBand{90, 50, 20, 0}));
 }
 
 TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {

@@ -396,6 +396,7 @@ void OutputEqPanel::FrequencyKey(int key, Qt::KeyboardModifiers) {
 // --- EQ reset and bypass ---
 
 void OutputEqPanel::ResetEq() {
+    ParameterOperations::EditScope edit(context_.operations);  // undone as one
     const PresetRecord defaults = DefaultRecord();
     peq_->SetCurrentRow(0);
     // The rows written here are sent by the reset itself, once each.
