@@ -15,7 +15,7 @@ namespace korvade {
 namespace {
 
 constexpr std::string_view kMenuComment = "//---------------------- Menu ------------------------";
-constexpr std::size_t kEnglishEntries = 144;
+constexpr std::size_t kEnglishEntries = 141;
 
 struct Entry {
     std::string_view key;
@@ -148,14 +148,14 @@ INSTANTIATE_TEST_SUITE_P(Languages, TableData, testing::Values("English", "Germa
 
 TEST(TableKeys, EnglishHasEveryEntryWithExitTwice) {
     const std::vector<std::string_view> keys = KeysOf(ReadEntries("English"));
-    ASSERT_EQ(keys.size(), kEnglishEntries);
+    EXPECT_EQ(keys.size(), kEnglishEntries);
     for (std::string_view key : keys) {
         EXPECT_EQ(std::count(keys.begin(), keys.end(), key), key == "SID_EXIT" ? 2 : 1) << key;
     }
+    ASSERT_GE(keys.size(), 7u);
     EXPECT_EQ(keys.front(), "SID_FILE");
     EXPECT_EQ(keys[6], "SID_EXIT");
-    EXPECT_EQ(keys[140], "SID_FACTORY_DEFAULT");  // the last message
-    EXPECT_EQ(keys.back(), "SID_REDO");          // the Edit menu follows the messages
+    EXPECT_EQ(keys.back(), "SID_FACTORY_DEFAULT");
 }
 
 TEST(TableKeys, GermanHasTheEnglishKeysInOrderWithoutTraditionalChinese) {

@@ -26,9 +26,10 @@ MainMenu::MainMenu(QMenuBar* bar) {
     AddSeparator(file, "SeparatorBeforeExit", kShown);
     AddItem(file, "Exit", "SID_EXIT", kShown);
 
-    QMenu* edit = AddMenu(bar, "Edit", "SID_EDIT", kShown);
-    AddItem(edit, "Undo", "SID_UNDO", kShown);
-    AddItem(edit, "Redo", "SID_REDO", kShown);
+    QMenu* edit = AddMenu(bar, "Edit", nullptr, kShown);
+    ownCaptions_.insert(QStringLiteral("Edit"), {"Edit", "Bearbeiten"});
+    AddOwnItem(edit, "Undo", "Undo", "Rückgängig");
+    AddOwnItem(edit, "Redo", "Redo", "Wiederholen");
 
     AddBarItem(bar, "Link", "SID_LINK", kShown);
     AddBarItem(bar, "Copy", "SID_COPY", kShown);
