@@ -79,37 +79,10 @@ struct EqOptions {
 };
 
 
-// "PK 63.50 Hz -5.20 dB Q 4.000" as the file asked.
-std::string Asked(const TextFilter& f) {
-    std::string text = FilterTypeWord(f) + " " + Fixed(f.frequencyHz, 2) + " Hz";
-    if (f.kind == TextFilterKind::Peak || f.kind == TextFilterKind::LowShelf || f.kind == TextFilterKind::HighShelf)
-        text += " " + SignedFixed(f.gainDb, 2) + " dB";
-    if (f.q) text += " Q " + Fixed(*f.q, 3);
-    if (f.slopeDb) text += " slope " + Fixed(*f.slopeDb, 1) + " dB";
-    return text;
-}
-
-// "Peak 63.5Hz -5.2dB Q 4.10" as the unit will hold it.
-std::string Held(const PeqBand& band) {
-    std::string text = std::string(EqTypeName(band.type)) + " " + FormatFrequencyPlain(FreqFromIndex(band.freq));
-    if (band.type <= static_cast<int>(EqType::HighShelf)) text += " " + FormatEqGain(band.gain);
-    return text + " Q " + QIndexText(band.q);
-}
-
-// Writes the mapped bands into the output (its link group follows); the bands after them become
-// flat, so that the output's EQ is the file's.
-void ApplyBands(ParameterOperations& operations, const PresetRecord& record, int channel,
-                const response::FilterMapping& mapping) {
-    for (int b = 0; b < kBands; ++b) {
-        PeqBand band = record.Band(channel, b);
-        if (static_cast<std::size_t>(b) < mapping.bands.size()) {
-            band = mapping.bands[static_cast<std::size_t>(b)].band;
-        } else {
-            band.type = static_cast<std::uint8_t>(EqType::Peak);
-            band.gain = kEqGainZeroCode;
-        }
-        operations.EditBand(channel, b, band, false, ParameterOperations::BandQ::AsGiven);
-    }
+std::vector<PeqBand> BandsOf(const response::FilterMapping& mapping) {
+    std::vector<PeqBand> bands;
+    for (const response::MappedFilter& m : mapping.bands) bands.push_back(m.band);
+    return bands;
 }
 
 void Guarded(std::ostream& err, CommandResult& result, const std::function<int()>& body) {
@@ -164,10 +137,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             // goes to standard output.
             std::ostream& report = o->output == "-" ? err : out;
             int b = 0;
-            for (const response::MappedFilter& m : mapping.bands) {
-                report << "line " << m.asked.line << ": " << Asked(m.asked) << " -> band " << ++b << ": " << Held(m.band)
-                       << " (" << Fixed(m.worstDeviationDb, 2) << " dB off at most)\n";
-            }
+            for (const response::MappedFilter& m : mapping.bands) report << response::MappingLine(m, ++b) << "\n";
             if (content.filters.size() > mapping.bands.size())
                 report << "left out: " << content.filters.size() - mapping.bands.size() << " filter(s) after the seventh\n";
             if (content.preampDb)
@@ -175,7 +145,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             for (const std::string& line : content.notTaken) report << "not taken: " << line << "\n";
             if (o->unit) {
                 return WithUnit(*unit, err, [&](DeviceConnection& c) {
-                    ApplyBands(c.session().Operations(), c.unit().record, channel, mapping);
+                    c.session().Operations().SetOutputBands(channel, BandsOf(mapping));
                     c.WaitIdle();
                     return kExitOk;
                 });
@@ -184,7 +154,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             state.record = DefaultRecord();
             state.record.SetImage(ReadPresetInput(o->prs, in));
             ParameterOperations operations(state);
-            ApplyBands(operations, state.record, channel, mapping);
+            operations.SetOutputBands(channel, BandsOf(mapping));
             WriteOutput(o->output, PresetFileBytes(state.record), out);
             return kExitOk;
         });
@@ -302,23 +272,18 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
                     return;
                 }
                 for (std::size_t b = 0; b < fitted.bands.size(); ++b)
-                    to << "band " << b + 1 << ": " << Held(fitted.bands[b]) << "\n";
+                    to << "band " << b + 1 << ": " << response::BandText(fitted.bands[b]) << "\n";
                 to << "RMS difference " << Fixed(fitted.rmsBeforeDb, 2) << " dB -> " << Fixed(fitted.rmsAfterDb, 2)
                    << " dB, largest " << Fixed(fitted.worstBeforeDb, 2) << " dB -> " << Fixed(fitted.worstAfterDb, 2)
                    << " dB (" << fitted.points << " points, " << Fixed(lowHz, 0) << "-" << Fixed(highHz, 0)
                    << " Hz)\n";
-            };
-            auto applyMapping = [&](const response::FitResult& fitted) {
-                response::FilterMapping mapping;
-                for (const PeqBand& band : fitted.bands) mapping.bands.push_back({TextFilter{}, band, 0.0});
-                return mapping;
             };
             if (f->unit) {
                 return WithUnit(*unit, err, [&](DeviceConnection& c) {
                     const response::FitResult fitted = fitOn(c.unit().record, true);
                     report(fitted, out);
                     if (f->apply) {
-                        ApplyBands(c.session().Operations(), c.unit().record, channel, applyMapping(fitted));
+                        c.session().Operations().SetOutputBands(channel, fitted.bands);
                         c.WaitIdle();
                     }
                     return kExitOk;
@@ -336,7 +301,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             report(fitted, f->output == "-" ? err : out);
             if (f->apply) {
                 ParameterOperations operations(state);
-                ApplyBands(operations, state.record, channel, applyMapping(fitted));
+                operations.SetOutputBands(channel, fitted.bands);
                 WriteOutput(f->output, PresetFileBytes(state.record), out);
             }
             return kExitOk;

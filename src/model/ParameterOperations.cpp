@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "model/BandRules.h"
+#include "model/FrequencyScales.h"
 #include "model/LinkGroup.h"
 #include "protocol/Commands.h"
 
@@ -101,6 +102,22 @@ PeqBand ParameterOperations::EditBand(int channel, int band, PeqBand value, bool
     SetBandBypassBit(channel, band, bypass);
     SetBand(channel, band, value, bypass);
     return value;
+}
+
+void ParameterOperations::SetOutputBands(int channel, std::span<const PeqBand> bands) {
+    EditScope edit(*this);
+    RequireOutput(channel);
+    if (bands.size() > static_cast<std::size_t>(kBands)) throw std::out_of_range("an output has seven bands");
+    for (int b = 0; b < kBands; ++b) {
+        PeqBand band = unit_.record.Band(channel, b);
+        if (static_cast<std::size_t>(b) < bands.size()) {
+            band = bands[static_cast<std::size_t>(b)];
+        } else {
+            band.type = 0;
+            band.gain = kEqGainZeroCode;
+        }
+        EditBand(channel, b, band, false, BandQ::AsGiven);
+    }
 }
 
 void ParameterOperations::SetBandBypassBit(int channel, int band, bool on) {

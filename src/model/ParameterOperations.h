@@ -66,6 +66,9 @@ public:
     // One edit of a band, as every front end makes it: the Q rule, the band and its bypass bit into
     // the whole group, and the band's command. Returns the band as set.
     PeqBand EditBand(int channel, int band, PeqBand value, bool bypass, BandQ q = BandQ::ByType);
+    // An output's whole EQ as one edit: `bands` into its first bands (none bypassed, Q as given), the
+    // bands after them flat (a 0 dB peak that keeps its frequency and Q). At most seven bands.
+    void SetOutputBands(int channel, std::span<const PeqBand> bands);
     // The band's bit of the PEQ bypass mask, for every output of the group; nothing is sent (the
     // bit travels with the band's next SetBand).
     void SetBandBypassBit(int channel, int band, bool on);

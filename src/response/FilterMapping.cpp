@@ -8,6 +8,7 @@
 
 #include "model/BandRules.h"
 #include "model/FrequencyScales.h"
+#include "model/NumberText.h"
 #include "response/FilterSection.h"
 #include "response/FrequencyGrid.h"
 #include "response/Plot.h"
@@ -258,6 +259,23 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
         mapping.bands.push_back(*mapped);
     }
     return mapping;
+}
+
+std::string BandText(const PeqBand& band) {
+    std::string text = std::string(EqTypeName(band.type)) + " " + FormatFrequencyPlain(FreqFromIndex(band.freq));
+    if (HasGain(band.type)) text += " " + FormatEqGain(band.gain);
+    return text + " Q " + QIndexText(band.q);
+}
+
+std::string MappingLine(const MappedFilter& m, int bandNumber) {
+    const TextFilter& f = m.asked;
+    std::string asked = FilterTypeWord(f) + " " + Fixed(f.frequencyHz, 2) + " Hz";
+    if (f.kind == TextFilterKind::Peak || f.kind == TextFilterKind::LowShelf || f.kind == TextFilterKind::HighShelf)
+        asked += " " + SignedFixed(f.gainDb, 2) + " dB";
+    if (f.q) asked += " Q " + Fixed(*f.q, 3);
+    if (f.slopeDb) asked += " slope " + Fixed(*f.slopeDb, 1) + " dB";
+    return "line " + std::to_string(f.line) + ": " + asked + " -> band " + std::to_string(bandNumber) + ": " +
+           BandText(m.band) + " (" + Fixed(m.worstDeviationDb, 2) + " dB off at most)";
 }
 
 std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std::uint16_t bypassMask) {

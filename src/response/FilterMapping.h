@@ -48,6 +48,12 @@ std::optional<MappedFilter> MapFilter(const TextFilter& filter);
 // rest left out).
 FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven = false);
 
+// One line of an import report: "line 7: PK 41.30 Hz -7.80 dB Q 5.120 -> band 1: Peak 41.2Hz -7.8dB
+// Q 8.00 (0.09 dB off at most)": what the file asked, what the unit holds, how far the two lie apart.
+std::string MappingLine(const MappedFilter& mapped, int bandNumber);
+// A band as the unit holds it: "Peak 41.2Hz -7.8dB Q 8.00".
+std::string BandText(const PeqBand& band);
+
 // An output's bands as the filters of a file: bypassed bands and flat peaks are left out; the
 // values are the physical ones of the codes.
 std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std::uint16_t bypassMask);
