@@ -27,6 +27,12 @@
 #include "ui/widgets/PeqBandTable.h"
 #include "ui/app/UiText.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "common/ScratchDir.h"
+#include "ui/dialogs/EqImportDialog.h"
+#include "ui/mainwindow/EqFileActions.h"
+#include <QPlainTextEdit>
+#include <fstream>
+#include <iterator>
 
 namespace korvade {
 namespace {
@@ -408,6 +414,73 @@ TEST_F(OutputEqTest, OneUndoTakesABandDragBackWhole) {
     Drain();
     EXPECT_EQ(unit_->GetJournal().Lines().size(), afterUndo);
     EXPECT_GT(afterUndo, before);
+}
+
+// A REW file imported into Out2: the report first, then on Apply the bands reach the unit, the
+// graph draws the unit's new codes, and one Undo brings the old bands back.
+TEST_F(OutputEqTest, ImportingARewFileSendsTheBandsAndRedrawsTheCurve) {
+    constexpr int kOut2 = 5;
+    WaitForReadAll();
+    Open(2);
+    Settle();
+    const PeqBand before = unit_->Record().Band(kOut2, 0);
+    test::ScratchDir dir;
+    const std::string rew = dir.Write("room.txt",
+                                      "Filter Settings file\n\nRoom EQ V5.31\n\n"
+                                      "Filter  1: ON  PK  Fc  200.0 Hz  Gain  -6.0 dB  Q  3.000\n"
+                                      "Filter  2: ON  LS  Fc   80.0 Hz  Gain   4.0 dB\n");
+    window_->EqFiles().ImportFile(kOut2, QString::fromStdString(rew));
+    auto* report = window_->findChild<EqImportDialog*>(QStringLiteral("fmEqImport"));
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_TRUE(report->Report().contains(QStringLiteral("-> band 1: Peak "))) << report->Report().toStdString();
+    EXPECT_TRUE(report->Report().contains(QStringLiteral("bands 3 to 7 become flat")));
+    EXPECT_EQ(unit_->Record().Band(kOut2, 0), before) << "nothing before Apply";
+
+    report->findChild<QPushButton*>(QStringLiteral("btnApplyEq"))->click();
+    // Band 1 of Out2 (channel 05) at -6.0 dB (code 3C), as a peak.
+    auto& lines = unit_->GetJournal().Lines();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.starts_with("10 02 00 01 0A 33 05 00 3C 00 "); });
+    })) << EditsSeen();
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(kOut2, 0).gain, 60);
+    EXPECT_EQ(unit_->Record().Band(kOut2, 1).type, 1);
+    Settle();
+    response::Plot reference;
+    response::RecomputeOutput(reference, response::OutputFiltersOf(unit_->Record(), kOut2));
+    std::vector<double> drawn = Graph(2)->CurveValues(OutputResponses::kTotalCurve);
+    ASSERT_EQ(drawn.size(), reference.total().response().size());
+    for (std::size_t i = 0; i < drawn.size(); i += 64)
+        EXPECT_NEAR(drawn[i], reference.total().response()[i], 1e-4) << "point " << i;
+
+    // Written out again, the bands are the file's two filters.
+    const std::string out = dir.Path("out2.txt");
+    ASSERT_TRUE(window_->EqFiles().ExportFile(kOut2, QString::fromStdString(out), FilterTextFormat::Apo));
+    std::ifstream file(out);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const FilterTextContent written = ReadFilterText(text);
+    ASSERT_EQ(written.filters.size(), 2u);
+    EXPECT_NEAR(written.filters[0].gainDb, -6.0, 1e-9);
+
+    window_->Menu().Action(QStringLiteral("Undo"))->trigger();
+    Drain();
+    EXPECT_EQ(unit_->Record().Band(kOut2, 0), before) << "one step undoes the whole import";
+}
+
+TEST_F(OutputEqTest, AFileNoBandHoldsIsReportedAndChangesNothing) {
+    WaitForReadAll();
+    test::ScratchDir dir;
+    const std::string apo = dir.Write("notch.txt", "Filter 1: ON NO Fc 50 Hz Q 10\n");
+    const std::size_t framesBefore = test::Edits(unit_->GetJournal()).size();
+    window_->EqFiles().ImportFile(5, QString::fromStdString(apo));
+    auto* report = window_->findChild<EqImportDialog*>(QStringLiteral("fmEqImport"));
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_EQ(report->Report(), "line 1: no band of the unit is a NO filter");
+    EXPECT_FALSE(report->findChild<QPushButton*>(QStringLiteral("btnApplyEq"))->isVisible());
+    report->reject();
+    EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), framesBefore);
 }
 
 }  // namespace

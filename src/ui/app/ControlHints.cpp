@@ -88,7 +88,11 @@ struct ActionRole {
     const char* german;
 };
 
-const std::array<ActionRole, 22> kActionRoles{{
+const std::array<ActionRole, 24> kActionRoles{{
+    {"vrbEqImport", "Set the bands of %1 from a REW or Equalizer APO file (a report comes first)",
+     "Bänder von %1 aus einer REW- oder Equalizer-APO-Datei setzen (mit Bericht vorab)"},
+    {"vrbEqExport", "Write the bands of %1 as a REW or Equalizer APO file",
+     "Bänder von %1 als REW- oder Equalizer-APO-Datei schreiben"},
     {"rzbMute", "Mute %1 on or off", "%1 stumm schalten oder wieder freigeben"},
     {"rzbMuteBackup", "Mute %1 on or off", "%1 stumm schalten oder wieder freigeben"},
     {"rzbPhase", "Polarity of %1: normal or inverted", "Polarität von %1: normal oder invertiert"},

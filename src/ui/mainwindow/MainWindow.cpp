@@ -40,6 +40,7 @@
 #include "ui/dialogs/ConnectionDialog.h"
 #include "ui/app/EditorSettings.h"
 #include "ui/app/ControlHints.h"
+#include "ui/mainwindow/EqFileActions.h"
 #include "ui/dialogs/EqResetDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/app/UiText.h"
@@ -109,7 +110,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
             if (QAbstractButton* button = viewButtons_->button(code)) button->click();
         },
         [this] { return std::max(0, height() - kDesignHeight); },
-        [this](std::function<void()> reset) { eqResetDialog_->Ask(std::move(reset)); }});
+        [this](std::function<void()> reset) { eqResetDialog_->Ask(std::move(reset)); },
+        [this](int channel) { eqFiles_->AskImport(channel); }, [this](int channel) { eqFiles_->AskExport(channel); }});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("plContent"));
     auto* layout = new QVBoxLayout(content);
@@ -164,6 +166,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
             [this](int channel, const QString& text) { channels_->AskName(channel, text); });
     service_ = std::make_unique<ServiceActions>(*this, *session_, *link_, *menu_, options);
     connect(scanDialog_, &ScanDialog::AddressSetupRequested, this, [this] { service_->ShowNetworkSetup(scanDialog_); });
+    eqFiles_ = std::make_unique<EqFileActions>(*this, unit_, session_->Operations(), *informationDialog_);
+    eqFiles_->onBandsChanged = [this] { FillPanelsFromRecord(); };
     connectionDialog_ = new ConnectionDialog(this);
     connect(scanDialog_, &ScanDialog::ConnectionWindowRequested, this, [this] {
         // The scan dialog stays on top: it steps aside while the choice is made.

@@ -37,6 +37,7 @@ class ChannelActions;
 class EditActions;
 class ServiceActions;
 class ConnectionDialog;
+class EqFileActions;
 class EditorSettings;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
@@ -71,6 +72,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     // The connection window, filled with the place the editor looks for its unit.
     void ShowConnectionWindow();
     ConnectionDialog& Connection() { return *connectionDialog_; }
+    EqFileActions& EqFiles() { return *eqFiles_; }
 
     // Shows the whole record in every control; nothing is sent while doing so.
     void FillPanelsFromRecord();
@@ -122,6 +124,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     std::unique_ptr<PresetActions> presets_;
     std::unique_ptr<ChannelActions> channels_;
     std::unique_ptr<ServiceActions> service_;
+    std::unique_ptr<EqFileActions> eqFiles_;
     std::unique_ptr<EditActions> edits_;  // goes before the session, whose operations it watches
     InformationDialog* informationDialog_;
     ProgressDialog* progressDialog_;

@@ -26,6 +26,9 @@ struct PanelContext {
     std::function<int()> extraHeight;
     // Asks before an output's EQ is reset; runs `reset` on OK.
     std::function<void(std::function<void()> reset)> confirmEqReset;
+    // An output's EQ from or into a measurement program's file (the output page's buttons).
+    std::function<void(int channel)> importEq;
+    std::function<void(int channel)> exportEq;
 };
 
 // One view of the main window: the content of its graph group and parameter group. The main window

@@ -182,7 +182,9 @@ void OutputEqPanel::BuildGraphButtons() {
     showAll_->setCheckable(true);
     reset_ = Tagged(new QPushButton, "vrbEqReset", channel);
     bypass_ = Tagged(new QPushButton, "vrbEqBypass", channel);
-    for (QPushButton* button : {bypass_, reset_, showAll_}) {
+    import_ = Tagged(new QPushButton, "vrbEqImport", channel);
+    export_ = Tagged(new QPushButton, "vrbEqExport", channel);
+    for (QPushButton* button : {bypass_, reset_, showAll_, import_, export_}) {
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
     }
@@ -198,6 +200,12 @@ void OutputEqPanel::BuildGraphButtons() {
         }
     });
     connect(bypass_, &QPushButton::clicked, this, [this] { ToggleEqBypass(); });
+    connect(import_, &QPushButton::clicked, this, [this] {
+        if (context_.importEq) context_.importEq(Channel());
+    });
+    connect(export_, &QPushButton::clicked, this, [this] {
+        if (context_.exportEq) context_.exportEq(Channel());
+    });
 }
 
 void OutputEqPanel::ApplyLanguage() {
@@ -209,6 +217,8 @@ void OutputEqPanel::ApplyLanguage() {
     showAll_->setText(Text("SID_SHOW_ALL_EQ"));
     reset_->setText(Text("SID_RESET_EQ"));
     bypass_->setText(Text("SID_BYPASS_EQ"));
+    import_->setText(OwnText("Import EQ...", "EQ importieren..."));
+    export_->setText(OwnText("Export EQ...", "EQ exportieren..."));
     for (int type = 0; type < PeqBandTable::kTypeCount; ++type)
         peq_->SetEqTypeString(Text("SID_EQ_TYPE" + std::to_string(type)), type);
     peq_->SetBypassString(Text("SID_EQ_BYPASS"));

@@ -114,6 +114,8 @@ class OutputEqPanel : public QObject {
     QPushButton* showAll_ = nullptr;
     QPushButton* reset_ = nullptr;
     QPushButton* bypass_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QPushButton* export_ = nullptr;
     QTimer* curveTimer_ = nullptr;
     QTimer* dragCurveTimer_ = nullptr;
 
