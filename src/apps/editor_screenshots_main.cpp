@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -27,6 +28,8 @@
 #include "sim/PtyUnit.h"
 
 #include "ui/dialogs/ConnectionDialog.h"
+#include "ui/dialogs/EqImportDialog.h"
+#include "ui/mainwindow/EqFileActions.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/widgets/ResponseGraph.h"
@@ -211,6 +214,24 @@ int main(int argc, char** argv) {
         QString file = out.filePath(QLatin1String(name));
         if (!window.grab().save(file)) return 1;
         std::printf("%s\n", qPrintable(file));
+    }
+    // The report of an EQ file import, on Out2.
+    {
+        const QString rewFile = out.filePath(QStringLiteral("eq-import-example.txt"));
+        QFile file(rewFile);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        file.write("Filter Settings file\n\nRoom EQ V5.31\n\nEqualiser: Generic\n"
+                   "Filter  1: ON  PK       Fc   41.30 Hz  Gain  -7.80 dB  Q  5.120\n"
+                   "Filter  2: ON  PK       Fc   87.40 Hz  Gain  -4.30 dB  Q  8.310\n"
+                   "Filter  3: ON  LS       Fc  105.00 Hz  Gain   3.50 dB\n"
+                   "Filter  4: ON  HS 12dB  Fc 9500.00 Hz  Gain  -1.60 dB\n");
+        file.close();
+        window.ShowView(5);
+        window.EqFiles().ImportFile(5, rewFile);
+        Settle(200);
+        if (!Save(&window.EqFiles().Report(), out, QStringLiteral("eq-import-en.png"))) return 1;
+        window.EqFiles().Report().reject();
+        QFile::remove(rewFile);
     }
     // The windows that keep a tuning.
     for (const char* language : {"English", "German"}) {

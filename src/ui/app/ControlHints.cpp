@@ -88,11 +88,10 @@ struct ActionRole {
     const char* german;
 };
 
-const std::array<ActionRole, 24> kActionRoles{{
-    {"vrbEqImport", "Set the bands of %1 from a REW or Equalizer APO file (a report comes first)",
-     "Bänder von %1 aus einer REW- oder Equalizer-APO-Datei setzen (mit Bericht vorab)"},
-    {"vrbEqExport", "Write the bands of %1 as a REW or Equalizer APO file",
-     "Bänder von %1 als REW- oder Equalizer-APO-Datei schreiben"},
+const std::array<ActionRole, 23> kActionRoles{{
+    {"vrbEqFile",
+     "The bands of %1 from or to a REW or Equalizer APO file (an import shows its report before anything is set)",
+     "Bänder von %1 aus oder in eine REW- oder Equalizer-APO-Datei (ein Import zeigt vorher seinen Bericht)"},
     {"rzbMute", "Mute %1 on or off", "%1 stumm schalten oder wieder freigeben"},
     {"rzbMuteBackup", "Mute %1 on or off", "%1 stumm schalten oder wieder freigeben"},
     {"rzbPhase", "Polarity of %1: normal or inverted", "Polarität von %1: normal oder invertiert"},

@@ -22,7 +22,7 @@ EqImportDialog::EqImportDialog(QWidget* parent)
     report_->setReadOnly(true);
     report_->setLineWrapMode(QPlainTextEdit::NoWrap);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    report_->setMinimumSize(720, 180);
+    report_->setMinimumSize(880, 180);
     apply_->setObjectName(QStringLiteral("btnApplyEq"));
     cancel_->setObjectName(QStringLiteral("btnCancel"));
     apply_->setDefault(true);

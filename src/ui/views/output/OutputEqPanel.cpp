@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -182,9 +183,15 @@ void OutputEqPanel::BuildGraphButtons() {
     showAll_->setCheckable(true);
     reset_ = Tagged(new QPushButton, "vrbEqReset", channel);
     bypass_ = Tagged(new QPushButton, "vrbEqBypass", channel);
-    import_ = Tagged(new QPushButton, "vrbEqImport", channel);
-    export_ = Tagged(new QPushButton, "vrbEqExport", channel);
-    for (QPushButton* button : {bypass_, reset_, showAll_, import_, export_}) {
+    // One button with a menu: the row beside the graph has room for no more.
+    file_ = Tagged(new QPushButton, "vrbEqFile", channel);
+    auto* fileMenu = new QMenu(file_);
+    import_ = fileMenu->addAction(QString());
+    import_->setObjectName(QStringLiteral("actEqImport") + ChannelSuffix(channel));
+    export_ = fileMenu->addAction(QString());
+    export_->setObjectName(QStringLiteral("actEqExport") + ChannelSuffix(channel));
+    file_->setMenu(fileMenu);
+    for (QPushButton* button : {bypass_, reset_, showAll_, file_}) {
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
     }
@@ -200,10 +207,10 @@ void OutputEqPanel::BuildGraphButtons() {
         }
     });
     connect(bypass_, &QPushButton::clicked, this, [this] { ToggleEqBypass(); });
-    connect(import_, &QPushButton::clicked, this, [this] {
+    connect(import_, &QAction::triggered, this, [this] {
         if (context_.importEq) context_.importEq(Channel());
     });
-    connect(export_, &QPushButton::clicked, this, [this] {
+    connect(export_, &QAction::triggered, this, [this] {
         if (context_.exportEq) context_.exportEq(Channel());
     });
 }
@@ -217,8 +224,9 @@ void OutputEqPanel::ApplyLanguage() {
     showAll_->setText(Text("SID_SHOW_ALL_EQ"));
     reset_->setText(Text("SID_RESET_EQ"));
     bypass_->setText(Text("SID_BYPASS_EQ"));
-    import_->setText(OwnText("Import EQ...", "EQ importieren..."));
-    export_->setText(OwnText("Export EQ...", "EQ exportieren..."));
+    file_->setText(OwnText("EQ File", "EQ-Datei"));
+    import_->setText(OwnText("Import EQ (REW, Equalizer APO)...", "EQ importieren (REW, Equalizer APO)..."));
+    export_->setText(OwnText("Export EQ (REW, Equalizer APO)...", "EQ exportieren (REW, Equalizer APO)..."));
     for (int type = 0; type < PeqBandTable::kTypeCount; ++type)
         peq_->SetEqTypeString(Text("SID_EQ_TYPE" + std::to_string(type)), type);
     peq_->SetBypassString(Text("SID_EQ_BYPASS"));

@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -114,8 +115,9 @@ class OutputEqPanel : public QObject {
     QPushButton* showAll_ = nullptr;
     QPushButton* reset_ = nullptr;
     QPushButton* bypass_ = nullptr;
-    QPushButton* import_ = nullptr;
-    QPushButton* export_ = nullptr;
+    QPushButton* file_ = nullptr;
+    QAction* import_ = nullptr;
+    QAction* export_ = nullptr;
     QTimer* curveTimer_ = nullptr;
     QTimer* dragCurveTimer_ = nullptr;
 
