@@ -186,8 +186,10 @@ FilterTextContent ReadFilterText(std::string_view text) {
             std::optional<double> gain = words.empty() ? std::nullopt : Number(words[0]);
             const bool unitOk = words.size() == 1 || (words.size() == 2 && Lower(words[1]) == "db");
             if (!gain || !unitOk) throw FilterTextError(line, "Preamp needs a gain in dB");
-            if (std::abs(*gain) > 60.0) throw FilterTextError(line, "a gain lies within ±60 dB");
-            content.preampDb = content.preampDb.value_or(0.0) + *gain;
+            const double total = content.preampDb.value_or(0.0) + *gain;
+            if (std::abs(*gain) > 60.0 || std::abs(total) > 60.0)
+                throw FilterTextError(line, "a gain (and the preamp gains together) lies within ±60 dB");
+            content.preampDb = total;
         } else if (std::find(kOtherCommands.begin(), kOtherCommands.end(), command) != kOtherCommands.end()) {
             content.notTaken.push_back("line " + std::to_string(line) + ": " + std::string(row));
         }

@@ -118,6 +118,16 @@ TEST(FilterTextTest, RefusesAnUnreadableLineByItsNumber) {
     }
 }
 
+TEST(FilterTextTest, PreampsThatAddUpBeyondSixtyDecibelsAreRefused) {
+    try {
+        ReadFilterText("Preamp: -60 dB\nPreamp: -13 dB\n");
+        ADD_FAILURE() << "taken";
+    } catch (const FilterTextError& e) {
+        EXPECT_EQ(e.Line(), 2);
+    }
+    EXPECT_DOUBLE_EQ(*ReadFilterText("Preamp: -30 dB\nPreamp: -30 dB\n").preampDb, -60.0);
+}
+
 TEST(FilterTextTest, WrittenFiltersReadBackInBothFormats) {
     const std::vector<TextFilter> filters = {
         {0, Kind::Peak, 63.25, -5.5, 4.3, std::nullopt},     {0, Kind::LowShelf, 105.0, 6.0, 0.7071, std::nullopt},
