@@ -2,6 +2,8 @@
 // phase (arg 1) mode.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "TypicalOutput.h"
 #include "response/Crossover.h"
 
@@ -68,15 +70,21 @@ void BM_CrossoverChange(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossoverChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// A full output recompute: seven bands, both crossovers, the total.
+// A full output recompute: seven bands, both crossovers, the total; on one thread (second arg 1) or
+// with part of the bands on a second one (2). Wall time is what counts for two threads.
 void BM_FullRecompute(benchmark::State& state) {
     Plot& plot = PreparedPlot(state);
+    const int threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        response::RecomputeOutput(plot, bench::kTypicalOutput);
+        response::RecomputeOutput(plot, bench::kTypicalOutput, threads);
         benchmark::DoNotOptimize(plot.total().response().data());
     }
-    Label(state);
+    state.SetLabel(std::string(state.range(0) == 1 ? "phase" : "magnitude") + ", " + std::to_string(threads) +
+                   (threads == 1 ? " thread" : " threads"));
 }
-BENCHMARK(BM_FullRecompute)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRecompute)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

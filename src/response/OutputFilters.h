@@ -34,7 +34,9 @@ struct OutputFilters {
 OutputFilters OutputFiltersOf(const PresetRecord& record, int channel);
 
 // The full recompute of an output, in the Plot's current mode: the seven bands (sections 0..6), the
-// high-pass (10), the low-pass (11) and the total (12).
-void RecomputeOutput(Plot& plot, const OutputFilters& filters);
+// high-pass (10), the low-pass (11) and the total (12). With threads = 2 part of the bands is
+// evaluated on a second thread; with 1 everything runs on the calling thread. The curves are the
+// same either way.
+void RecomputeOutput(Plot& plot, const OutputFilters& filters, int threads = 2);
 
 }  // namespace korvade::response
