@@ -1,9 +1,16 @@
 #include "response/FilterSection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KORVADE_RESPONSE_X86_VARIANTS 1
+#else
+#define KORVADE_RESPONSE_X86_VARIANTS 0
+#endif
 
 namespace korvade::response {
 
@@ -15,7 +22,7 @@ struct PointSums {
     double nRe, nIm, dRe, dIm;
 };
 
-inline PointSums Accumulate(const BiquadCoefficients& c, const UnitCirclePoint& z) {
+[[gnu::always_inline]] inline PointSums Accumulate(const BiquadCoefficients& c, const UnitCirclePoint& z) {
     const double cos1 = z.cosOmega;
     const double sin1 = z.sinOmega;
     const double cos2 = z.cos2Omega;
@@ -36,7 +43,7 @@ inline PointSums Accumulate(const BiquadCoefficients& c, const UnitCirclePoint& 
 }
 
 // |Dn| / |N|; the magnitude in dB is −20 × log10 of it.
-inline double MagnitudeRatio(const PointSums& p) {
+[[gnu::always_inline]] inline double MagnitudeRatio(const PointSums& p) {
     return std::sqrt(p.dRe * p.dRe + p.dIm * p.dIm) / std::sqrt(p.nRe * p.nRe + p.nIm * p.nIm);
 }
 
@@ -45,7 +52,7 @@ inline double MagnitudeDb(double ratio) {
 }
 
 // The phase of H = N / Dn is the negative of atan of this.
-inline double PhaseArgument(const PointSums& p) {
+[[gnu::always_inline]] inline double PhaseArgument(const PointSums& p) {
     return (p.dIm * p.nRe - p.dRe * p.nIm) / (p.dRe * p.nRe + p.dIm * p.nIm);
 }
 
@@ -103,22 +110,93 @@ bool IsFlatEverywhere(const BiquadCoefficients& c) {
     return regular;
 }
 
-// Magnitude mode. The first loop is plain IEEE arithmetic (the compiler may vectorise it without
-// changing a bit); the logarithm runs in a loop of its own.
-void EvaluateMagnitude(const BiquadCoefficients& c, Curve& out) {
-    const FrequencyGrid& grid = Grid();
+// The per-point arithmetic of both modes before the logarithm or the arctangent: |Dn| / |N| or the
+// phase quotient at every grid point. Plain IEEE operations only (+, −, ×, ÷, sqrt, each correctly
+// rounded, and no fused multiply-add), so every vector width gives the bits of the scalar formula.
+template <bool kPhase>
+[[gnu::always_inline]] inline void PointLoop(const BiquadCoefficients& c, const UnitCirclePoint* __restrict z,
+                                             double* __restrict out) {
     for (int i = 0; i < kGridSize; ++i) {
-        out[i] = MagnitudeRatio(Accumulate(c, grid.unitCircle[i]));
+        const PointSums p = Accumulate(c, z[i]);
+        out[i] = kPhase ? PhaseArgument(p) : MagnitudeRatio(p);
     }
+}
+
+using PointLoopFunction = void (*)(const BiquadCoefficients&, const UnitCirclePoint*, double*);
+
+template <bool kPhase>
+void PointLoopBaseline(const BiquadCoefficients& c, const UnitCirclePoint* z, double* out) {
+    PointLoop<kPhase>(c, z, out);
+}
+
+#if KORVADE_RESPONSE_X86_VARIANTS
+// The same loop compiled for wider vectors; picked at run time when the processor has them.
+template <bool kPhase>
+[[gnu::target("avx2")]] void PointLoopAvx2(const BiquadCoefficients& c, const UnitCirclePoint* z, double* out) {
+    PointLoop<kPhase>(c, z, out);
+}
+
+template <bool kPhase>
+[[gnu::target("avx512f,prefer-vector-width=512")]] void PointLoopAvx512(const BiquadCoefficients& c,
+                                                                       const UnitCirclePoint* z, double* out) {
+    PointLoop<kPhase>(c, z, out);
+}
+#endif
+
+bool Supported(VectorWidth width) {
+#if KORVADE_RESPONSE_X86_VARIANTS
+    __builtin_cpu_init();  // a section built during static initialisation may ask before libgcc did
+    switch (width) {
+        case VectorWidth::Baseline:
+            return true;
+        case VectorWidth::Avx2:
+            return __builtin_cpu_supports("avx2") != 0;
+        case VectorWidth::Avx512:
+            return __builtin_cpu_supports("avx512f") != 0;
+    }
+    return false;
+#else
+    return width == VectorWidth::Baseline;
+#endif
+}
+
+VectorWidth Widest() {
+    for (VectorWidth width : {VectorWidth::Avx512, VectorWidth::Avx2}) {
+        if (Supported(width)) return width;
+    }
+    return VectorWidth::Baseline;
+}
+
+std::atomic<VectorWidth>& SelectedWidth() {
+    static std::atomic<VectorWidth> selected{Widest()};
+    return selected;
+}
+
+template <bool kPhase>
+PointLoopFunction SelectedPointLoop() {
+#if KORVADE_RESPONSE_X86_VARIANTS
+    switch (SelectedWidth().load(std::memory_order_relaxed)) {
+        case VectorWidth::Avx512:
+            return PointLoopAvx512<kPhase>;
+        case VectorWidth::Avx2:
+            return PointLoopAvx2<kPhase>;
+        case VectorWidth::Baseline:
+            break;
+    }
+#endif
+    return PointLoopBaseline<kPhase>;
+}
+
+// Magnitude mode: the ratios in the vectorised loop, then the logarithm in a loop of its own.
+void EvaluateMagnitude(const BiquadCoefficients& c, Curve& out) {
+    SelectedPointLoop<false>()(c, Grid().unitCircle.data(), out.data());
     for (double& value : out) value = MagnitudeDb(value);
 }
 
-// Phase mode: the quotient in a loop of plain arithmetic, then the arctangent and the kind's correction.
+// Phase mode: the quotients in the vectorised loop, then the arctangent and the kind's correction.
 void EvaluatePhase(const BiquadCoefficients& c, SectionKind kind, double gain, double freq, Curve& out) {
     const FrequencyGrid& grid = Grid();
-    for (int i = 0; i < kGridSize; ++i) {
-        out[i] = PhaseArgument(Accumulate(c, grid.unitCircle[i]));
-    }
+    SelectedPointLoop<true>()(c, grid.unitCircle.data(), out.data());
     for (int i = 0; i < kGridSize; ++i) out[i] = CorrectPhase(RawPhase(out[i]), kind, gain, freq, grid.hzFromOmega[i]);
 }
 
@@ -329,6 +407,18 @@ void EvaluateSection(FilterSection& section) {
     } else {
         EvaluateMagnitude(c, out);
     }
+}
+
+bool VectorWidthSupported(VectorWidth width) {
+    return Supported(width);
+}
+
+VectorWidth CurrentVectorWidth() {
+    return SelectedWidth().load(std::memory_order_relaxed);
+}
+
+void UseVectorWidth(VectorWidth width) {
+    SelectedWidth().store(Supported(width) ? width : Widest(), std::memory_order_relaxed);
 }
 
 double EvaluateAt(const FilterSection& section, double hz) {

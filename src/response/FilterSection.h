@@ -44,6 +44,15 @@ void EvaluateSection(FilterSection& section);
 // curve: EvaluateAt(section, GridFrequency(i)) is bit for bit the curve's point i.
 double EvaluateAt(const FilterSection& section, double hz);
 
+// The vector width of the per-point loops of EvaluateSection. The widest one the processor has is
+// used; every width gives the same bits. A width the processor lacks is never used.
+enum class VectorWidth { Baseline, Avx2, Avx512 };
+bool VectorWidthSupported(VectorWidth width);
+VectorWidth CurrentVectorWidth();
+// Selects the width from now on (the widest supported one when `width` is not supported); for tests
+// and benchmarks that compare the widths. Not meant to change while sections are being evaluated.
+void UseVectorWidth(VectorWidth width);
+
 // One biquad stage or one summed curve. A new section is a 0 dB high shelf at 1000 Hz with Q 0.4
 // (a flat curve), evaluated at once, in magnitude mode.
 class FilterSection {

@@ -150,6 +150,31 @@ TEST_P(PlainFormula, EverySectionCurveIsBitIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlainFormula, ::testing::ValuesIn(kPlainCases));
 
+// The per-point loops are compiled for several vector widths; each one the processor has gives the
+// plain formula's bits (the others are skipped: they cannot be run here).
+TEST(PlainFormula, EveryVectorWidthIsBitIdentical) {
+    const VectorWidth before = CurrentVectorWidth();
+    int tried = 0;
+    for (VectorWidth width : {VectorWidth::Baseline, VectorWidth::Avx2, VectorWidth::Avx512}) {
+        if (!VectorWidthSupported(width)) continue;
+        UseVectorWidth(width);
+        ASSERT_EQ(CurrentVectorWidth(), width);
+        ++tried;
+        for (const PlainCase& c : kPlainCases) {
+            for (bool phase : {false, true}) {
+                FilterSection section;
+                SetSectionPhaseMode(section, phase);
+                SetSection(section, c.gain, c.freq, c.q, c.kind, c.coefA, c.coefB);
+                ExpectBitIdentical(section.response(), PlainEvaluate(section),
+                                   "width " + std::to_string(static_cast<int>(width)) + ", kind " +
+                                       std::to_string(static_cast<int>(c.kind)) + (phase ? " phase" : " magnitude"));
+            }
+        }
+    }
+    UseVectorWidth(before);
+    EXPECT_GE(tried, 1);
+}
+
 TEST(PlainFormula, EveryCrossoverCurveIsBitIdentical) {
     for (int code = 0; code < kSlopeCodeCount; ++code) {
         for (bool phase : {false, true}) {
