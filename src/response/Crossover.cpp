@@ -170,11 +170,12 @@ void DesignCrossover(Plot& plot, bool isHighPass, int slopeCode, double freqHz) 
     }
     // The filter's section carries the parameters of its last stage; its curve is the cascade's:
     // the plain sum of the stage curves.
-    Curve sum = plot.section(Plot::kFirstStageSection).response();
-    for (int k = 1; k < kCrossoverStageCount; ++k) {
-        const Curve& stage = plot.section(Plot::kFirstStageSection + k).response();
-        for (int i = 0; i < kGridSize; ++i) sum[i] += stage[i];
+    std::array<const Curve*, kCrossoverStageCount> parts{};
+    for (int k = 0; k < kCrossoverStageCount; ++k) {
+        parts[static_cast<std::size_t>(k)] = &plot.section(Plot::kFirstStageSection + k).response();
     }
+    Curve sum;
+    SumCurves(parts, sum);
     SetSection(target, kGain, freqHz, kUnusedQ, last.kind, last.coefA, last.coefB, sum);
 }
 

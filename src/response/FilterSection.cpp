@@ -1,10 +1,14 @@
 #include "response/FilterSection.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
+#include <stdexcept>
+#include <string>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define KORVADE_RESPONSE_X86_VARIANTS 1
@@ -143,6 +147,34 @@ template <bool kPhase>
 }
 #endif
 
+// out = parts[0] + parts[1] + … point by point, added in that order (the bits of the plain sum);
+// one pass per part, which vectorises (a loop over the parts inside the loop over the points does not).
+[[gnu::always_inline]] inline void SumLoop(const double* const* parts, int count, double* __restrict out) {
+    const double* __restrict first = parts[0];
+    for (int i = 0; i < kGridSize; ++i) out[i] = first[i];
+    for (int k = 1; k < count; ++k) {
+        const double* __restrict part = parts[k];
+        for (int i = 0; i < kGridSize; ++i) out[i] += part[i];
+    }
+}
+
+using SumLoopFunction = void (*)(const double* const*, int, double*);
+
+void SumLoopBaseline(const double* const* parts, int count, double* out) {
+    SumLoop(parts, count, out);
+}
+
+#if KORVADE_RESPONSE_X86_VARIANTS
+[[gnu::target("avx2")]] void SumLoopAvx2(const double* const* parts, int count, double* out) {
+    SumLoop(parts, count, out);
+}
+
+[[gnu::target("avx512f,prefer-vector-width=512")]] void SumLoopAvx512(const double* const* parts, int count,
+                                                                     double* out) {
+    SumLoop(parts, count, out);
+}
+#endif
+
 bool Supported(VectorWidth width) {
 #if KORVADE_RESPONSE_X86_VARIANTS
     __builtin_cpu_init();  // a section built during static initialisation may ask before libgcc did
@@ -185,6 +217,20 @@ PointLoopFunction SelectedPointLoop() {
     }
 #endif
     return PointLoopBaseline<kPhase>;
+}
+
+SumLoopFunction SelectedSumLoop() {
+#if KORVADE_RESPONSE_X86_VARIANTS
+    switch (SelectedWidth().load(std::memory_order_relaxed)) {
+        case VectorWidth::Avx512:
+            return SumLoopAvx512;
+        case VectorWidth::Avx2:
+            return SumLoopAvx2;
+        case VectorWidth::Baseline:
+            break;
+    }
+#endif
+    return SumLoopBaseline;
 }
 
 // Magnitude mode: the ratios in the vectorised loop, then the logarithm in a loop of its own.
@@ -407,6 +453,16 @@ void EvaluateSection(FilterSection& section) {
     } else {
         EvaluateMagnitude(c, out);
     }
+}
+
+void SumCurves(std::span<const Curve* const> parts, Curve& out) {
+    constexpr std::size_t kMaxParts = 16;
+    if (parts.empty() || parts.size() > kMaxParts) {
+        throw std::invalid_argument("SumCurves takes 1.." + std::to_string(kMaxParts) + " curves");
+    }
+    std::array<const double*, kMaxParts> data{};
+    for (std::size_t k = 0; k < parts.size(); ++k) data[k] = parts[k]->data();
+    SelectedSumLoop()(data.data(), static_cast<int>(parts.size()), out.data());
 }
 
 bool VectorWidthSupported(VectorWidth width) {

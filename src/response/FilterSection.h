@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "response/FrequencyGrid.h"
 #include "response/SectionKind.h"
 
@@ -44,7 +46,11 @@ void EvaluateSection(FilterSection& section);
 // curve: EvaluateAt(section, GridFrequency(i)) is bit for bit the curve's point i.
 double EvaluateAt(const FilterSection& section, double hz);
 
-// The vector width of the per-point loops of EvaluateSection. The widest one the processor has is
+// out = parts[0] + parts[1] + … point by point, added in that order: the bits of the plain sum,
+// in vectorised loops. 1..16 curves, none of them `out`; throws std::invalid_argument otherwise.
+void SumCurves(std::span<const Curve* const> parts, Curve& out);
+
+// The vector width of the per-point loops of EvaluateSection and SumCurves. The widest one the processor has is
 // used; every width gives the same bits. A width the processor lacks is never used.
 enum class VectorWidth { Baseline, Avx2, Avx512 };
 bool VectorWidthSupported(VectorWidth width);

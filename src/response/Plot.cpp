@@ -72,11 +72,9 @@ void BandToSection(Plot& plot, int band, int type, double gainDb, double freqHz,
 
 void SumOutputCurve(Plot& plot) {
     Curve& total = plot.mutableSection(Plot::kTotalSection).response_;
-    total = plot.sections_[0].response();
-    for (int k = 1; k < Plot::kTotalSection; ++k) {
-        const Curve& part = plot.sections_[static_cast<std::size_t>(k)].response();
-        for (int i = 0; i < kGridSize; ++i) total[i] += part[i];
-    }
+    std::array<const Curve*, Plot::kTotalSection> parts{};
+    for (std::size_t k = 0; k < parts.size(); ++k) parts[k] = &plot.sections_[k].response();
+    SumCurves(parts, total);
     if (plot.phaseMode()) {
         for (double& value : total) value = WrapPhase(value);
     }

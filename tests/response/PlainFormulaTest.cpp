@@ -150,8 +150,34 @@ TEST_P(PlainFormula, EverySectionCurveIsBitIdentical) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlainFormula, ::testing::ValuesIn(kPlainCases));
 
-// The per-point loops are compiled for several vector widths; each one the processor has gives the
-// plain formula's bits (the others are skipped: they cannot be run here).
+void ExpectCrossoverBitIdentical(int code, bool phase, bool isHighPass, const std::string& what) {
+    Plot plot;
+    SetPlotPhaseMode(plot, phase);
+    DesignCrossover(plot, isHighPass, code, 1234.5);
+    const FilterSection& filter = plot.section(isHighPass ? 10 : 11);
+    Curve expected = PlainEvaluate(filter);
+    if (code >= 2) {
+        expected = PlainEvaluate(plot.section(13));
+        for (int k = 14; k <= 17; ++k) {
+            const Curve stage = PlainEvaluate(plot.section(k));
+            for (int i = 0; i < kGridSize; ++i) expected[i] += stage[i];
+        }
+    }
+    ExpectBitIdentical(filter.response(), expected,
+                       what + "code " + std::to_string(code) + (isHighPass ? " high-pass" : " low-pass") +
+                           (phase ? " phase" : " magnitude"));
+}
+
+TEST(PlainFormula, EveryCrossoverCurveIsBitIdentical) {
+    for (int code = 0; code < kSlopeCodeCount; ++code) {
+        for (bool phase : {false, true}) {
+            for (bool isHighPass : {true, false}) ExpectCrossoverBitIdentical(code, phase, isHighPass, "");
+        }
+    }
+}
+
+// The per-point loops and the sums are compiled for several vector widths; each one the processor
+// has gives the plain formula's bits (the others are skipped: they cannot be run here).
 TEST(PlainFormula, EveryVectorWidthIsBitIdentical) {
     const VectorWidth before = CurrentVectorWidth();
     int tried = 0;
@@ -170,33 +196,16 @@ TEST(PlainFormula, EveryVectorWidthIsBitIdentical) {
                                        std::to_string(static_cast<int>(c.kind)) + (phase ? " phase" : " magnitude"));
             }
         }
-    }
-    UseVectorWidth(before);
-    EXPECT_GE(tried, 1);
-}
-
-TEST(PlainFormula, EveryCrossoverCurveIsBitIdentical) {
-    for (int code = 0; code < kSlopeCodeCount; ++code) {
-        for (bool phase : {false, true}) {
-            for (bool isHighPass : {true, false}) {
-                Plot plot;
-                SetPlotPhaseMode(plot, phase);
-                DesignCrossover(plot, isHighPass, code, 1234.5);
-                const FilterSection& filter = plot.section(isHighPass ? 10 : 11);
-                Curve expected = PlainEvaluate(filter);
-                if (code >= 2) {
-                    expected = PlainEvaluate(plot.section(13));
-                    for (int k = 14; k <= 17; ++k) {
-                        const Curve stage = PlainEvaluate(plot.section(k));
-                        for (int i = 0; i < kGridSize; ++i) expected[i] += stage[i];
-                    }
-                }
-                ExpectBitIdentical(filter.response(), expected,
-                                   "code " + std::to_string(code) + (isHighPass ? " high-pass" : " low-pass") +
-                                       (phase ? " phase" : " magnitude"));
+        // The cascade sums too (five stages, Linkwitz-Riley repeats, a first-order stage).
+        for (int code : {9, 15, 18}) {
+            for (bool phase : {false, true}) {
+                ExpectCrossoverBitIdentical(code, phase, code != 15,
+                                            "width " + std::to_string(static_cast<int>(width)) + ", ");
             }
         }
     }
+    UseVectorWidth(before);
+    EXPECT_GE(tried, 1);
 }
 
 }  // namespace

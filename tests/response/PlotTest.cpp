@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "response/Crossover.h"
 #include "response/OutputColour.h"
@@ -133,6 +135,35 @@ TEST(Plot, TotalIsTheSumOfSectionsZeroToEleven) {
 
 // In phase mode a Linkwitz-Riley 24 dB low-pass plus a Butterworth 48 dB high-pass drives the raw sum
 // beyond ±36 units; the total is wrapped back into −18..+18.
+TEST(SumCurves, TakesOneToSixteenCurves) {
+    std::vector<Curve> curves(17);
+    for (std::size_t k = 0; k < curves.size(); ++k) curves[k].fill(std::ldexp(1.0, static_cast<int>(k)));
+    std::vector<const Curve*> parts;
+    for (const Curve& curve : curves) parts.push_back(&curve);
+    Curve out{};
+    SumCurves(std::span(parts).first(16), out);
+    for (double value : out) ASSERT_EQ(value, 65535.0);
+    SumCurves(std::span(parts).first(1), out);
+    for (double value : out) ASSERT_EQ(value, 1.0);
+    EXPECT_THROW(SumCurves(std::span(parts), out), std::invalid_argument);
+    EXPECT_THROW(SumCurves(std::span(parts).first(0), out), std::invalid_argument);
+}
+
+// Added in order, not in pairs or from the end: 1 + 2⁻⁵³ + 2⁻⁵³ rounds to 1 twice.
+TEST(SumCurves, AddsInTheGivenOrder) {
+    Curve one;
+    Curve tiny;
+    one.fill(1.0);
+    tiny.fill(std::ldexp(1.0, -53));
+    const Curve* parts[] = {&one, &tiny, &tiny};
+    Curve out{};
+    SumCurves(parts, out);
+    for (double value : out) ASSERT_EQ(value, 1.0);
+    const Curve* reversed[] = {&tiny, &tiny, &one};
+    SumCurves(reversed, out);
+    for (double value : out) ASSERT_EQ(value, 1.0 + std::ldexp(1.0, -52));
+}
+
 TEST(Plot, PhaseTotalIsWrapped) {
     Plot plot;
     SetPlotPhaseMode(plot, true);
