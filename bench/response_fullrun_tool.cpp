@@ -1,7 +1,7 @@
 // response_full_once: computes the typical output's full response (seven bands, both crossovers,
 // the total) for the SciPy comparison script.
 //   response_full_once --iterations N [--repeats R] [--phase] [--threads T]
-//                                   time N recomputes, R times, on T threads (1 or 2, default 2);
+//                                   time N recomputes, R times, on T threads (1 or 2, default 1);
 //                                   prints "seconds_per_iteration <median>"
 //   response_full_once --describe   the designed sections, one per line:
 //                                   "section <index> <kind> <gain> <freq> <q> <coefA> <coefB>"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     long iterations = 0;
     int repeats = 5;
     bool phase = false;
-    int threads = 2;
+    int threads = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--describe") {
