@@ -238,7 +238,7 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
         {{"preset", "from-json", Path("cjk.json"), "-o", Path("out.prs")}, 1, "presetName: only Latin-1"},
         {{"preset", "show"}, 2, "FILE"},
         {{"preset", "frobnicate"}, 2, "unknown command 'frobnicate'"},
-        {{}, 2, "a command is needed: preset, response, info"},
+        {{}, 2, "a command is needed: preset, response, eq, info"},
         {{"preset"}, 2, "preset needs a command: show, diff, from-json"},
         {{"preset", "show", Path("bad.prs"), "--frobnicate"}, 2, "unknown option '--frobnicate'"},
         // The nearest name, when one is near.
