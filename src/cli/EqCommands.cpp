@@ -85,18 +85,6 @@ std::vector<PeqBand> BandsOf(const response::FilterMapping& mapping) {
     return bands;
 }
 
-void Guarded(std::ostream& err, CommandResult& result, const std::function<int()>& body) {
-    try {
-        result.status = body();
-    } catch (const FileError& e) {
-        err << "korvade: " << e.what() << "\n";
-        result.status = kExitRefused;
-    } catch (const std::invalid_argument& e) {
-        err << "korvade: " << e.what() << "\n";
-        result.status = kExitRefused;
-    }
-}
-
 }  // namespace
 
 void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,

@@ -43,9 +43,9 @@ void PrintLines(std::ostream& out, const std::vector<ParamLine>& lines) {
     }
 }
 
-// Runs a command body; a refused file or value ends it with a one-line reason and status 1.
-template <typename Body>
-void Guarded(std::ostream& err, CommandResult& result, Body body) {
+}  // namespace
+
+void Guarded(std::ostream& err, CommandResult& result, const std::function<int()>& body) {
     try {
         result.status = body();
     } catch (const FileError& e) {
@@ -59,8 +59,6 @@ void Guarded(std::ostream& err, CommandResult& result, Body body) {
         result.status = kExitRefused;
     }
 }
-
-}  // namespace
 
 void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, std::istream& in, CommandResult& result) {
     auto options = std::make_shared<PresetOptions>();

@@ -164,18 +164,10 @@ FilterTextError::FilterTextError(int line, const std::string& what)
 
 FilterTextContent ReadFilterText(std::string_view text) {
     FilterTextContent content;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    int line = 0;
-    std::size_t position = 0;
-    for (bool more = true; more;) {
-        ++line;
-        const std::size_t end = text.find('\n', position);
-        more = end != std::string_view::npos;
-        const std::string_view row = Trim(text.substr(position, more ? end - position : std::string_view::npos));
-        position = more ? end + 1 : text.size();
-        if (row.empty() || row.starts_with('#') || row.starts_with('*') || row.starts_with("//")) continue;
+    ForEachLine(text, [&content](int line, std::string_view row) {
+        if (row.empty() || row.starts_with('#') || row.starts_with('*') || row.starts_with("//")) return;
         const std::size_t colon = row.find(':');
-        if (colon == std::string_view::npos) continue;  // a header line of REW's
+        if (colon == std::string_view::npos) return;  // a header line of REW's
         const std::string_view head = row.substr(0, colon);
         const std::string_view body = row.substr(colon + 1);
         const std::string command = Lower(Trim(head));
@@ -194,7 +186,7 @@ FilterTextContent ReadFilterText(std::string_view text) {
             content.notTaken.push_back("line " + std::to_string(line) + ": " + std::string(row));
         }
         // Anything else is a header line (REW writes "Dated: …", "Equaliser: …").
-    }
+    });
     return content;
 }
 

@@ -88,6 +88,18 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+void ForEachLine(std::string_view text, const std::function<void(int line, std::string_view row)>& each) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    int line = 0;
+    std::size_t position = 0;
+    for (bool more = true; more;) {
+        const std::size_t end = text.find('\n', position);
+        more = end != std::string_view::npos;
+        each(++line, TrimBlanks(text.substr(position, more ? end - position : std::string_view::npos)));
+        position = more ? end + 1 : text.size();
+    }
+}
+
 std::optional<double> ParseDecimal(std::string_view text, bool decimalComma) {
     std::string digits(text);
     if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ std::string RoundTripText(double value);
 
 // The text without blanks, tabs and line-end characters at either end.
 std::string_view TrimBlanks(std::string_view text);
+
+// Calls `each` with the number (from 1) and the text, without blanks at either end, of every line
+// of `text` (LF or CR LF; a UTF-8 byte-order mark at the start is left out).
+void ForEachLine(std::string_view text, const std::function<void(int line, std::string_view row)>& each);
 
 // A decimal number as files of other programs write it: an optional sign, digits with a point (or,
 // with `decimalComma`, a comma when there is no point), an exponent; nothing else. Nothing for any

@@ -48,23 +48,15 @@ MeasurementError::MeasurementError(int line, const std::string& what)
 
 Measurement ReadMeasurement(std::string_view text) {
     Measurement m;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    int line = 0;
-    std::size_t position = 0;
-    for (bool more = true; more;) {
-        ++line;
-        const std::size_t end = text.find('\n', position);
-        more = end != std::string_view::npos;
-        const std::string_view row = Trim(text.substr(position, more ? end - position : std::string_view::npos));
-        position = more ? end + 1 : text.size();
-        if (row.empty() || row.starts_with('*') || row.starts_with('#') || row.starts_with(';')) continue;
+    ForEachLine(text, [&m](int line, std::string_view row) {
+        if (row.empty() || row.starts_with('*') || row.starts_with('#') || row.starts_with(';')) return;
         bool decimalComma = false;
         const std::vector<std::string_view> fields = Fields(row, decimalComma);
         std::optional<double> hz = fields.size() >= 2 ? Number(fields[0], decimalComma) : std::nullopt;
         std::optional<double> db = fields.size() >= 2 ? Number(fields[1], decimalComma) : std::nullopt;
         std::optional<double> phase = fields.size() >= 3 ? Number(fields[2], decimalComma) : std::nullopt;
         if (!hz || !db) {
-            if (m.hz.empty()) continue;  // a header before the first point
+            if (m.hz.empty()) return;  // a header before the first point
             throw MeasurementError(line, "not a point (frequency and level)");
         }
         if (*hz < 1.0 || *hz > 100000.0) throw MeasurementError(line, "the frequency lies outside 1 Hz .. 100 kHz");
@@ -77,7 +69,7 @@ Measurement ReadMeasurement(std::string_view text) {
         m.hz.push_back(*hz);
         m.db.push_back(*db);
         if (phase) m.phaseDegrees.push_back(*phase);
-    }
+    });
     if (m.hz.size() < 2) throw MeasurementError(0, "a measurement needs at least two points");
     return m;
 }
