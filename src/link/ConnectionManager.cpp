@@ -134,15 +134,16 @@ void ConnectionManager::Attempt() {
         case Extra::Network: transport = candidates_.makeNetwork ? candidates_.makeNetwork() : nullptr; break;
         case Extra::None: transport = candidates_.makeSerial ? candidates_.makeSerial(status_.port) : nullptr; break;
     }
-    std::string where;
+    // What could not be opened, and why (a transport that could not even be made: why not).
+    std::string where, notMade;
     switch (attemptKind_) {
-        case Extra::Usb: where = "USB"; break;
-        case Extra::Network: where = "the network unit"; break;
-        case Extra::None: where = status_.port; break;
+        case Extra::Usb: where = "USB", notMade = "no unit is plugged in"; break;
+        case Extra::Network: where = "the network unit", notMade = "no IPv4 address"; break;
+        case Extra::None: where = status_.port, notMade = "not found"; break;
     }
     const bool made = transport != nullptr;
     if (made && session_.Connect(std::move(transport))) return;
-    const std::string why = made ? session_.OpenError() : std::string("it is gone");
+    const std::string why = made ? session_.OpenError() : notMade;
     status_.openError = "cannot open " + where + (why.empty() ? std::string() : ": " + why);
     if (attemptKind_ == Extra::None) {
         StartLinkBroken();  // the watchdog then goes on with the next port
