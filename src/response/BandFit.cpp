@@ -85,6 +85,25 @@ std::pair<int, int> GainCodes(const FitLimits& limits, int freq) {
 
 bool Better(const Score& a, const Score& b) { return a.rms < b.rms - 1e-12; }
 
+// The best of the settings tried for band `b`, against the score to beat; `curve` stays empty until
+// a setting beats it.
+struct BestBand {
+    PeqBand band;
+    Score score;
+    std::vector<double> curve;
+
+    void Try(const PeqBand& candidate, const Points& p, const std::vector<std::vector<double>>& curves,
+             std::size_t b) {
+        std::vector<double> candidateCurve = BandCurve(candidate, p);
+        const Score s = ScoreOf(p, curves, b, &candidateCurve);
+        if (Better(s, score)) {
+            score = s;
+            band = candidate;
+            curve = std::move(candidateCurve);
+        }
+    }
+};
+
 }  // namespace
 
 FitResult FitBands(const FitRequest& request) {
@@ -131,23 +150,15 @@ FitResult FitBands(const FitRequest& request) {
         const auto [lowCode, highCode] = GainCodes(request.limits, band.freq);
         band.gain = static_cast<std::uint16_t>(std::clamp(CodeFromGain(p.wanted[at] - sum), lowCode, highCode));
         // The Q that fits best with that frequency and gain.
-        Score bestScore = score;
-        PeqBand best = bands[b];
-        std::vector<double> bestCurve = curves[b];
+        BestBand best{bands[b], score, {}};
         for (int q = 0; q <= kMaxQIndex; ++q) {
             band.q = static_cast<std::uint8_t>(q);
-            std::vector<double> curve = BandCurve(band, p);
-            const Score s = ScoreOf(p, curves, b, &curve);
-            if (Better(s, bestScore)) {
-                bestScore = s;
-                best = band;
-                bestCurve = std::move(curve);
-            }
+            best.Try(band, p, curves, b);
         }
-        if (!Better(bestScore, score)) break;  // nothing more a band can take away
-        bands[b] = best;
-        curves[b] = std::move(bestCurve);
-        score = bestScore;
+        if (best.curve.empty()) break;  // nothing more a band can take away
+        bands[b] = best.band;
+        curves[b] = std::move(best.curve);
+        score = best.score;
     }
 
     // Every placed band moves a step in frequency, Q or gain while that helps.
@@ -155,9 +166,7 @@ FitResult FitBands(const FitRequest& request) {
         bool moved = false;
         for (std::size_t b = 0; b < bands.size(); ++b) {
             if (!((request.movable >> b) & 1) || IsFlat(bands[b])) continue;
-            PeqBand best = bands[b];
-            Score bestScore = score;
-            std::vector<double> bestCurve;
+            BestBand best{bands[b], score, {}};
             for (int df = -1; df <= 1; ++df) {
                 for (int dq = -1; dq <= 1; ++dq) {
                     for (int dg = -1; dg <= 1; ++dg) {
@@ -166,22 +175,16 @@ FitResult FitBands(const FitRequest& request) {
                         if (f < 0 || f > kMaxFreqIndex || q < 0 || q > kMaxQIndex) continue;
                         const auto [lowCode, highCode] = GainCodes(request.limits, f);
                         if (g < lowCode || g > highCode) continue;
-                        PeqBand candidate{static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(f),
-                                          static_cast<std::uint8_t>(q), 0};
-                        std::vector<double> curve = BandCurve(candidate, p);
-                        const Score s = ScoreOf(p, curves, b, &curve);
-                        if (Better(s, bestScore)) {
-                            bestScore = s;
-                            best = candidate;
-                            bestCurve = std::move(curve);
-                        }
+                        best.Try(PeqBand{static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(f),
+                                         static_cast<std::uint8_t>(q), 0},
+                                 p, curves, b);
                     }
                 }
             }
-            if (!bestCurve.empty()) {
-                bands[b] = best;
-                curves[b] = std::move(bestCurve);
-                score = bestScore;
+            if (!best.curve.empty()) {
+                bands[b] = best.band;
+                curves[b] = std::move(best.curve);
+                score = best.score;
                 moved = true;
             }
         }
