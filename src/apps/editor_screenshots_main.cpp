@@ -15,7 +15,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QAction>
 #include <QTableWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -28,6 +32,7 @@
 #include "sim/PtyUnit.h"
 
 #include "ui/dialogs/ConnectionDialog.h"
+#include "ui/dialogs/EqFitDialog.h"
 #include "ui/dialogs/EqImportDialog.h"
 #include "ui/mainwindow/EqFileActions.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -232,6 +237,40 @@ int main(int argc, char** argv) {
         if (!Save(&window.EqFiles().Report(), out, QStringLiteral("eq-import-en.png"))) return 1;
         window.EqFiles().Report().reject();
         QFile::remove(rewFile);
+    }
+    // A measurement on Out2, fitted below 300 Hz: measured, predicted and target curves, and the fit.
+    {
+        const QString measurementFile = out.filePath(QStringLiteral("room-example.txt"));
+        QFile file(measurementFile);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        QByteArray text = "* Freq(Hz) SPL(dB)\n";
+        for (double hz = 15.0; hz <= 22000.0; hz *= 1.02) {
+            // A woofer falling below 45 Hz in a room with three modes, a little presence peak and a
+            // top that falls gently.
+            auto bump = [hz](double centre, double db, double octaves) {
+                const double x = std::log2(hz / centre) / octaves;
+                return db * std::exp(-x * x);
+            };
+            double db = 82.0 + bump(48.0, 7.0, 0.12) + bump(95.0, 5.5, 0.1) + bump(170.0, -4.0, 0.15) +
+                        bump(2500.0, 2.5, 0.5) - 1.5 * std::max(0.0, std::log2(hz / 4000.0));
+            if (hz < 45.0) db -= 24.0 * std::log2(45.0 / hz);
+            file.write(QByteArray::number(hz, 'f', 2) + ' ' + QByteArray::number(db, 'f', 2) + '\n');
+        }
+        file.close();
+        window.ShowView(5);
+        if (!window.EqFiles().LoadMeasurement(5, measurementFile)) return 1;
+        QFile::remove(measurementFile);
+        window.EqFiles().ShowFit(5);
+        korvade::EqFitDialog& fit = window.EqFiles().Fit();
+        fit.findChild<QSpinBox*>(QStringLiteral("sbFitLow"))->setValue(50);
+        fit.findChild<QSpinBox*>(QStringLiteral("sbFitHigh"))->setValue(300);
+        fit.findChild<QPushButton*>(QStringLiteral("btnFit"))->click();
+        Settle(300);
+        if (!Save(&window, out, QStringLiteral("out2-measured-en.png"))) return 1;
+        if (!Save(&fit, out, QStringLiteral("eq-fit-en.png"))) return 1;
+        fit.reject();
+        window.findChild<QAction*>(QStringLiteral("actMeasureRemoveOut2"))->trigger();
+        Settle(100);
     }
     // The windows that keep a tuning.
     for (const char* language : {"English", "German"}) {

@@ -19,8 +19,6 @@
 #include "response/BandFit.h"
 #include "response/FilterMapping.h"
 #include "response/Measurement.h"
-#include "response/OutputFilters.h"
-#include "response/Plot.h"
 
 namespace korvade {
 
@@ -30,7 +28,6 @@ namespace {
 constexpr std::size_t kFilterTextLimit = 1 << 20;
 
 // A measurement file is a few thousand lines; many megabytes are surely something else.
-constexpr std::size_t kMeasurementLimit = 64u << 20;
 
 struct FitOptions {
     std::string measurement;
@@ -59,7 +56,7 @@ std::pair<double, double> RangeOf(const std::string& text) {
 
 // A measurement (or target) file on the graph's grid.
 response::Curve CurveFromFile(const std::string& path, std::istream& in) {
-    const std::vector<std::uint8_t> bytes = ReadInput(path, in, kMeasurementLimit);
+    const std::vector<std::uint8_t> bytes = ReadInput(path, in, response::kMeasurementFileLimit);
     try {
         return response::MeasurementOnGrid(
             response::ReadMeasurement(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
@@ -187,7 +184,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
     fit->add_option("MEASUREMENT", f->measurement, "REW text export, .frd or CSV (frequency, dB); - reads standard input")
         ->required();
     fit->add_option("--output", f->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
-    fit->add_option("--target", f->target, "The wanted response, in the same formats (default: flat)");
+    fit->add_option("--target", f->target, "The wanted response's shape, in the same formats, moved to the measured level (default: flat)");
     fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave (negative falls to the highs)")
         ->check(CLI::Range(-6.0, 6.0));
     fit->add_option("--range", f->range, "The frequencies to fit, LOW-HIGH in Hz (default 20-20000)");
@@ -213,28 +210,23 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         const int channel = kInputs + f->outputNumber - 1;
         Guarded(err, result, [&] {
             const response::Curve measured = CurveFromFile(f->measurement, in);
-            response::FitRequest request;
-            request.lowHz = lowHz;
-            request.highHz = highHz;
-            request.target = f->target.empty() ? response::TiltedTarget(measured, lowHz, highHz, f->tilt)
-                                               : CurveFromFile(f->target, in);
-            if (f->maxBoost) request.limits.maxBoostLowDb = request.limits.maxBoostHighDb = *f->maxBoost;
-            request.limits.maxCutDb = f->maxCut;
-            // The measurement with the output's crossovers; its bands are what the fit replaces.
+            const response::Curve target = f->target.empty() ? response::TiltedTarget(measured, lowHz, highHz, f->tilt)
+                                                             : response::LevelledTarget(CurveFromFile(f->target, in),
+                                                                                        measured, lowHz, highHz);
+            // With a preset or the unit, the output's crossovers count and its bands are the start.
             auto fitOn = [&](const PresetRecord& record, bool withRecord) {
-                request.base = measured;
-                for (int b = 0; b < kBands; ++b) {
-                    request.start[static_cast<std::size_t>(b)] =
-                        withRecord ? record.Band(channel, b) : PeqBand{kEqGainZeroCode, 170, 25, 0};
-                }
+                response::FitRequest request;
                 if (withRecord) {
-                    response::OutputFilters filters = response::OutputFiltersOf(record, channel);
-                    for (auto& band : filters.bands) band.bypassed = true;
-                    response::Plot plot;
-                    response::RecomputeOutput(plot, filters);
-                    const response::Curve& crossovers = plot.section(response::Plot::kTotalSection).response();
-                    for (std::size_t i = 0; i < request.base.size(); ++i) request.base[i] += crossovers[i];
+                    request = response::OutputFitRequest(measured, target, record, channel);
+                } else {
+                    request.base = measured;
+                    request.target = target;
+                    request.start.fill(PeqBand{kEqGainZeroCode, 170, 25, 0});
                 }
+                request.lowHz = lowHz;
+                request.highHz = highHz;
+                if (f->maxBoost) request.limits.maxBoostLowDb = request.limits.maxBoostHighDb = *f->maxBoost;
+                request.limits.maxCutDb = f->maxCut;
                 return response::FitBands(request);
             };
             auto report = [&](const response::FitResult& fitted, std::ostream& to) {

@@ -8,8 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/BandRules.h"
 #include "model/FrequencyScales.h"
 #include "response/FilterMapping.h"
+#include "response/OutputFilters.h"
+#include "response/Plot.h"
 
 namespace korvade::response {
 
@@ -18,6 +21,8 @@ namespace {
 // Every few grid points: about 50 per octave, enough for the narrowest band's shape.
 constexpr int kGridStep = 5;
 constexpr int kMaxSweeps = 60;
+// The most a band the fit does not need may add to the RMS difference and keep its setting.
+constexpr double kUnneededBandCostDb = 0.01;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Points {
@@ -104,6 +109,42 @@ struct BestBand {
     }
 };
 
+// Every placed band of `bands` (whose curves and score are given) moves a step in frequency, Q or gain
+// while that lowers the difference.
+void StepSearch(const FitRequest& request, const Points& p, std::array<PeqBand, kBands>& bands,
+                std::vector<std::vector<double>>& curves, Score& score) {
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        bool moved = false;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            if (!((request.movable >> b) & 1) || IsFlat(bands[b])) continue;
+            BestBand best{bands[b], score, {}};
+            const int type = bands[b].type;
+            const int gainSteps = BandHasGain(type) ? 1 : 0;
+            for (int df = -1; df <= 1; ++df) {
+                for (int dq = -1; dq <= 1; ++dq) {
+                    for (int dg = -gainSteps; dg <= gainSteps; ++dg) {
+                        if (df == 0 && dq == 0 && dg == 0) continue;
+                        const int f = bands[b].freq + df, q = bands[b].q + dq, g = bands[b].gain + dg;
+                        if (f < 0 || f > kMaxFreqIndex || q < 0 || q > std::min(kMaxQIndex, MaxBandQ(type))) continue;
+                        const auto [lowCode, highCode] = GainCodes(request.limits, f);
+                        if (gainSteps && (g < lowCode || g > highCode)) continue;
+                        best.Try(PeqBand{static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(f),
+                                         static_cast<std::uint8_t>(q), static_cast<std::uint8_t>(type)},
+                                 p, curves, b);
+                    }
+                }
+            }
+            if (!best.curve.empty()) {
+                bands[b] = best.band;
+                curves[b] = std::move(best.curve);
+                score = best.score;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+}
+
 }  // namespace
 
 FitResult FitBands(const FitRequest& request) {
@@ -114,6 +155,7 @@ FitResult FitBands(const FitRequest& request) {
     std::vector<std::vector<double>> curves;
     for (const PeqBand& band : bands) curves.push_back(BandCurve(band, p));
     const Score before = ScoreOf(p, curves, curves.size(), nullptr);
+    const std::vector<std::vector<double>> startCurves = curves;
     result.rmsBeforeDb = before.rms;
     result.worstBeforeDb = before.worst;
 
@@ -161,63 +203,130 @@ FitResult FitBands(const FitRequest& request) {
         score = best.score;
     }
 
-    // Every placed band moves a step in frequency, Q or gain while that helps.
-    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
-        bool moved = false;
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            if (!((request.movable >> b) & 1) || IsFlat(bands[b])) continue;
-            BestBand best{bands[b], score, {}};
-            for (int df = -1; df <= 1; ++df) {
-                for (int dq = -1; dq <= 1; ++dq) {
-                    for (int dg = -1; dg <= 1; ++dg) {
-                        if (df == 0 && dq == 0 && dg == 0) continue;
-                        const int f = bands[b].freq + df, q = bands[b].q + dq, g = bands[b].gain + dg;
-                        if (f < 0 || f > kMaxFreqIndex || q < 0 || q > kMaxQIndex) continue;
-                        const auto [lowCode, highCode] = GainCodes(request.limits, f);
-                        if (g < lowCode || g > highCode) continue;
-                        best.Try(PeqBand{static_cast<std::uint16_t>(g), static_cast<std::uint16_t>(f),
-                                         static_cast<std::uint8_t>(q), 0},
-                                 p, curves, b);
-                    }
-                }
-            }
-            if (!best.curve.empty()) {
-                bands[b] = best.band;
-                curves[b] = std::move(best.curve);
-                score = best.score;
-                moved = true;
+    StepSearch(request, p, bands, curves, score);
+
+    result.bands = bands;
+    Score after = ScoreOf(p, curves, curves.size(), nullptr);
+    // The bands there were may already lie nearer than the placement found: they get the step search
+    // too (those within the limits), and the better of the two stands.
+    std::array<PeqBand, kBands> kept = request.start;
+    std::vector<std::vector<double>> keptCurves = startCurves;
+    bool keptWithinLimits = true;
+    for (std::size_t b = 0; b < kept.size(); ++b) {
+        if (!((request.movable >> b) & 1) || !BandHasGain(kept[b].type)) continue;
+        const auto [lowCode, highCode] = GainCodes(request.limits, kept[b].freq);
+        if (kept[b].gain < lowCode || kept[b].gain > highCode) keptWithinLimits = false;
+    }
+    if (keptWithinLimits) {
+        Score keptScore = before;
+        StepSearch(request, p, kept, keptCurves, keptScore);
+        if (Better(keptScore, after)) {
+            result.bands = kept;
+            after = keptScore;
+        }
+    }
+    if (!(after.rms < before.rms)) {
+        // Nothing better than the bands there were: they stay.
+        result.bands = request.start;
+        after = before;
+    } else {
+        // A band the fit left flat that did something before (outside the range, most likely) keeps
+        // what it did, as long as that costs the fit next to nothing.
+        std::vector<std::vector<double>> finalCurves;
+        for (const PeqBand& band : result.bands) finalCurves.push_back(BandCurve(band, p));
+        for (std::size_t b = 0; b < result.bands.size(); ++b) {
+            if (!IsFlat(result.bands[b]) || IsFlat(request.start[b])) continue;
+            std::vector<double> startCurve = startCurves[b];
+            const Score restored = ScoreOf(p, finalCurves, b, &startCurve);
+            if (restored.rms <= after.rms + kUnneededBandCostDb) {
+                result.bands[b] = request.start[b];
+                finalCurves[b] = std::move(startCurve);
+                after = restored;
             }
         }
-        if (!moved) break;
     }
-    result.bands = bands;
-    const Score after = ScoreOf(p, curves, curves.size(), nullptr);
     result.rmsAfterDb = after.rms;
     result.worstAfterDb = after.worst;
     return result;
 }
 
-Curve TiltedTarget(const Curve& measured, double lowHz, double highHz, double tiltDbPerOctave) {
+double MedianLevel(const Curve& curve, double lowHz, double highHz) {
     const Curve& gridHz = Grid().hz;
     std::vector<double> levels;
     for (int i = 0; i < kGridSize; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (gridHz[k] < lowHz || gridHz[k] > highHz || std::isnan(measured[k])) continue;
-        levels.push_back(measured[k]);
+        if (gridHz[k] < lowHz || gridHz[k] > highHz || std::isnan(curve[k])) continue;
+        levels.push_back(curve[k]);
     }
-    Curve target;
-    target.fill(kNaN);
-    if (levels.empty()) return target;
-    // The median: the level most of the range has, which a few peaks and dips do not move.
+    if (levels.empty()) return kNaN;
+    // The level most of the range has, which a few peaks and dips do not move.
     const auto middleLevel = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
     std::nth_element(levels.begin(), middleLevel, levels.end());
-    const double level = *middleLevel;
+    return *middleLevel;
+}
+
+Curve TiltedTarget(const Curve& measured, double lowHz, double highHz, double tiltDbPerOctave) {
+    const Curve& gridHz = Grid().hz;
+    Curve target;
+    target.fill(kNaN);
+    const double level = MedianLevel(measured, lowHz, highHz);
+    if (std::isnan(level)) return target;
     const double middle = std::sqrt(lowHz * highHz);
     for (int i = 0; i < kGridSize; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (!std::isnan(measured[k])) target[k] = level + tiltDbPerOctave * std::log2(gridHz[k] / middle);
     }
     return target;
+}
+
+Curve LevelledTarget(const Curve& target, const Curve& measured, double lowHz, double highHz) {
+    const double shift = MedianLevel(measured, lowHz, highHz) - MedianLevel(target, lowHz, highHz);
+    Curve levelled = target;
+    if (std::isnan(shift)) return levelled;
+    for (double& value : levelled) value += shift;
+    return levelled;
+}
+
+namespace {
+Curve MagnitudeOf(const PresetRecord& record, int channel) {
+    Plot plot;
+    RecomputeOutput(plot, OutputFiltersOf(record, channel));
+    return plot.section(Plot::kTotalSection).response();
+}
+}  // namespace
+
+Curve CrossoverResponse(const PresetRecord& record, int channel) {
+    PresetRecord flat = record;
+    flat.SetPeqBypassMask(channel, static_cast<std::uint16_t>(flat.PeqBypassMask(channel) | 0x7F));
+    return MagnitudeOf(flat, channel);
+}
+
+Curve ResponseWithBands(const PresetRecord& record, int channel, const std::array<PeqBand, kBands>& bands) {
+    PresetRecord changed = record;
+    for (int b = 0; b < kBands; ++b) changed.SetBand(channel, b, bands[static_cast<std::size_t>(b)]);
+    changed.SetPeqBypassMask(channel, static_cast<std::uint16_t>(changed.PeqBypassMask(channel) & ~0x7Fu));
+    return MagnitudeOf(changed, channel);
+}
+
+FitRequest OutputFitRequest(const Curve& measured, const Curve& target, const PresetRecord& record, int channel) {
+    FitRequest request;
+    const Curve crossovers = CrossoverResponse(record, channel);
+    for (std::size_t i = 0; i < crossovers.size(); ++i) {
+        request.base[i] = measured[i] + crossovers[i];
+        request.target[i] = target[i] + crossovers[i];
+    }
+    request.start = BandsOf(record, channel);
+    // A bypassed band does nothing now and is set (not bypassed) with the others: it starts flat.
+    for (std::size_t b = 0; b < request.start.size(); ++b) {
+        if ((record.PeqBypassMask(channel) >> b) & 1u) request.start[b] = PeqBand{kEqGainZeroCode, request.start[b].freq, request.start[b].q, 0};
+    }
+    return request;
+}
+
+std::array<PeqBand, kBands> BandsOf(const PresetRecord& record, int channel) {
+    std::array<PeqBand, kBands> bands{};
+    for (int b = 0; b < kBands; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
+    return bands;
 }
 
 }  // namespace korvade::response

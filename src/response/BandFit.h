@@ -43,12 +43,37 @@ struct FitResult {
 // Finds band settings the unit can hold (on its frequency grid, Q steps and 0.1 dB gain steps, within
 // the limits) that bring base plus bands close to the target in the range: the movable bands are
 // placed one at a time on the largest remaining difference, then every band's codes are moved a step
-// at a time while that lowers the RMS difference. Deterministic; throws std::invalid_argument when the
-// range holds fewer than two points with both base and target.
+// at a time while that lowers the RMS difference. Bands already set are refined the same way, and the
+// better of the two stands; the start stands when neither beats it. A band the fit leaves flat keeps
+// its start setting when that adds at most 0.01 dB to the RMS difference. Deterministic; throws
+// std::invalid_argument when the range holds fewer than two points with both base and target.
 FitResult FitBands(const FitRequest& request);
 
 // A target for `measured`: flat at its median level over the range (the level most of it has), tilted by `tiltDbPerOctave` about
 // the range's geometric middle (negative: falling towards the highs); NaN where nothing is measured.
 Curve TiltedTarget(const Curve& measured, double lowHz, double highHz, double tiltDbPerOctave);
+
+// A target read from a file gives the shape: it is moved up or down so that its median level over the
+// range is the measurement's (a house curve may be written around 0 dB, a measurement around 80).
+Curve LevelledTarget(const Curve& target, const Curve& measured, double lowHz, double highHz);
+
+// The median level of a curve over lowHz..highHz (points that are NaN left out); NaN when there is none.
+double MedianLevel(const Curve& curve, double lowHz, double highHz);
+
+// The magnitude response (dB) of an output (channel 4..7) of the record with every band flat: what its
+// crossovers do, which a fit of the bands works on top of.
+Curve CrossoverResponse(const PresetRecord& record, int channel);
+
+// The output's magnitude response with `bands` in place of its own, none bypassed: what the output
+// will do once the bands are set.
+Curve ResponseWithBands(const PresetRecord& record, int channel, const std::array<PeqBand, kBands>& bands);
+
+// The fit of an output's bands to a measurement of its loudspeaker: the base is the measurement with
+// the output's crossovers, and so is the target (the crossovers are meant: the bands do not fight
+// their slopes); the output's bands are the start (a bypassed one flat). Range, limits and movable bands stay to be set.
+FitRequest OutputFitRequest(const Curve& measured, const Curve& target, const PresetRecord& record, int channel);
+
+// The seven bands of an output of the record.
+std::array<PeqBand, kBands> BandsOf(const PresetRecord& record, int channel);
 
 }  // namespace korvade::response

@@ -267,15 +267,21 @@ std::string BandText(const PeqBand& band) {
     return text + " Q " + QIndexText(band.q);
 }
 
-std::string MappingLine(const MappedFilter& m, int bandNumber) {
-    const TextFilter& f = m.asked;
+std::string AskedText(const TextFilter& f) {
     std::string asked = FilterTypeWord(f) + " " + Fixed(f.frequencyHz, 2) + " Hz";
     if (f.kind == TextFilterKind::Peak || f.kind == TextFilterKind::LowShelf || f.kind == TextFilterKind::HighShelf)
         asked += " " + SignedFixed(f.gainDb, 2) + " dB";
     if (f.q) asked += " Q " + Fixed(*f.q, 3);
     if (f.slopeDb) asked += " slope " + Fixed(*f.slopeDb, 1) + " dB";
-    return "line " + std::to_string(f.line) + ": " + asked + " -> band " + std::to_string(bandNumber) + ": " +
-           BandText(m.band) + " (" + Fixed(m.worstDeviationDb, 2) + " dB off at most)";
+    return asked;
+}
+
+bool BandHasGain(int type) { return HasGain(type); }
+
+std::string MappingLine(const MappedFilter& m, int bandNumber) {
+    return "line " + std::to_string(m.asked.line) + ": " + AskedText(m.asked) + " -> band " +
+           std::to_string(bandNumber) + ": " + BandText(m.band) + " (" + Fixed(m.worstDeviationDb, 2) +
+           " dB off at most)";
 }
 
 std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std::uint16_t bypassMask) {

@@ -51,6 +51,10 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
 // One line of an import report: "line 7: PK 41.30 Hz -7.80 dB Q 5.120 -> band 1: Peak 41.2Hz -7.8dB
 // Q 8.00 (0.09 dB off at most)": what the file asked, what the unit holds, how far the two lie apart.
 std::string MappingLine(const MappedFilter& mapped, int bandNumber);
+// What a filter of a file asked for, in the file's own words: "PK 100.00 Hz -3.00 dB Q 2.000".
+std::string AskedText(const TextFilter& filter);
+// Whether a band of this EQ type has a gain (peak and shelves).
+bool BandHasGain(int type);
 // A band as the unit holds it: "Peak 41.2Hz -7.8dB Q 8.00".
 std::string BandText(const PeqBand& band);
 

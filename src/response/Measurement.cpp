@@ -17,14 +17,16 @@ std::string_view Trim(std::string_view text) { return TrimBlanks(text); }
 std::optional<double> Number(std::string_view text, bool decimalComma) { return ParseDecimal(text, decimalComma); }
 
 // The fields of a line: split at semicolons or tabs when there are any, else at commas when there
-// are any and no blanks between numbers, else at blanks.
+// are any and either no blanks or a comma with a blank after it ("20, 85.1" — a decimal comma never
+// has one), else at blanks.
 std::vector<std::string_view> Fields(std::string_view line, bool& decimalComma) {
     char separator = ' ';
     if (line.find(';') != std::string_view::npos)
         separator = ';';
     else if (line.find('\t') != std::string_view::npos)
         separator = '\t';
-    else if (line.find(',') != std::string_view::npos && line.find(' ') == std::string_view::npos)
+    else if (line.find(',') != std::string_view::npos &&
+             (line.find(' ') == std::string_view::npos || line.find(", ") != std::string_view::npos))
         separator = ',';
     decimalComma = separator != ',';
     std::vector<std::string_view> fields;

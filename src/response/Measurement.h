@@ -36,6 +36,9 @@ class MeasurementError : public std::runtime_error {
 // kMaxMeasurementPoints.
 Measurement ReadMeasurement(std::string_view text);
 inline constexpr std::size_t kMaxMeasurementPoints = 1'000'000;
+// A measurement file is read whole; a larger file is refused before reading (a million points of
+// frequency, level and phase fit easily).
+inline constexpr std::size_t kMeasurementFileLimit = 64u << 20;
 
 // The measurement on the graph's grid: interpolated linearly in log frequency, NaN at grid points
 // outside the measured range (nothing is drawn there).

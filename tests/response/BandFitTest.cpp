@@ -5,6 +5,7 @@
 #include "model/FrequencyScales.h"
 #include "response/BandFit.h"
 #include "response/FilterMapping.h"
+#include "model/PresetRecord.h"
 
 namespace korvade::response {
 namespace {
@@ -90,6 +91,93 @@ TEST(BandFitTest, FixedBandsStayAndLimitsHold) {
     EXPECT_EQ(fit.bands[5], request.start[5]) << "not movable";
     for (int b = 0; b < 5; ++b) EXPECT_GE(fit.bands[static_cast<std::size_t>(b)].gain, 90) << "cut at most 3 dB";
     EXPECT_LT(fit.rmsAfterDb, fit.rmsBeforeDb);
+}
+
+// The room's error is one low shelf: the start bands that hold it exactly (or nearly) are not given up
+// for the peaks the placement would put there, and a shelf stays a shelf while its codes are refined.
+TEST(BandFitTest, StartBandsThatFitBetterStayAndShelvesKeepTheirType) {
+    const PeqBand shelf{static_cast<std::uint16_t>(90), 150, 30, 1};  // low shelf, -3 dB
+    FitRequest request;
+    request.lowHz = 20.0;
+    request.highHz = 2000.0;
+    request.target.fill(80.0);
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        request.base[k] = 80.0 - BandDb(shelf, Grid().hz[k]);
+    }
+    struct Case {
+        const char* what;
+        PeqBand start;
+    };
+    for (const Case& c : {Case{"exact", shelf}, Case{"two frequency steps off", PeqBand{90, 152, 30, 1}},
+                          Case{"a Q step off", PeqBand{90, 150, 31, 1}}}) {
+        SCOPED_TRACE(c.what);
+        request.start = FlatBands();
+        request.start[0] = c.start;
+        const FitResult fit = FitBands(request);
+        EXPECT_EQ(fit.bands[0], shelf);
+        EXPECT_LT(fit.rmsAfterDb, 1e-9);
+        EXPECT_LE(fit.rmsAfterDb, fit.rmsBeforeDb);
+    }
+}
+
+// One mode, which one band takes away whole: the bands the fit does not need keep what they had
+// (a presence cut far above the range), not a flat setting.
+TEST(BandFitTest, ABandTheFitDoesNotNeedKeepsItsSetting) {
+    const PeqBand mode{static_cast<std::uint16_t>(60), static_cast<std::uint16_t>(IndexFromFreq(63.0)), 40, 0};
+    FitRequest request;
+    request.lowHz = 20.0;
+    request.highHz = 300.0;
+    request.target.fill(80.0);
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        request.base[k] = 80.0 - BandDb(mode, Grid().hz[k]);
+    }
+    request.start = FlatBands();
+    const PeqBand presence{static_cast<std::uint16_t>(80), static_cast<std::uint16_t>(IndexFromFreq(5000.0)), 30, 0};
+    request.start[6] = presence;
+    const FitResult fit = FitBands(request);
+    EXPECT_LT(fit.rmsAfterDb, 0.05);
+    EXPECT_EQ(fit.bands[6], presence);
+}
+
+TEST(BandFitTest, AnOutputsCrossoversShapeBothBaseAndTarget) {
+    PresetRecord record = DefaultRecord();
+    const int channel = 5;  // Out2
+    record.SetHighPass(channel, static_cast<std::uint16_t>(IndexFromFreq(100.0)), 4);
+    const PeqBand cut{static_cast<std::uint16_t>(60), static_cast<std::uint16_t>(IndexFromFreq(1000.0)), 40, 0};
+    record.SetBand(channel, 2, cut);
+    record.SetBand(channel, 3, cut);
+    record.SetPeqBypassMask(channel, 1u << 3);
+    Curve measured = RoomWithThreeModes();
+    const Curve target = TiltedTarget(measured, 20.0, 300.0, 0.0);
+    const FitRequest request = OutputFitRequest(measured, target, record, channel);
+    std::size_t at20 = 0;
+    while (Grid().hz[at20] < 20.0) ++at20;
+    EXPECT_LT(request.base[at20], measured[at20] - 20.0) << "the high-pass takes the lows down";
+    for (std::size_t k = 0; k < measured.size(); ++k) {
+        if (std::isnan(measured[k])) continue;
+        ASSERT_NEAR(request.base[k] - request.target[k], measured[k] - target[k], 1e-9) << "at " << Grid().hz[k];
+    }
+    EXPECT_EQ(request.start[2], cut);
+    EXPECT_EQ(request.start[3].gain, kEqGainZeroCode) << "a bypassed band starts flat";
+    EXPECT_EQ(request.start[3].type, 0);
+}
+
+TEST(BandFitTest, ATargetFileKeepsItsShapeAtTheMeasuredLevel) {
+    Curve measured;
+    measured.fill(std::nan(""));
+    Curve houseCurve;
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double hz = Grid().hz[k];
+        houseCurve[k] = hz < 100.0 ? 4.0 : 0.0;  // written around 0 dB, +4 dB in the lows
+        if (hz >= 50.0 && hz <= 5000.0) measured[k] = hz < 1000.0 ? 82.0 : 78.0;
+    }
+    const Curve levelled = LevelledTarget(houseCurve, measured, 50.0, 5000.0);
+    EXPECT_NEAR(MedianLevel(levelled, 50.0, 5000.0), 82.0, 1e-9);
+    EXPECT_NEAR(levelled[0] - levelled[kGridSize - 1], 4.0, 1e-9);
+    EXPECT_TRUE(std::isnan(MedianLevel(measured, 10.0, 40.0))) << "nothing measured there";
 }
 
 TEST(BandFitTest, ARangeWithoutMeasuredPointsIsRefused) {

@@ -23,6 +23,8 @@ TEST(MeasurementTest, ReadsRewTextFrdAndCsv) {
         {"csv", "Frequency (Hz),SPL (dB),Phase (deg)\n20,80.5,-12\n40,83.25,-30.5\n1000,75,10\r\n", true},
         {"semicolon csv", "Hz;dB\n20;80,5\n40;83,25\n1000;75\n", false},
         {"tabs", "20\t80.5\n40\t83.25\n1000\t75\n", false},
+        {"comma and blank", "* Freq(Hz), SPL(dB), Phase(degrees)\n20, 80.5, -12\n40,  83.25, -30.5\n1000, 75, 10\n", true},
+        {"blanks with decimal commas", "20 80,5\n40 83,25\n1000 75\n", false},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "EditorFixture.h"
 #include "model/FrequencyScales.h"
 #include "protocol/Commands.h"
+#include "response/BandFit.h"
 #include "response/OutputFilters.h"
 #include "response/Plot.h"
 #include "ui/widgets/ResponseGraph.h"
@@ -31,7 +32,13 @@
 #include "ui/dialogs/EqImportDialog.h"
 #include "ui/mainwindow/EqFileActions.h"
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include "ui/dialogs/EqFitDialog.h"
+#include "ui/dialogs/InformationDialog.h"
+#include "ui/views/MeasuredCurves.h"
+#include "response/FrequencyGrid.h"
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace korvade {
@@ -481,6 +488,156 @@ TEST_F(OutputEqTest, AFileNoBandHoldsIsReportedAndChangesNothing) {
     EXPECT_FALSE(report->findChild<QPushButton*>(QStringLiteral("btnApplyEq"))->isVisible());
     report->reject();
     EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), framesBefore);
+}
+
+// A measurement as REW exports it: flat at `level` from 20 Hz to 20 kHz, with a mode of `modeDb` at
+// `modeHz` (a bell a tenth of an octave wide), phase 0.
+std::string MeasurementText(double level, double modeHz = 1000.0, double modeDb = 0.0) {
+    std::ostringstream text;
+    text << "* Measurement data measured by REW\n* Freq(Hz), SPL(dB), Phase(degrees)\n";
+    for (double hz = 20.0; hz <= 20000.0 * 1.0001; hz *= std::pow(2.0, 1.0 / 48.0)) {
+        const double x = std::log2(hz / modeHz) / 0.1;
+        text << hz << ", " << level + modeDb * std::exp(-x * x) << ", 0.0\n";
+    }
+    return text.str();
+}
+
+// The grid point nearest a frequency.
+std::size_t GridPoint(double hz) {
+    const response::Curve& grid = response::Grid().hz;
+    return static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), hz) - grid.begin());
+}
+
+// A measurement on Out2: the measured curve drawn around 0 dB and only where measured, the predicted
+// curve always the measured plus the output's total, also while a band is dragged; each can be
+// hidden, and nothing is drawn in phase mode or once the measurement is removed.
+TEST_F(OutputEqTest, AMeasurementDrawsMeasuredAndPredictedCurvesThatFollowADraggedBand) {
+    constexpr int kOut2 = 5;
+    WaitForReadAll();
+    Open(2);
+    Settle();
+    test::ScratchDir dir;
+    const std::string path = dir.Write("speaker.txt", MeasurementText(85.0));
+    ASSERT_TRUE(window_->EqFiles().LoadMeasurement(kOut2, QString::fromStdString(path)));
+    Settle();
+    ResponseGraph* graph = Graph(2);
+    auto* label = Find<QLabel>(QStringLiteral("lblMeasureOut2"));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "speaker.txt: 0 dB = 85.0 dB");
+
+    auto predictedIsMeasuredPlusTotal = [&] {
+        const std::vector<double> measured = graph->CurveValues(MeasuredCurves::kMeasuredCurve);
+        const std::vector<double> predicted = graph->CurveValues(MeasuredCurves::kPredictedCurve);
+        const std::vector<double> total = graph->CurveValues(OutputResponses::kTotalCurve);
+        if (measured.size() != total.size() || predicted.size() != total.size()) return false;
+        for (std::size_t i = 0; i < total.size(); ++i) {
+            if (std::isnan(measured[i]) != std::isnan(predicted[i])) return false;
+            if (!std::isnan(measured[i]) && std::abs(predicted[i] - (measured[i] + total[i])) > 1e-9) return false;
+        }
+        return true;
+    };
+    const std::vector<double> measured = graph->CurveValues(MeasuredCurves::kMeasuredCurve);
+    ASSERT_EQ(measured.size(), response::kGridSize);
+    EXPECT_TRUE(std::isnan(measured[GridPoint(19.0) - 1])) << "nothing is drawn below the measured range";
+    EXPECT_NEAR(measured[GridPoint(20.5)], 0.0, 1e-9);
+    EXPECT_NEAR(measured[GridPoint(1000.0)], 0.0, 1e-9);
+    EXPECT_TRUE(predictedIsMeasuredPlusTotal());
+
+    const std::vector<double> before = graph->CurveValues(MeasuredCurves::kPredictedCurve);
+    const QPoint from = MarkerAt(2, 0);
+    Drag(2, from, from + QPoint(40, -40));
+    Settle();
+    const std::vector<double> after = graph->CurveValues(MeasuredCurves::kPredictedCurve);
+    EXPECT_NE(after, before) << "the dragged band moves the predicted curve";
+    EXPECT_TRUE(predictedIsMeasuredPlusTotal());
+
+    Find<QAction>(QStringLiteral("actMeasuredShownOut2"))->trigger();
+    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kMeasuredCurve));
+    EXPECT_TRUE(graph->HasCurve(MeasuredCurves::kPredictedCurve));
+    Find<QAction>(QStringLiteral("actMeasuredShownOut2"))->trigger();
+    EXPECT_TRUE(graph->HasCurve(MeasuredCurves::kMeasuredCurve));
+
+    Find<QRadioButton>(QStringLiteral("rbShowPhaseOut2"))->click();
+    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kMeasuredCurve)) << "a magnitude curve on a phase graph";
+    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kPredictedCurve));
+    Find<QRadioButton>(QStringLiteral("rbShowGainOut2"))->click();
+    EXPECT_TRUE(predictedIsMeasuredPlusTotal());
+
+    Find<QAction>(QStringLiteral("actMeasureRemoveOut2"))->trigger();
+    for (int id : {MeasuredCurves::kMeasuredCurve, MeasuredCurves::kPredictedCurve, MeasuredCurves::kTargetCurve})
+        EXPECT_FALSE(graph->HasCurve(id)) << id;
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(Find<QAction>(QStringLiteral("actEqFitOut2"))->isEnabled());
+}
+
+// The fit of Out2's bands to a measured mode: Fit shows the predicted curve with the bands found and
+// sends nothing; Cancel brings back the output's own; Apply sends the bands, and the predicted curve
+// then comes from the output's new total.
+TEST_F(OutputEqTest, AFitIsShownAsThePredictedCurveAndAppliedOnlyOnAccept) {
+    constexpr int kOut2 = 5;
+    WaitForReadAll();
+    Open(2);
+    Settle();
+    Drain();
+    test::ScratchDir dir;
+    const std::string path = dir.Write("mode.frd", MeasurementText(80.0, 200.0, 8.0));
+    ASSERT_TRUE(window_->EqFiles().LoadMeasurement(kOut2, QString::fromStdString(path)));
+    ResponseGraph* graph = Graph(2);
+    const std::size_t mode = GridPoint(200.0);
+    const double ownPredicted = graph->CurveValues(MeasuredCurves::kPredictedCurve)[mode];
+    EXPECT_GT(ownPredicted, 6.0) << "the mode as measured, above the 0 dB line";
+    const auto bandsBefore = response::BandsOf(unit_->Record(), kOut2);
+    const std::size_t editsBefore = test::Edits(unit_->GetJournal()).size();
+
+    auto fit = [&] {
+        window_->EqFiles().ShowFit(kOut2);
+        EqFitDialog& dialog = window_->EqFiles().Fit();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.findChild<QSpinBox*>(QStringLiteral("sbFitLow"))->setValue(100);
+        dialog.findChild<QSpinBox*>(QStringLiteral("sbFitHigh"))->setValue(400);
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btnApplyFit"))->isEnabled());
+        dialog.findChild<QPushButton*>(QStringLiteral("btnFit"))->click();
+        EXPECT_TRUE(dialog.Result().contains(QStringLiteral("RMS difference"))) << dialog.Result().toStdString();
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnApplyFit"))->isEnabled());
+        return &dialog;
+    };
+    EqFitDialog* dialog = fit();
+    EXPECT_TRUE(graph->HasCurve(MeasuredCurves::kTargetCurve)) << "the target is shown while fitting";
+    EXPECT_LT(std::abs(graph->CurveValues(MeasuredCurves::kPredictedCurve)[mode]), 1.5) << "the mode taken down";
+    Drain();
+    EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), editsBefore) << "nothing sent before Apply";
+
+    dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    EXPECT_NEAR(graph->CurveValues(MeasuredCurves::kPredictedCurve)[mode], ownPredicted, 1e-9);
+    Drain();
+    EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), editsBefore);
+    EXPECT_EQ(response::BandsOf(unit_->Record(), kOut2), bandsBefore);
+
+    dialog = fit();
+    const std::vector<double> preview = graph->CurveValues(MeasuredCurves::kPredictedCurve);
+    dialog->findChild<QPushButton*>(QStringLiteral("btnApplyFit"))->click();
+    Drain();
+    Settle();
+    EXPECT_GT(test::Edits(unit_->GetJournal()).size(), editsBefore);
+    EXPECT_NE(response::BandsOf(unit_->Record(), kOut2), bandsBefore);
+    const std::vector<double> applied = graph->CurveValues(MeasuredCurves::kPredictedCurve);
+    for (std::size_t i = 0; i < applied.size(); i += 97) {
+        if (!std::isnan(preview[i])) {
+            EXPECT_NEAR(applied[i], preview[i], 1e-6) << "point " << i;
+        }
+    }
+}
+
+TEST_F(OutputEqTest, AMeasurementThatCannotBeReadIsToldByItsLineAndDrawsNothing) {
+    WaitForReadAll();
+    Open(2);
+    test::ScratchDir dir;
+    const std::string path = dir.Write("broken.txt", "* REW\n20, 80\n40, 81\n30, 79\n");
+    EXPECT_FALSE(window_->EqFiles().LoadMeasurement(5, QString::fromStdString(path)));
+    auto* box = Find<InformationDialog>(QStringLiteral("fmInformation"));
+    EXPECT_TRUE(box->Message().startsWith(QStringLiteral("broken.txt: line 4: "))) << box->Message().toStdString();
+    EXPECT_FALSE(Graph(2)->HasCurve(MeasuredCurves::kMeasuredCurve));
+    EXPECT_FALSE(Find<QAction>(QStringLiteral("actEqFitOut2"))->isEnabled());
 }
 
 }  // namespace

@@ -90,8 +90,10 @@ struct ActionRole {
 
 const std::array<ActionRole, 23> kActionRoles{{
     {"vrbEqFile",
-     "The bands of %1 from or to a REW or Equalizer APO file (an import shows its report before anything is set)",
-     "Bänder von %1 aus oder in eine REW- oder Equalizer-APO-Datei (ein Import zeigt vorher seinen Bericht)"},
+     "The bands of %1 from or to a REW or Equalizer APO file (an import shows its report before anything is set); "
+     "a measurement of its loudspeaker on the graph, and a fit of the bands to it",
+     "Bänder von %1 aus oder in eine REW- oder Equalizer-APO-Datei (ein Import zeigt vorher seinen Bericht); "
+     "eine Messung des Lautsprechers im Graphen und eine Anpassung der Bänder daran"},
     {"rzbMute", "Mute %1 on or off", "%1 stumm schalten oder wieder freigeben"},
     {"rzbMuteBackup", "Mute %1 on or off", "%1 stumm schalten oder wieder freigeben"},
     {"rzbPhase", "Polarity of %1: normal or inverted", "Polarität von %1: normal oder invertiert"},

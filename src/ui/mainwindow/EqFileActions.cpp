@@ -6,14 +6,18 @@
 #include <QMainWindow>
 #include <span>
 
+#include "model/FrequencyScales.h"
 #include "model/ParameterOperations.h"
 #include "model/UnitState.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
+#include "response/BandFit.h"
 #include "response/FilterMapping.h"
+#include "response/Measurement.h"
 #include "ui/app/UiText.h"
 #include "ui/dialogs/EqImportDialog.h"
 #include "ui/dialogs/InformationDialog.h"
+#include "ui/views/MeasuredCurves.h"
 
 namespace korvade {
 
@@ -24,6 +28,50 @@ constexpr qint64 kFilterTextLimit = 1 << 20;
 
 QString OutputName(int channel) { return QStringLiteral("Out%1").arg(channel - kInputs + 1); }
 
+QString MeasurementFilters() {
+    return OwnText("Measurements (*.txt *.frd *.csv);;All files (*)", "Messungen (*.txt *.frd *.csv);;Alle Dateien (*)");
+}
+
+std::size_t OutputIndex(int channel) { return static_cast<std::size_t>(channel - kInputs); }
+
+// Reads a whole file of at most `limit` bytes; an empty result and `problem` set when it cannot.
+QByteArray ReadSmallFile(const QString& path, qint64 limit, const QString& tooLarge, QString& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = OwnText("Cannot open the file: %1", "Die Datei lässt sich nicht öffnen: %1").arg(file.errorString());
+        return {};
+    }
+    if (file.size() > limit) {
+        problem = tooLarge;
+        return {};
+    }
+    return file.read(limit + 1);
+}
+
+// A measurement file on the grid; nullopt and `problem` set when it cannot be read.
+std::optional<response::Curve> ReadCurveFile(const QString& path, QString& problem) {
+    const QByteArray bytes =
+        ReadSmallFile(path, static_cast<qint64>(response::kMeasurementFileLimit),
+                      OwnText("The file is too large for a measurement.", "Die Datei ist zu groß für eine Messung."),
+                      problem);
+    if (!problem.isEmpty()) return std::nullopt;
+    try {
+        return response::MeasurementOnGrid(
+            response::ReadMeasurement(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    } catch (const response::MeasurementError& e) {
+        problem = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
+    }
+    return std::nullopt;
+}
+
+// A band as the unit holds it, its type in the editor's language: "Glocke 41.2Hz -7.8dB Q 8.00".
+QString BandLine(const PeqBand& band) {
+    QString text = Text("SID_EQ_TYPE" + std::to_string(band.type)) + QLatin1Char(' ') +
+                   QString::fromStdString(FormatFrequencyPlain(FreqFromIndex(band.freq)));
+    if (response::BandHasGain(band.type)) text += QLatin1Char(' ') + QString::fromStdString(FormatEqGain(band.gain));
+    return text + QStringLiteral(" Q ") + QString::fromStdString(QIndexText(band.q));
+}
+
 QString Filters() {
     return OwnText("EQ files (*.txt *.cfg);;All files (*)", "EQ-Dateien (*.txt *.cfg);;Alle Dateien (*)");
 }
@@ -31,9 +79,18 @@ QString Filters() {
 }  // namespace
 
 EqFileActions::EqFileActions(QMainWindow& window, UnitState& unit, ParameterOperations& operations,
-                             InformationDialog& information)
+                             InformationDialog& information, MeasuredCurves& measurements)
     : window_(window), unit_(unit), operations_(operations), information_(information),
-      dialog_(new EqImportDialog(&window)) {
+      dialog_(new EqImportDialog(&window)), measurements_(measurements), fitDialog_(new EqFitDialog(&window)) {
+    connect(fitDialog_, &EqFitDialog::SettingsChanged, this, [this] { FitSettingsChanged(); });
+    connect(fitDialog_, &EqFitDialog::FitRequested, this, [this] { RunFit(); });
+    connect(fitDialog_, &EqFitDialog::ApplyRequested, this, [this] { ApplyFit(); });
+    connect(fitDialog_, &EqFitDialog::TargetFileRequested, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(fitDialog_, OwnText("Target", "Ziel"), QString(),
+                                                          MeasurementFilters());
+        if (!path.isEmpty()) LoadTarget(path);
+    });
+    connect(fitDialog_, &QDialog::rejected, this, [this] { EndFit(); });
     connect(dialog_, &EqImportDialog::ApplyRequested, this, [this] {
         if (pendingChannel_ < 0) return;
         operations_.SetOutputBands(pendingChannel_, pendingBands_);
@@ -60,16 +117,10 @@ void EqFileActions::AskExport(int channel) {
 
 void EqFileActions::ImportFile(int channel, const QString& path) {
     const QString title = OwnText("%1 into %2:", "%1 in %2:").arg(QFileInfo(path).fileName(), OutputName(channel));
-    QFile file(path);
     QString problem;
-    QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = OwnText("Cannot open the file: %1", "Die Datei lässt sich nicht öffnen: %1").arg(file.errorString());
-    } else if (file.size() > kFilterTextLimit) {
-        problem = OwnText("The file is too large for an EQ file.", "Die Datei ist zu groß für eine EQ-Datei.");
-    } else {
-        bytes = file.read(kFilterTextLimit + 1);
-    }
+    const QByteArray bytes = ReadSmallFile(
+        path, kFilterTextLimit, OwnText("The file is too large for an EQ file.", "Die Datei ist zu groß für eine EQ-Datei."),
+        problem);
     FilterTextContent content;
     if (problem.isEmpty()) {
         try {
@@ -91,7 +142,14 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
     }
     QStringList lines;
     int number = 0;
-    for (const response::MappedFilter& m : mapping.bands) lines << QString::fromStdString(response::MappingLine(m, ++number));
+    for (const response::MappedFilter& m : mapping.bands) {
+        lines << OwnText("line %1: %2 -> band %3: %4 (%5 dB off at most)",
+                         "Zeile %1: %2 -> Band %3: %4 (höchstens %5 dB Abweichung)")
+                     .arg(m.asked.line)
+                     .arg(QString::fromStdString(response::AskedText(m.asked)))
+                     .arg(++number)
+                     .arg(BandLine(m.band), QString::number(m.worstDeviationDb, 'f', 2));
+    }
     if (mapping.bands.size() < static_cast<std::size_t>(kBands))
         lines << OwnText("bands %1 to 7 become flat", "Bänder %1 bis 7 werden flach").arg(mapping.bands.size() + 1);
     if (content.preampDb)
@@ -119,6 +177,117 @@ bool EqFileActions::ExportFile(int channel, const QString& path, FilterTextForma
         return false;
     }
     return true;
+}
+
+// --- Measurements and the fit ---
+
+void EqFileActions::AskMeasurement(int channel) {
+    const QString path = QFileDialog::getOpenFileName(
+        &window_, OwnText("Measurement of %1", "Messung von %1").arg(OutputName(channel)), QString(),
+        MeasurementFilters());
+    if (!path.isEmpty()) LoadMeasurement(channel, path);
+}
+
+bool EqFileActions::LoadMeasurement(int channel, const QString& path) {
+    QString problem;
+    const std::optional<response::Curve> curve = ReadCurveFile(path, problem);
+    if (!curve) {
+        information_.ShowMessage(problem);
+        return false;
+    }
+    measurements_.Set(channel, *curve, QFileInfo(path).fileName());
+    return true;
+}
+
+void EqFileActions::ShowFit(int channel) {
+    if (!measurements_.Has(channel)) return;
+    fitChannel_ = channel;
+    const std::size_t k = OutputIndex(channel);
+    fitDialog_->Start(OwnText("Fit the bands of %1 to %2", "Die Bänder von %1 an %2 anpassen")
+                          .arg(OutputName(channel), measurements_.Name(channel)),
+                      fitSettings_[k], targetNames_[k]);
+    measurements_.SetShown(channel, MeasuredCurves::Kind::Target, true);
+    FitSettingsChanged();
+}
+
+bool EqFileActions::LoadTarget(const QString& path) {
+    if (fitChannel_ < 0) return false;
+    QString problem;
+    const std::optional<response::Curve> curve = ReadCurveFile(path, problem);
+    if (!curve) {
+        fitDialog_->ShowResult(problem, false);
+        return false;
+    }
+    const std::size_t k = OutputIndex(fitChannel_);
+    targetCurves_[k] = *curve;
+    targetNames_[k] = QFileInfo(path).fileName();
+    // The dialog turns to the file target and reports the change, which draws it.
+    fitDialog_->ChooseTargetFile(targetNames_[k]);
+    return true;
+}
+
+void EqFileActions::FitSettingsChanged() {
+    if (fitChannel_ < 0) return;
+    const std::size_t k = OutputIndex(fitChannel_);
+    const FitSettings settings = fitDialog_->Settings();
+    fitSettings_[k] = settings;
+    TargetSpec target;
+    target.lowHz = settings.lowHz;
+    target.highHz = settings.highHz;
+    if (settings.target == FitSettings::Target::Tilted) target.tiltDbPerOctave = settings.tiltDbPerOctave;
+    if (settings.target == FitSettings::Target::File && targetCurves_[k]) {
+        target.file = targetCurves_[k];
+        target.fileName = targetNames_[k];
+    }
+    measurements_.SetPreview(fitChannel_, std::nullopt);
+    measurements_.SetTarget(fitChannel_, target);
+}
+
+void EqFileActions::RunFit() {
+    if (fitChannel_ < 0 || !measurements_.Has(fitChannel_)) return;
+    const int channel = fitChannel_;
+    const FitSettings settings = fitDialog_->Settings();
+    response::FitRequest request = response::OutputFitRequest(
+        measurements_.Measured(channel), measurements_.TargetCurve(channel), unit_.record, channel);
+    request.lowHz = settings.lowHz;
+    request.highHz = settings.highHz;
+    request.limits = settings.limits;
+    request.movable = settings.movable;
+    response::FitResult result;
+    try {
+        result = response::FitBands(request);
+    } catch (const std::invalid_argument&) {
+        fitDialog_->ShowResult(OwnText("The range holds too little of the measurement to fit.",
+                                       "Der Bereich enthält zu wenig von der Messung für eine Anpassung."),
+                               false);
+        return;
+    }
+    fittedBands_ = result.bands;
+    QStringList lines;
+    for (std::size_t b = 0; b < result.bands.size(); ++b)
+        lines << OwnText("band %1: %2", "Band %1: %2").arg(b + 1).arg(BandLine(result.bands[b]));
+    lines << OwnText("RMS difference %1 dB -> %2 dB, largest %3 dB -> %4 dB (%5 points)",
+                     "Mittlere Abweichung (RMS) %1 dB -> %2 dB, größte %3 dB -> %4 dB (%5 Punkte)")
+                 .arg(QString::number(result.rmsBeforeDb, 'f', 2), QString::number(result.rmsAfterDb, 'f', 2),
+                      QString::number(result.worstBeforeDb, 'f', 2), QString::number(result.worstAfterDb, 'f', 2))
+                 .arg(result.points);
+    measurements_.SetShown(channel, MeasuredCurves::Kind::Predicted, true);
+    measurements_.SetPreview(channel, response::ResponseWithBands(unit_.record, channel, result.bands));
+    fitDialog_->ShowResult(lines.join(QLatin1Char('\n')), true);
+}
+
+void EqFileActions::ApplyFit() {
+    if (fitChannel_ < 0) return;
+    const int channel = fitChannel_;
+    EndFit();
+    operations_.SetOutputBands(channel, fittedBands_);
+    if (onBandsChanged) onBandsChanged();
+}
+
+void EqFileActions::EndFit() {
+    if (fitChannel_ < 0) return;
+    measurements_.SetPreview(fitChannel_, std::nullopt);
+    fitChannel_ = -1;
 }
 
 }  // namespace korvade

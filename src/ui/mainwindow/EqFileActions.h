@@ -1,17 +1,22 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/FilterText.h"
 #include "model/PresetRecord.h"
+#include "response/FrequencyGrid.h"
+#include "ui/dialogs/EqFitDialog.h"
 
 class QMainWindow;
 
 namespace korvade {
 
 class EqImportDialog;
+class MeasuredCurves;
 class InformationDialog;
 class ParameterOperations;
 struct UnitState;
@@ -24,7 +29,7 @@ class EqFileActions : public QObject {
 
   public:
     EqFileActions(QMainWindow& window, UnitState& unit, ParameterOperations& operations,
-                  InformationDialog& information);
+                  InformationDialog& information, MeasuredCurves& measurements);
 
     // The output page's buttons: choose a file, then as below.
     void AskImport(int channel);
@@ -37,10 +42,28 @@ class EqFileActions : public QObject {
 
     EqImportDialog& Report() { return *dialog_; }
 
+    // A measurement of the output's loudspeaker: choose a file, then as below.
+    void AskMeasurement(int channel);
+    // Reads the measurement and shows it on the output's graph; false (and why, told) when the file
+    // cannot be read.
+    bool LoadMeasurement(int channel, const QString& path);
+
+    // Opens the fit of the output's bands to its measurement. Fit shows the bands found as the
+    // predicted curve; Apply sets them in one edit, Cancel drops them.
+    void ShowFit(int channel);
+    EqFitDialog& Fit() { return *fitDialog_; }
+    // A target file for the fit that is open; false (and why, in the fit's result) when unreadable.
+    bool LoadTarget(const QString& path);
+
     // The bands of an output were set: the main window shows the record again.
     std::function<void()> onBandsChanged;
 
   private:
+    void FitSettingsChanged();
+    void RunFit();
+    void ApplyFit();
+    void EndFit();
+
     QMainWindow& window_;
     UnitState& unit_;
     ParameterOperations& operations_;
@@ -48,6 +71,14 @@ class EqFileActions : public QObject {
     EqImportDialog* dialog_;
     int pendingChannel_ = -1;
     std::vector<PeqBand> pendingBands_;
+
+    MeasuredCurves& measurements_;
+    EqFitDialog* fitDialog_;
+    int fitChannel_ = -1;
+    std::array<PeqBand, kBands> fittedBands_{};
+    std::array<FitSettings, 4> fitSettings_{};  // by output, kept between fits
+    std::array<QString, 4> targetNames_{};      // the target file each output's fit last read
+    std::array<std::optional<response::Curve>, 4> targetCurves_{};
 };
 
 }  // namespace korvade

@@ -111,7 +111,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
         },
         [this] { return std::max(0, height() - kDesignHeight); },
         [this](std::function<void()> reset) { eqResetDialog_->Ask(std::move(reset)); },
-        [this](int channel) { eqFiles_->AskImport(channel); }, [this](int channel) { eqFiles_->AskExport(channel); }});
+        [this](int channel) { eqFiles_->AskImport(channel); }, [this](int channel) { eqFiles_->AskExport(channel); },
+        [this](int channel) { eqFiles_->AskMeasurement(channel); }, [this](int channel) { eqFiles_->ShowFit(channel); }});
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("plContent"));
     auto* layout = new QVBoxLayout(content);
@@ -166,7 +167,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
             [this](int channel, const QString& text) { channels_->AskName(channel, text); });
     service_ = std::make_unique<ServiceActions>(*this, *session_, *link_, *menu_, options);
     connect(scanDialog_, &ScanDialog::AddressSetupRequested, this, [this] { service_->ShowNetworkSetup(scanDialog_); });
-    eqFiles_ = std::make_unique<EqFileActions>(*this, unit_, session_->Operations(), *informationDialog_);
+    eqFiles_ = std::make_unique<EqFileActions>(*this, unit_, session_->Operations(), *informationDialog_,
+                                               responses_->Measurements());
     eqFiles_->onBandsChanged = [this] { FillPanelsFromRecord(); };
     connectionDialog_ = new ConnectionDialog(this);
     connect(scanDialog_, &ScanDialog::ConnectionWindowRequested, this, [this] {

@@ -1,5 +1,7 @@
 #include "ui/views/OutputResponses.h"
 
+#include <algorithm>
+
 #include "response/OutputColour.h"
 #include "ui/widgets/ResponseGraph.h"
 
@@ -14,7 +16,10 @@ void DrawSection(ResponseGraph* graph, const response::Plot& plot, int section, 
 }
 }  // namespace
 
-OutputResponses::OutputResponses() { MarkAllCurvesChanged(); }
+OutputResponses::OutputResponses() {
+    MarkAllCurvesChanged();
+    QObject::connect(&measured_, &MeasuredCurves::Changed, &measured_, [this](int channel) { DrawMeasurement(channel); });
+}
 
 QColor OutputResponses::ColourOf(int channel) {
     response::Rgb rgb = response::OutputColour(channel - 4);
@@ -42,12 +47,50 @@ void OutputResponses::DrawTotal(int pageChannel, int shownChannel) {
     // Removed first, so the curve takes the colour of the output it now shows.
     graph->RemovePlot(kTotalCurve);
     DrawSection(graph, PlotOf(pageChannel), response::Plot::kTotalSection, kTotalCurve, ColourOf(shownChannel));
+    DrawMeasurementCurves(pageChannel, graph);
     graph->UpdateCurvePage();
 }
 
 void OutputResponses::UpdateTotal(int channel) {
-    if (ResponseGraph* graph = Graph(channel))
+    if (ResponseGraph* graph = Graph(channel)) {
         DrawSection(graph, PlotOf(channel), response::Plot::kTotalSection, kTotalCurve, ColourOf(channel));
+        DrawMeasurementCurves(channel, graph);
+    }
+}
+
+void OutputResponses::DrawMeasurement(int channel) {
+    if (ResponseGraph* graph = Graph(channel)) {
+        DrawMeasurementCurves(channel, graph);
+        graph->UpdateCurvePage();
+    }
+}
+
+void OutputResponses::DrawMeasurementCurves(int channel, ResponseGraph* graph) {
+    const response::Plot& plot = PlotOf(channel);
+    if (plot.phaseMode()) {
+        measured_.Draw(channel, graph, {}, {}, true);
+        return;
+    }
+    const response::Curve& highPass = plot.section(response::Plot::kHighPassSection).response();
+    const response::Curve& lowPass = plot.section(response::Plot::kLowPassSection).response();
+    response::Curve crossovers;
+    for (std::size_t i = 0; i < crossovers.size(); ++i) crossovers[i] = highPass[i] + lowPass[i];
+    measured_.Draw(channel, graph, plot.section(response::Plot::kTotalSection).response(), crossovers, false);
+    // The measurement's curves lie over the output's total (the predicted curve is the one that
+    // counts now): the total is drawn first. The graph draws its newest curve first, so a total
+    // older than a measurement curve is added again.
+    const std::vector<int> order = graph->CurveIds();
+    const auto total = std::find(order.begin(), order.end(), kTotalCurve);
+    const bool measurementFirst = std::any_of(order.begin(), total, [](int id) {
+        return id == MeasuredCurves::kMeasuredCurve || id == MeasuredCurves::kPredictedCurve ||
+               id == MeasuredCurves::kTargetCurve;
+    });
+    if (total != order.end() && measurementFirst) {
+        const std::vector<double> values = graph->CurveValues(kTotalCurve);
+        const QColor colour = graph->CurveColour(kTotalCurve);
+        graph->RemovePlot(kTotalCurve);
+        graph->SetCurve(values.data(), static_cast<int>(values.size()), kTotalCurve, colour);
+    }
 }
 
 void OutputResponses::RefreshComparisons(int channel) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "response/Plot.h"
+#include "ui/views/MeasuredCurves.h"
 
 namespace korvade {
 
@@ -45,6 +46,11 @@ class OutputResponses {
     // Renews the output's total on its own graph, keeping the colour it is drawn in.
     void UpdateTotal(int channel);
 
+    // The measurements of the outputs' loudspeakers; their predicted curves follow the totals.
+    MeasuredCurves& Measurements() { return measured_; }
+    // Draws the measurement curves of the output's page again (after a change of its measurement).
+    void DrawMeasurement(int channel);
+
     // Copies the changed totals of the other outputs into the graph's comparison sections and draws
     // those whose buttons are on.
     void RefreshComparisons(int channel);
@@ -58,6 +64,7 @@ class OutputResponses {
     bool OverviewShown(int channel) const { return overviewShown_.at(Index(channel)); }
 
   private:
+    void DrawMeasurementCurves(int channel, ResponseGraph* graph);
     response::Plot& SourcePlot(int channel) { return PlotOf(pageOf ? pageOf(channel) : channel); }
     static std::size_t Index(int channel) { return static_cast<std::size_t>(channel - 4); }
     static int ComparisonCurve(int channel) { return response::Plot::kFirstOutputCopySection + channel - 4; }
@@ -65,6 +72,7 @@ class OutputResponses {
 
     std::array<response::Plot, 4> plots_;
     response::Plot overview_;
+    MeasuredCurves measured_;
     std::array<ResponseGraph*, 4> graphs_{};
     ResponseGraph* overviewGraph_ = nullptr;
     std::array<std::uint8_t, 4> masks_{};  // bit k: output k's total changed since this graph copied it

@@ -29,6 +29,9 @@ struct PanelContext {
     // An output's EQ from or into a measurement program's file (the output page's buttons).
     std::function<void(int channel)> importEq;
     std::function<void(int channel)> exportEq;
+    // A measurement of the output's loudspeaker from a file, and a fit of the bands to it.
+    std::function<void(int channel)> loadMeasurement;
+    std::function<void(int channel)> fitEq;
 };
 
 // One view of the main window: the content of its graph group and parameter group. The main window

@@ -185,12 +185,12 @@ void OutputEqPanel::BuildGraphButtons() {
     bypass_ = Tagged(new QPushButton, "vrbEqBypass", channel);
     // One button with a menu: the row beside the graph has room for no more.
     file_ = Tagged(new QPushButton, "vrbEqFile", channel);
-    auto* fileMenu = new QMenu(file_);
-    import_ = fileMenu->addAction(QString());
+    fileMenu_ = new QMenu(file_);
+    import_ = fileMenu_->addAction(QString());
     import_->setObjectName(QStringLiteral("actEqImport") + ChannelSuffix(channel));
-    export_ = fileMenu->addAction(QString());
+    export_ = fileMenu_->addAction(QString());
     export_->setObjectName(QStringLiteral("actEqExport") + ChannelSuffix(channel));
-    file_->setMenu(fileMenu);
+    file_->setMenu(fileMenu_);
     for (QPushButton* button : {bypass_, reset_, showAll_, file_}) {
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);

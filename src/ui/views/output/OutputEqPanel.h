@@ -8,6 +8,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QAction;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -40,6 +41,8 @@ class OutputEqPanel : public QObject {
     QWidget* Controls() const { return controls_; }
     QWidget* GraphButtons() const { return graphButtons_; }
     PeqBandTable* BandTable() const { return peq_; }
+    // The menu of the EQ File button.
+    QMenu* FileMenu() const { return fileMenu_; }
     int DragBand() const { return dragBand_; }
     // An edit or a drag waits for its deferred redraw of the curves.
     bool RedrawPending() const;
@@ -116,6 +119,7 @@ class OutputEqPanel : public QObject {
     QPushButton* reset_ = nullptr;
     QPushButton* bypass_ = nullptr;
     QPushButton* file_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
     QAction* import_ = nullptr;
     QAction* export_ = nullptr;
     QTimer* curveTimer_ = nullptr;

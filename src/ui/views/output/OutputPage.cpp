@@ -18,6 +18,7 @@
 #include "ui/widgets/MeterColumn.h"
 #include "ui/views/output/OutputCrossoverPanel.h"
 #include "ui/views/output/OutputEqPanel.h"
+#include "ui/views/output/OutputMeasurePanel.h"
 #include "ui/views/PanelSupport.h"
 #include "ui/views/OutputResponses.h"
 #include "ui/widgets/PeqBandTable.h"
@@ -51,6 +52,7 @@ OutputPage::OutputPage(PanelContext& context, int output, QWidget* graphGroup, Q
     context_.responses.SetGraph(Channel(), graph_);
     eq_ = new OutputEqPanel(context, output, graph_, this);
     crossover_ = new OutputCrossoverPanel(context, output, graph_, this);
+    measure_ = new OutputMeasurePanel(context, output, eq_->FileMenu(), graph_, this);
     connect(eq_, &OutputEqPanel::FilterDragged, crossover_, &OutputCrossoverPanel::DragTo);
     connect(eq_, &OutputEqPanel::MouseReleased, crossover_, &OutputCrossoverPanel::EndDrag);
     connect(crossover_, &OutputCrossoverPanel::FilterMoved, this, [this] {
@@ -236,6 +238,7 @@ void OutputPage::ApplyLanguage() {
     gainLabel_->setText(Text("SID_GAIN"));
     eq_->ApplyLanguage();
     crossover_->ApplyLanguage();
+    measure_->ApplyLanguage();
 }
 
 void OutputPage::ShowLevels(const LevelState& levels) {

@@ -13,6 +13,7 @@ class ResponseGraph;
 class SegmentMeter;
 class OutputCrossoverPanel;
 class OutputEqPanel;
+class OutputMeasurePanel;
 
 // One output's own page: the response graph with its display options (magnitude or phase, the
 // other outputs' curves for comparison, the EQ buttons) above; below it the crossover, the
@@ -50,6 +51,7 @@ class OutputPage : public ViewPanel {
     ResponseGraph* graph_ = nullptr;
     OutputEqPanel* eq_ = nullptr;
     OutputCrossoverPanel* crossover_ = nullptr;
+    OutputMeasurePanel* measure_ = nullptr;
     QLabel* graphTitle_ = nullptr;
     QLabel* parameterTitle_ = nullptr;
     QLabel* gainTitle_ = nullptr;
