@@ -76,12 +76,6 @@ struct EqOptions {
 };
 
 
-std::vector<PeqBand> BandsOf(const response::FilterMapping& mapping) {
-    std::vector<PeqBand> bands;
-    for (const response::MappedFilter& m : mapping.bands) bands.push_back(m.band);
-    return bands;
-}
-
 }  // namespace
 
 void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, std::ostream& out, std::ostream& err,
@@ -123,14 +117,20 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             std::ostream& report = o->output == "-" ? err : out;
             int b = 0;
             for (const response::MappedFilter& m : mapping.bands) report << response::MappingLine(m, ++b) << "\n";
-            if (content.filters.size() > mapping.bands.size())
-                report << "left out: " << content.filters.size() - mapping.bands.size() << " filter(s) after the seventh\n";
+            std::size_t taken = mapping.bands.size();
+            for (const auto& crossover : {mapping.highPass, mapping.lowPass}) {
+                if (!crossover) continue;
+                report << response::CrossoverMappingLine(*crossover) << "\n";
+                taken += crossover->asked.size();
+            }
+            if (content.filters.size() > taken)
+                report << "left out: " << content.filters.size() - taken << " filter(s) after the seventh\n";
             if (content.preampDb)
                 report << "not taken: Preamp " << SignedFixed(*content.preampDb, 2) << " dB (set the output's gain for it)\n";
             for (const std::string& line : content.notTaken) report << "not taken: " << line << "\n";
             if (o->unit) {
                 return WithUnit(*unit, err, [&](DeviceConnection& c) {
-                    c.session().Operations().SetOutputBands(channel, BandsOf(mapping));
+                    response::ApplyFilterMapping(c.session().Operations(), channel, mapping);
                     c.WaitIdle();
                     return kExitOk;
                 });
@@ -139,14 +139,14 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             state.record = DefaultRecord();
             state.record.SetImage(ReadPresetInput(o->prs, in));
             ParameterOperations operations(state);
-            operations.SetOutputBands(channel, BandsOf(mapping));
+            response::ApplyFilterMapping(operations, channel, mapping);
             WriteOutput(o->output, PresetFileBytes(state.record), out);
             return kExitOk;
         });
     });
 
     CLI::App* exportCommand = eq->add_subcommand(
-        "export", "Write an output's bands as a REW filter-settings or Equalizer APO file: eq export (FILE.prs | --unit) "
+        "export", "Write an output's bands and crossover filters as a REW filter-settings or Equalizer APO file: eq export (FILE.prs | --unit) "
                   "--output N --format rew|apo");
     exportCommand->add_option("FILE", o->prs, "Preset file (.prs); - reads standard input");
     exportCommand->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
@@ -158,10 +158,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         const int channel = kInputs + o->outputNumber - 1;
         const FilterTextFormat format = o->format == "apo" ? FilterTextFormat::Apo : FilterTextFormat::Rew;
         auto write = [&](const PresetRecord& record) {
-            std::array<PeqBand, kBands> bands{};
-            for (int b = 0; b < kBands; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
-            const std::string text =
-                WriteFilterText(response::FiltersOfBands(bands, record.PeqBypassMask(channel)), format);
+            const std::string text = WriteFilterText(response::FiltersOfOutput(record, channel), format);
             if (o->output.empty() || o->output == "-") {
                 out << text;
             } else {

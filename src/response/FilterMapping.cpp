@@ -5,10 +5,12 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <tuple>
 
 #include "model/BandRules.h"
 #include "model/FrequencyScales.h"
 #include "model/NumberText.h"
+#include "response/Crossover.h"
 #include "response/FilterSection.h"
 #include "response/FrequencyGrid.h"
 #include "response/Plot.h"
@@ -242,23 +244,183 @@ std::optional<MappedFilter> MapFilter(const TextFilter& filter) {
 
 FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven) {
     FilterMapping mapping;
-    if (filters.size() > static_cast<std::size_t>(kBands) && !firstSeven) {
-        mapping.refusal = "the file has " + std::to_string(filters.size()) +
+    // The high-pass lines, and the low-pass lines, may together be a crossover filter: the longest
+    // run of a side's last lines that is one of its slopes (a file written from an output has its
+    // bands first, its crossover filters last). The lines before that run take bands.
+    std::vector<bool> takenByCrossover(filters.size(), false);
+    for (bool highPass : {true, false}) {
+        std::vector<std::size_t> side;
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+            const TextFilterKind kind = filters[i].kind;
+            const bool high = kind == TextFilterKind::HighPass || kind == TextFilterKind::HighPass1;
+            const bool low = kind == TextFilterKind::LowPass || kind == TextFilterKind::LowPass1;
+            if (highPass ? high : low) side.push_back(i);
+        }
+        for (std::size_t first = 0; first < side.size(); ++first) {
+            std::vector<TextFilter> run;
+            for (std::size_t k = first; k < side.size(); ++k) run.push_back(filters[side[k]]);
+            std::optional<MappedCrossover> crossover = MapCrossover(highPass, run);
+            if (!crossover) continue;
+            for (std::size_t k = first; k < side.size(); ++k) takenByCrossover[side[k]] = true;
+            (highPass ? mapping.highPass : mapping.lowPass) = std::move(crossover);
+            break;
+        }
+    }
+    std::vector<TextFilter> forBands;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (!takenByCrossover[i]) forBands.push_back(filters[i]);
+    }
+    if (forBands.size() > static_cast<std::size_t>(kBands) && !firstSeven) {
+        mapping = FilterMapping{};
+        mapping.refusal = "the file has " + std::to_string(forBands.size()) +
                           " filters and an output holds seven bands (take the first seven to go on)";
         return mapping;
     }
-    const std::size_t count = std::min(filters.size(), static_cast<std::size_t>(kBands));
+    const std::size_t count = std::min(forBands.size(), static_cast<std::size_t>(kBands));
     for (std::size_t i = 0; i < count; ++i) {
-        std::optional<MappedFilter> mapped = MapFilter(filters[i]);
+        std::optional<MappedFilter> mapped = MapFilter(forBands[i]);
         if (!mapped) {
-            mapping.bands.clear();
-            mapping.refusal = "line " + std::to_string(filters[i].line) + ": no band of the unit is a " +
-                              std::string(FilterKindCode(filters[i].kind)) + " filter";
+            mapping = FilterMapping{};
+            mapping.refusal = "line " + std::to_string(forBands[i].line) + ": no band of the unit is a " +
+                              std::string(FilterKindCode(forBands[i].kind)) + " filter";
+            if (forBands[i].kind == TextFilterKind::HighPass1 || forBands[i].kind == TextFilterKind::LowPass1)
+                mapping.refusal += ", and no crossover slope is the cascade of the file's " +
+                                   std::string(forBands[i].kind == TextFilterKind::HighPass1 ? "high" : "low") +
+                                   "-pass lines";
             return mapping;
         }
         mapping.bands.push_back(*mapped);
     }
     return mapping;
+}
+
+// --- Crossover filters ---
+
+namespace {
+
+// The cascade of filters in dB at the comparison points.
+std::vector<double> CascadeDb(const std::vector<TextFilter>& filters) {
+    const ComparePoints& p = Points();
+    std::vector<double> db(p.hz.size(), 0.0);
+    for (const TextFilter& f : filters) {
+        const BiquadCoefficients c = CookbookBiquad(f);
+        for (std::size_t i = 0; i < db.size(); ++i) db[i] += MagnitudeDb(c, p.z1[i], p.z2[i]);
+    }
+    return db;
+}
+
+int OrderOf(const std::vector<TextFilter>& filters) {
+    int order = 0;
+    for (const TextFilter& f : filters)
+        order += f.kind == TextFilterKind::HighPass1 || f.kind == TextFilterKind::LowPass1 ? 1 : 2;
+    return order;
+}
+
+Distance CrossoverDistance(bool highPass, int code, int freq, const std::vector<double>& wanted) {
+    const std::vector<double> db = CascadeDb(CrossoverFilters(highPass, code, FreqFromIndex(freq)));
+    Distance d;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const double diff = db[i] - wanted[i];
+        d.worst = std::max(d.worst, std::abs(diff));
+        d.squares += diff * diff;
+    }
+    return d;
+}
+
+}  // namespace
+
+std::vector<TextFilter> CrossoverFilters(bool highPass, int slopeCode, double freqHz) {
+    std::vector<TextFilter> filters;
+    if (slopeCode <= 0 || slopeCode >= kSlopeCodeCount) return filters;
+    // Each stage's K = tan(pi f / fs) as the unit designs it becomes the cookbook's at its own frequency.
+    for (const CrossoverStage& stage : CrossoverStages(highPass, slopeCode)) {
+        TextFilter f;
+        f.frequencyHz = freqHz;
+        const double a = stage.coefA;
+        const double b = stage.coefB;
+        switch (stage.kind) {
+            case SectionKind::HighPass1Scaled:
+                f.kind = TextFilterKind::HighPass1;
+                f.frequencyHz = ScaleWarped(freqHz, a);
+                break;
+            case SectionKind::LowPass1Scaled:
+                f.kind = TextFilterKind::LowPass1;
+                f.frequencyHz = ScaleWarped(freqHz, 1.0 / a);
+                break;
+            case SectionKind::HighPass2Damped:
+            case SectionKind::LowPass2Damped:
+                f.kind = highPass ? TextFilterKind::HighPass : TextFilterKind::LowPass;
+                f.q = 1.0 / a;
+                break;
+            case SectionKind::HighPass2Bessel:
+                f.kind = TextFilterKind::HighPass;
+                f.frequencyHz = ScaleWarped(freqHz, std::sqrt(b));
+                f.q = std::sqrt(b) / a;
+                break;
+            case SectionKind::LowPass2Bessel:
+                f.kind = TextFilterKind::LowPass;
+                f.frequencyHz = ScaleWarped(freqHz, 1.0 / std::sqrt(b));
+                f.q = std::sqrt(b) / a;
+                break;
+            default: continue;  // a stage the slope does not use
+        }
+        filters.push_back(f);
+    }
+    return filters;
+}
+
+std::optional<MappedCrossover> MapCrossover(bool highPass, const std::vector<TextFilter>& filters) {
+    if (filters.empty()) return std::nullopt;
+    const int order = OrderOf(filters);
+    const std::vector<double> wanted = CascadeDb(filters);
+    double logSum = 0.0;
+    for (const TextFilter& f : filters) logSum += std::log(f.frequencyHz);
+    const int start = std::clamp(IndexFromFreq(std::exp(logSum / static_cast<double>(filters.size()))), 0, kMaxFreqIndex);
+    std::optional<MappedCrossover> best;
+    Distance bestDistance;
+    for (int code = 1; code <= kSelectorSlopeCount; ++code) {
+        if (OrderOf(CrossoverFilters(highPass, code, 1000.0)) != order) continue;
+        // From the lines' middle frequency, step to the better neighbour while there is one.
+        int freq = start;
+        Distance d = CrossoverDistance(highPass, code, freq, wanted);
+        for (int step = 0; step < kMaxSearchSteps; ++step) {
+            int next = freq;
+            Distance nextDistance = d;
+            for (int df : {-1, 1}) {
+                const int f = freq + df;
+                if (f < 0 || f > kMaxFreqIndex) continue;
+                const Distance candidate = CrossoverDistance(highPass, code, f, wanted);
+                if (candidate < nextDistance) {
+                    next = f;
+                    nextDistance = candidate;
+                }
+            }
+            if (next == freq) break;
+            freq = next;
+            d = nextDistance;
+        }
+        if (!best || d < bestDistance) {
+            best = MappedCrossover{highPass, filters, code, static_cast<std::uint16_t>(freq), d.worst};
+            bestDistance = d;
+        }
+    }
+    if (!best || best->worstDeviationDb > kCrossoverMatchDb) return std::nullopt;
+    return best;
+}
+
+std::string CrossoverText(const MappedCrossover& x) {
+    return std::string(x.highPass ? "high-pass: " : "low-pass: ") + std::string(SlopeSelectorText(x.slopeCode)) +
+           " " + FormatFrequencyPlain(FreqFromIndex(x.freq));
+}
+
+std::string CrossoverMappingLine(const MappedCrossover& x) {
+    std::string lines = x.asked.size() == 1 ? "line " : "lines ";
+    std::string asked;
+    for (std::size_t i = 0; i < x.asked.size(); ++i) {
+        lines += (i ? ", " : "") + std::to_string(x.asked[i].line);
+        asked += (i ? " + " : "") + AskedText(x.asked[i]);
+    }
+    return lines + ": " + asked + " -> " + CrossoverText(x) + " (" + Fixed(x.worstDeviationDb, 2) + " dB off at most)";
 }
 
 std::string BandText(const PeqBand& band) {
@@ -314,6 +476,29 @@ std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std:
             default: f.kind = TextFilterKind::AllPass; break;
         }
         filters.push_back(f);
+    }
+    return filters;
+}
+
+void ApplyFilterMapping(ParameterOperations& operations, int channel, const FilterMapping& mapping) {
+    ParameterOperations::EditScope edit(operations);
+    std::vector<PeqBand> bands;
+    for (const MappedFilter& m : mapping.bands) bands.push_back(m.band);
+    operations.SetOutputBands(channel, bands);
+    if (mapping.highPass)
+        operations.SetHighPass(channel, mapping.highPass->freq, static_cast<std::uint8_t>(mapping.highPass->slopeCode));
+    if (mapping.lowPass)
+        operations.SetLowPass(channel, mapping.lowPass->freq, static_cast<std::uint8_t>(mapping.lowPass->slopeCode));
+}
+
+std::vector<TextFilter> FiltersOfOutput(const PresetRecord& record, int channel) {
+    std::array<PeqBand, 7> bands{};
+    for (int b = 0; b < 7; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
+    std::vector<TextFilter> filters = FiltersOfBands(bands, record.PeqBypassMask(channel));
+    const Crossover x = record.GetCrossover(channel);
+    for (auto [highPass, code, freq] : {std::tuple{true, x.highPassType, x.highPassFreq},
+                                        std::tuple{false, x.lowPassType, x.lowPassFreq}}) {
+        for (const TextFilter& f : CrossoverFilters(highPass, code, FreqFromIndex(freq))) filters.push_back(f);
     }
     return filters;
 }

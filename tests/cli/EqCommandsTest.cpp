@@ -38,10 +38,13 @@ class EqCommandsTest : public ::testing::Test {
         return RunCli(args, out, err, in);
     }
     std::string Write(const std::string& name, const std::string& text) { return scratch.Write(name, text); }
-    // A preset whose Out2 holds kHeld in bands 1..4 (the rest as the factory has them).
+    // A preset whose Out2 holds kHeld in bands 1..4 (the rest as the factory has them), a
+    // Butterworth 24 dB high-pass and a Linkwitz-Riley 12 dB low-pass.
     std::string HeldPreset() {
         PresetRecord record = DefaultRecord();
         for (std::size_t b = 0; b < kHeld.size(); ++b) record.SetBand(kOut2, static_cast<int>(b), kHeld[b]);
+        record.SetHighPass(kOut2, 90, 8);
+        record.SetLowPass(kOut2, 250, 5);
         const auto bytes = PresetFileBytes(record);
         return scratch.Write("held.prs", Bytes(bytes.begin(), bytes.end()));
     }
@@ -64,11 +67,18 @@ TEST_F(EqCommandsTest, ExportedBandsImportToTheSameCodesInBothFormats) {
         const std::string text = Write(std::string("out2.") + format, out.str());
         const std::string result = scratch.Path(std::string("imported-") + format + ".prs");
         ASSERT_EQ(Run({"eq", "import", text, "--output", "3", "--prs", blank, "-o", result}), 0) << err.str();
-        // One report line per filter, each on the grid already: nothing off.
+        // One report line per band and one per crossover filter, each on the grid already: nothing off.
         const std::string report = out.str();
-        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;
-        EXPECT_NE(out.str().find("line "), std::string::npos);
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6) << report;
+        EXPECT_NE(report.find("-> high-pass: BW -24 "), std::string::npos) << report;
+        EXPECT_NE(report.find("-> low-pass: LK -12 "), std::string::npos) << report;
+        std::size_t exact = 0;
+        for (std::size_t at = report.find("(0.00 dB off at most)"); at != std::string::npos;
+             at = report.find("(0.00 dB off at most)", at + 1))
+            ++exact;
+        EXPECT_EQ(exact, 6u) << report;
         const PresetRecord imported = Read(result);
+        EXPECT_EQ(imported.GetCrossover(kOut2 + 1), (Crossover{90, 250, 8, 5}));
         for (std::size_t b = 0; b < kHeld.size(); ++b)
             EXPECT_EQ(imported.Band(kOut2 + 1, static_cast<int>(b)), kHeld[b]) << format << " band " << b + 1;
         // The bands after the file's filters are flat; the other outputs are untouched.

@@ -10,6 +10,8 @@
 #include "response/FilterMapping.h"
 #include "response/FilterSection.h"
 #include "response/Plot.h"
+#include "response/Crossover.h"
+#include "response/FrequencyGrid.h"
 
 namespace korvade::response {
 namespace {
@@ -124,6 +126,94 @@ TEST(FilterMappingTest, KindsWithoutABandAndTooManyFiltersAreRefused) {
     EXPECT_FALSE(notch.ok());
     EXPECT_TRUE(notch.bands.empty()) << "nothing is applied";
     EXPECT_EQ(notch.refusal, "line 4: no band of the unit is a NO filter");
+}
+
+// A crossover filter written as the file's filters has exactly the response the engine draws for it,
+// for every slope code on both sides (first-order stages, Butterworth and Linkwitz-Riley pairs, and
+// Bessel pairs, whose frequency moves on the warped axis).
+TEST(FilterMappingTest, CrossoverFiltersHaveTheEnginesCrossoverResponse) {
+    for (bool highPass : {true, false}) {
+        for (int code = 1; code < 21; ++code) {
+            for (double hz : {85.0, 2500.0}) {
+                SCOPED_TRACE((highPass ? "high-pass code " : "low-pass code ") + std::to_string(code) + " at " +
+                             std::to_string(hz));
+                Plot plot;
+                DesignCrossover(plot, highPass, code, hz);
+                const Curve& engine = plot.section(highPass ? Plot::kHighPassSection : Plot::kLowPassSection).response();
+                const std::vector<TextFilter> filters = CrossoverFilters(highPass, code, hz);
+                ASSERT_FALSE(filters.empty());
+                double worst = 0.0;
+                for (std::size_t k = 0; k < engine.size(); k += 7) {
+                    const double f = Grid().hz[k];
+                    if (f < 20.0 || f > 20000.0 || engine[k] < -120.0) continue;
+                    double db = 0.0;
+                    for (const TextFilter& filter : filters) db += TextFilterDb(filter, f);
+                    worst = std::max(worst, std::abs(db - engine[k]));
+                }
+                EXPECT_LT(worst, 1e-6);
+            }
+        }
+    }
+    EXPECT_TRUE(CrossoverFilters(true, 0, 100.0).empty()) << "off";
+}
+
+// An output with both crossover filters and a high-pass band, written and read back: the bands are
+// the same codes, the crossovers the same slopes and frequencies (the high-pass band's line comes
+// before the crossover's and stays a band), with the report line naming both.
+TEST(FilterMappingTest, AnOutputsCrossoversWrittenAsTextComeBackAsCrossovers) {
+    PresetRecord record = DefaultRecord();
+    const int channel = 6;
+    record.SetBand(channel, 0, kBands[0]);
+    record.SetBand(channel, 1, kBands[7]);  // a high-pass band
+    record.SetBand(channel, 2, kBands[3]);
+    struct Case {
+        int highCode, lowCode;
+    };
+    for (Case c : {Case{8, 10}, Case{1, 5}, Case{9, 2}, Case{6, 0}, Case{3, 7}}) {
+        SCOPED_TRACE("high " + std::to_string(c.highCode) + " low " + std::to_string(c.lowCode));
+        record.SetHighPass(channel, 95, static_cast<std::uint8_t>(c.highCode));
+        record.SetLowPass(channel, 240, static_cast<std::uint8_t>(c.lowCode));
+        for (FilterTextFormat format : {FilterTextFormat::Rew, FilterTextFormat::Apo}) {
+            const std::string text = WriteFilterText(FiltersOfOutput(record, channel), format);
+            const FilterMapping mapping = MapFilters(ReadFilterText(text).filters);
+            ASSERT_TRUE(mapping.ok()) << mapping.refusal << "\n" << text;
+            ASSERT_EQ(mapping.bands.size(), 3u) << text;
+            EXPECT_EQ(mapping.bands[1].band, kBands[7]);
+            ASSERT_TRUE(mapping.highPass.has_value()) << text;
+            EXPECT_EQ(mapping.highPass->slopeCode, c.highCode);
+            EXPECT_EQ(mapping.highPass->freq, 95);
+            EXPECT_LT(mapping.highPass->worstDeviationDb, 0.01);
+            EXPECT_EQ(mapping.lowPass.has_value(), c.lowCode != 0);
+            if (mapping.lowPass) {
+                // A first-order Bessel stage is the Butterworth one: either code is the same filter.
+                EXPECT_EQ(mapping.lowPass->slopeCode, c.lowCode == 2 ? 1 : c.lowCode);
+                EXPECT_EQ(mapping.lowPass->freq, 240);
+                EXPECT_LT(mapping.lowPass->worstDeviationDb, 0.01);
+            }
+        }
+    }
+    // 80 Hz lies between two steps of the frequency grid: the nearer one, and what that costs.
+    const FilterMapping one = MapFilters({TextFilter{4, TextFilterKind::HighPass, 80.0, 0.0, 0.70710678, std::nullopt}});
+    ASSERT_TRUE(one.highPass.has_value());
+    EXPECT_EQ(CrossoverMappingLine(*one.highPass), "line 4: HPQ 80.00 Hz Q 0.707 -> high-pass: BW -12 80.6Hz (0.13 dB off at most)");
+}
+
+// High- and low-pass lines that are no slope of the crossover: a resonant high-pass takes a band;
+// two first-order low-passes far apart are neither a slope nor a band, and are refused.
+TEST(FilterMappingTest, PassLinesThatAreNoCrossoverSlopeTakeBandsOrAreRefused) {
+    const FilterMapping resonant =
+        MapFilters({TextFilter{2, TextFilterKind::HighPass, 60.0, 0.0, 2.5, std::nullopt}});
+    ASSERT_TRUE(resonant.ok()) << resonant.refusal;
+    EXPECT_FALSE(resonant.highPass.has_value());
+    ASSERT_EQ(resonant.bands.size(), 1u);
+    EXPECT_EQ(resonant.bands[0].band.type, 4);
+
+    const FilterMapping apart = MapFilters({TextFilter{5, TextFilterKind::LowPass1, 1000.0, 0.0, std::nullopt, std::nullopt},
+                                            TextFilter{6, TextFilterKind::LowPass1, 8000.0, 0.0, std::nullopt, std::nullopt}});
+    EXPECT_FALSE(apart.ok());
+    EXPECT_FALSE(apart.lowPass.has_value());
+    EXPECT_NE(apart.refusal.find("line 5: no band of the unit is a LP1 filter, and no crossover slope"), std::string::npos)
+        << apart.refusal;
 }
 
 }  // namespace

@@ -435,13 +435,16 @@ TEST_F(OutputEqTest, ImportingARewFileSendsTheBandsAndRedrawsTheCurve) {
     const std::string rew = dir.Write("room.txt",
                                       "Filter Settings file\n\nRoom EQ V5.31\n\n"
                                       "Filter  1: ON  PK  Fc  200.0 Hz  Gain  -6.0 dB  Q  3.000\n"
-                                      "Filter  2: ON  LS  Fc   80.0 Hz  Gain   4.0 dB\n");
+                                      "Filter  2: ON  LS  Fc   80.0 Hz  Gain   4.0 dB\n"
+                                      "Filter  3: ON  HP  Fc   40.0 Hz\n");
     window_->EqFiles().ImportFile(kOut2, QString::fromStdString(rew));
     auto* report = window_->findChild<EqImportDialog*>(QStringLiteral("fmEqImport"));
     ASSERT_NE(report, nullptr);
     ASSERT_TRUE(report->isVisible());
     EXPECT_TRUE(report->Report().contains(QStringLiteral("-> band 1: Peak "))) << report->Report().toStdString();
     EXPECT_TRUE(report->Report().contains(QStringLiteral("bands 3 to 7 become flat")));
+    EXPECT_TRUE(report->Report().contains(QStringLiteral("line 7: HP 40.00 Hz -> high-pass: BW -12 40.3Hz (0.12 dB off at most)")))
+        << report->Report().toStdString();
     EXPECT_EQ(unit_->Record().Band(kOut2, 0), before) << "nothing before Apply";
 
     report->findChild<QPushButton*>(QStringLiteral("btnApplyEq"))->click();
@@ -454,6 +457,7 @@ TEST_F(OutputEqTest, ImportingARewFileSendsTheBandsAndRedrawsTheCurve) {
     Drain();
     EXPECT_EQ(unit_->Record().Band(kOut2, 0).gain, 60);
     EXPECT_EQ(unit_->Record().Band(kOut2, 1).type, 1);
+    EXPECT_EQ(unit_->Record().GetCrossover(kOut2).highPassType, 3) << "the high-pass line set the crossover";
     Settle();
     response::Plot reference;
     response::RecomputeOutput(reference, response::OutputFiltersOf(unit_->Record(), kOut2));
@@ -462,14 +466,15 @@ TEST_F(OutputEqTest, ImportingARewFileSendsTheBandsAndRedrawsTheCurve) {
     for (std::size_t i = 0; i < drawn.size(); i += 64)
         EXPECT_NEAR(drawn[i], reference.total().response()[i], 1e-4) << "point " << i;
 
-    // Written out again, the bands are the file's two filters.
+    // Written out again, the bands are the file's two filters, and the high-pass its third.
     const std::string out = dir.Path("out2.txt");
     ASSERT_TRUE(window_->EqFiles().ExportFile(kOut2, QString::fromStdString(out), FilterTextFormat::Apo));
     std::ifstream file(out);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const FilterTextContent written = ReadFilterText(text);
-    ASSERT_EQ(written.filters.size(), 2u);
+    ASSERT_EQ(written.filters.size(), 3u);
     EXPECT_NEAR(written.filters[0].gainDb, -6.0, 1e-9);
+    EXPECT_EQ(written.filters[2].kind, TextFilterKind::HighPass) << "the crossover is written after the bands";
 
     window_->Menu().Action(QStringLiteral("Undo"))->trigger();
     Drain();
@@ -586,6 +591,11 @@ TEST_F(OutputEqTest, AFitIsShownAsThePredictedCurveAndAppliedOnlyOnAccept) {
     const std::size_t mode = GridPoint(200.0);
     const double ownPredicted = graph->CurveValues(MeasuredCurves::kPredictedCurve)[mode];
     EXPECT_GT(ownPredicted, 6.0) << "the mode as measured, above the 0 dB line";
+    const double unsmoothed = graph->CurveValues(MeasuredCurves::kMeasuredCurve)[mode];
+    Find<QAction>(QStringLiteral("actSmooth3Out2"))->trigger();
+    EXPECT_LT(graph->CurveValues(MeasuredCurves::kMeasuredCurve)[mode], unsmoothed - 1.0) << "a third of an octave";
+    Find<QAction>(QStringLiteral("actSmoothNoneOut2"))->trigger();
+    EXPECT_EQ(graph->CurveValues(MeasuredCurves::kMeasuredCurve)[mode], unsmoothed);
     const auto bandsBefore = response::BandsOf(unit_->Record(), kOut2);
     const std::size_t editsBefore = test::Edits(unit_->GetJournal()).size();
 

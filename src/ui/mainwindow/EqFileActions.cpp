@@ -93,7 +93,7 @@ EqFileActions::EqFileActions(QMainWindow& window, UnitState& unit, ParameterOper
     connect(fitDialog_, &QDialog::rejected, this, [this] { EndFit(); });
     connect(dialog_, &EqImportDialog::ApplyRequested, this, [this] {
         if (pendingChannel_ < 0) return;
-        operations_.SetOutputBands(pendingChannel_, pendingBands_);
+        response::ApplyFilterMapping(operations_, pendingChannel_, pendingMapping_);
         pendingChannel_ = -1;
         if (onBandsChanged) onBandsChanged();
     });
@@ -150,6 +150,23 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
                      .arg(++number)
                      .arg(BandLine(m.band), QString::number(m.worstDeviationDb, 'f', 2));
     }
+    for (const auto& crossover : {mapping.highPass, mapping.lowPass}) {
+        if (!crossover) continue;
+        QStringList lineNumbers;
+        QStringList asked;
+        for (const TextFilter& f : crossover->asked) {
+            lineNumbers << QString::number(f.line);
+            asked << QString::fromStdString(response::AskedText(f));
+        }
+        const QString slope = QString::fromStdString(std::string(SlopeSelectorText(crossover->slopeCode)));
+        const QString at = QString::fromStdString(FormatFrequencyPlain(FreqFromIndex(crossover->freq)));
+        const QString side = crossover->highPass ? OwnText("high-pass", "Hochpass") : OwnText("low-pass", "Tiefpass");
+        lines << OwnText("%1 %2: %3 -> %4: %5 %6 (%7 dB off at most)",
+                         "%1 %2: %3 -> %4: %5 %6 (höchstens %7 dB Abweichung)")
+                     .arg(lineNumbers.size() == 1 ? OwnText("line", "Zeile") : OwnText("lines", "Zeilen"),
+                          lineNumbers.join(QStringLiteral(", ")), asked.join(QStringLiteral(" + ")), side, slope, at,
+                          QString::number(crossover->worstDeviationDb, 'f', 2));
+    }
     if (mapping.bands.size() < static_cast<std::size_t>(kBands))
         lines << OwnText("bands %1 to 7 become flat", "Bänder %1 bis 7 werden flach").arg(mapping.bands.size() + 1);
     if (content.preampDb)
@@ -159,16 +176,12 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
     for (const std::string& line : content.notTaken)
         lines << OwnText("not taken: %1", "nicht übernommen: %1").arg(QString::fromStdString(line));
     pendingChannel_ = channel;
-    pendingBands_.clear();
-    for (const response::MappedFilter& m : mapping.bands) pendingBands_.push_back(m.band);
+    pendingMapping_ = mapping;
     dialog_->ShowReport(title, lines.join(QLatin1Char('\n')), true);
 }
 
 bool EqFileActions::ExportFile(int channel, const QString& path, FilterTextFormat format) {
-    std::array<PeqBand, kBands> bands{};
-    for (int b = 0; b < kBands; ++b) bands[static_cast<std::size_t>(b)] = unit_.record.Band(channel, b);
-    const std::string text =
-        WriteFilterText(response::FiltersOfBands(bands, unit_.record.PeqBypassMask(channel)), format);
+    const std::string text = WriteFilterText(response::FiltersOfOutput(unit_.record, channel), format);
     try {
         WriteFileAtomically(path.toStdString(),
                             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

@@ -8,6 +8,7 @@
 
 #include "model/FilterText.h"
 #include "model/PresetRecord.h"
+#include "response/FilterMapping.h"
 #include "response/FrequencyGrid.h"
 #include "ui/dialogs/EqFitDialog.h"
 
@@ -70,7 +71,7 @@ class EqFileActions : public QObject {
     InformationDialog& information_;
     EqImportDialog* dialog_;
     int pendingChannel_ = -1;
-    std::vector<PeqBand> pendingBands_;
+    response::FilterMapping pendingMapping_;
 
     MeasuredCurves& measurements_;
     EqFitDialog* fitDialog_;
