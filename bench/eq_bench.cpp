@@ -1,5 +1,6 @@
 // What the EQ tools cost the user's wait: reading a measurement program's EQ file and mapping seven
-// filters onto the unit's bands, and fitting seven bands to a measurement over the whole range.
+// filters onto the unit's bands (and pass lines onto its crossovers), and fitting seven bands to a
+// measurement over the whole range.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -33,6 +34,26 @@ void BM_ReadAndMapSevenFilters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndMapSevenFilters)->Unit(benchmark::kMillisecond);
+
+// An output written out whole: four bands, a Butterworth 24 dB high-pass and a Linkwitz-Riley 24 dB
+// low-pass (four pass lines: the crossover search tries the runs of each side's lines).
+void BM_ReadAndMapAnOutputWithCrossovers(benchmark::State& state) {
+    korvade::PresetRecord record = korvade::DefaultRecord();
+    const int channel = 5;
+    record.SetBand(channel, 0, {42, 60, 40, 0});
+    record.SetBand(channel, 1, {155, 110, 20, 0});
+    record.SetBand(channel, 2, {160, 75, 10, 1});
+    record.SetBand(channel, 3, {104, 260, 10, 2});
+    record.SetHighPass(channel, 90, 8);
+    record.SetLowPass(channel, 250, 10);
+    const std::string text = korvade::WriteFilterText(korvade::response::FiltersOfOutput(record, channel),
+                                                      korvade::FilterTextFormat::Rew);
+    for (auto _ : state) {
+        korvade::FilterTextContent content = korvade::ReadFilterText(text);
+        benchmark::DoNotOptimize(korvade::response::MapFilters(content.filters));
+    }
+}
+BENCHMARK(BM_ReadAndMapAnOutputWithCrossovers)->Unit(benchmark::kMillisecond);
 
 // A loudspeaker in a room, 20 Hz .. 20 kHz: three modes, a dip, a presence peak and a falling top.
 korvade::response::Curve Loudspeaker() {
