@@ -93,18 +93,26 @@ TEST(BandFitTest, FixedBandsStayAndLimitsHold) {
     EXPECT_LT(fit.rmsAfterDb, fit.rmsBeforeDb);
 }
 
+// A response that is flat at 80 dB but for what one band would take away exactly, to be fitted over
+// lowHz..highHz from flat bands.
+FitRequest OneBandAway(const PeqBand& band, double lowHz, double highHz) {
+    FitRequest request;
+    request.lowHz = lowHz;
+    request.highHz = highHz;
+    request.target.fill(80.0);
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        request.base[k] = 80.0 - BandDb(band, Grid().hz[k]);
+    }
+    request.start = FlatBands();
+    return request;
+}
+
 // The room's error is one low shelf: the start bands that hold it exactly (or nearly) are not given up
 // for the peaks the placement would put there, and a shelf stays a shelf while its codes are refined.
 TEST(BandFitTest, StartBandsThatFitBetterStayAndShelvesKeepTheirType) {
     const PeqBand shelf{static_cast<std::uint16_t>(90), 150, 30, 1};  // low shelf, -3 dB
-    FitRequest request;
-    request.lowHz = 20.0;
-    request.highHz = 2000.0;
-    request.target.fill(80.0);
-    for (int i = 0; i < kGridSize; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        request.base[k] = 80.0 - BandDb(shelf, Grid().hz[k]);
-    }
+    FitRequest request = OneBandAway(shelf, 20.0, 2000.0);
     struct Case {
         const char* what;
         PeqBand start;
@@ -112,7 +120,6 @@ TEST(BandFitTest, StartBandsThatFitBetterStayAndShelvesKeepTheirType) {
     for (const Case& c : {Case{"exact", shelf}, Case{"two frequency steps off", PeqBand{90, 152, 30, 1}},
                           Case{"a Q step off", PeqBand{90, 150, 31, 1}}}) {
         SCOPED_TRACE(c.what);
-        request.start = FlatBands();
         request.start[0] = c.start;
         const FitResult fit = FitBands(request);
         EXPECT_EQ(fit.bands[0], shelf);
@@ -125,15 +132,7 @@ TEST(BandFitTest, StartBandsThatFitBetterStayAndShelvesKeepTheirType) {
 // (a presence cut far above the range), not a flat setting.
 TEST(BandFitTest, ABandTheFitDoesNotNeedKeepsItsSetting) {
     const PeqBand mode{static_cast<std::uint16_t>(60), static_cast<std::uint16_t>(IndexFromFreq(63.0)), 40, 0};
-    FitRequest request;
-    request.lowHz = 20.0;
-    request.highHz = 300.0;
-    request.target.fill(80.0);
-    for (int i = 0; i < kGridSize; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        request.base[k] = 80.0 - BandDb(mode, Grid().hz[k]);
-    }
-    request.start = FlatBands();
+    FitRequest request = OneBandAway(mode, 20.0, 300.0);
     const PeqBand presence{static_cast<std::uint16_t>(80), static_cast<std::uint16_t>(IndexFromFreq(5000.0)), 30, 0};
     request.start[6] = presence;
     const FitResult fit = FitBands(request);

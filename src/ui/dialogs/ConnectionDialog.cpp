@@ -13,16 +13,11 @@
 
 #include "link/SerialPorts.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/NamedWidget.h"
 
 namespace korvade {
 
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QSpinBox* PortField(const char* name) {
     auto* field = Named(new QSpinBox, name);

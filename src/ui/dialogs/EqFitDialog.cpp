@@ -15,16 +15,11 @@
 #include <algorithm>
 
 #include "ui/app/UiText.h"
+#include "ui/dialogs/NamedWidget.h"
 
 namespace korvade {
 
 namespace {
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QDoubleSpinBox* DbBox(const char* name, double lowest, double highest) {
     auto* box = Named(new QDoubleSpinBox, name);
