@@ -67,25 +67,27 @@ void OutputResponses::DrawMeasurement(int channel) {
 
 void OutputResponses::DrawMeasurementCurves(int channel, ResponseGraph* graph) {
     const response::Plot& plot = PlotOf(channel);
-    if (plot.phaseMode()) {
-        measured_.Draw(channel, graph, {}, {}, true);
+    const response::Curve& total = plot.section(response::Plot::kTotalSection).response();
+    if (plot.phaseMode() || !measured_.Has(channel)) {
+        // Nothing to draw: the measurement's curves go, if there are any.
+        measured_.Draw(channel, graph, total, total, plot.phaseMode());
         return;
     }
     const response::Curve& highPass = plot.section(response::Plot::kHighPassSection).response();
     const response::Curve& lowPass = plot.section(response::Plot::kLowPassSection).response();
     response::Curve crossovers;
     for (std::size_t i = 0; i < crossovers.size(); ++i) crossovers[i] = highPass[i] + lowPass[i];
-    measured_.Draw(channel, graph, plot.section(response::Plot::kTotalSection).response(), crossovers, false);
+    measured_.Draw(channel, graph, total, crossovers, false);
     // The measurement's curves lie over the output's total (the predicted curve is the one that
     // counts now): the total is drawn first. The graph draws its newest curve first, so a total
     // older than a measurement curve is added again.
     const std::vector<int> order = graph->CurveIds();
-    const auto total = std::find(order.begin(), order.end(), kTotalCurve);
-    const bool measurementFirst = std::any_of(order.begin(), total, [](int id) {
+    const auto totalAt = std::find(order.begin(), order.end(), kTotalCurve);
+    const bool measurementFirst = std::any_of(order.begin(), totalAt, [](int id) {
         return id == MeasuredCurves::kMeasuredCurve || id == MeasuredCurves::kPredictedCurve ||
                id == MeasuredCurves::kTargetCurve;
     });
-    if (total != order.end() && measurementFirst) {
+    if (totalAt != order.end() && measurementFirst) {
         const std::vector<double> values = graph->CurveValues(kTotalCurve);
         const QColor colour = graph->CurveColour(kTotalCurve);
         graph->RemovePlot(kTotalCurve);
