@@ -1,5 +1,7 @@
 #include "response/FilterSection.h"
 
+#include "response/FastLog.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -46,15 +48,6 @@ struct PointSums {
     return {nRe, nIm, dRe, dIm};
 }
 
-// |Dn| / |N|; the magnitude in dB is −20 × log10 of it.
-[[gnu::always_inline]] inline double MagnitudeRatio(const PointSums& p) {
-    return std::sqrt(p.dRe * p.dRe + p.dIm * p.dIm) / std::sqrt(p.nRe * p.nRe + p.nIm * p.nIm);
-}
-
-inline double MagnitudeDb(double ratio) {
-    return -20.0 * std::log10(ratio);
-}
-
 // The phase of H = N / Dn is the negative of atan of this.
 [[gnu::always_inline]] inline double PhaseArgument(const PointSums& p) {
     return (p.dIm * p.nRe - p.dRe * p.nIm) / (p.dRe * p.nRe + p.dIm * p.nIm);
@@ -97,6 +90,51 @@ inline double CorrectPhase(double value, SectionKind kind, double gain, double f
     return value;
 }
 
+// The magnitude of a section from the squared sines of a point (see HalfAnglePoint): |N|² and |Dn|²
+// as sums of two squares, each term computed once per section. Near the zeros at DC (high-pass) the
+// sums b0 + b1 + b2 vanish exactly, so the deep low end keeps its precision, which the complex sums
+// (built from cos ω ≈ 1) lose.
+struct MagnitudeTerms {
+    double nDc, nSlope, nSine;  // b0 + b1 + b2, 2(b0 + b2), (b0 − b2)²
+    double dDc, dSlope, dSine;  // 1 + a1 + a2, 2(1 + a2), (1 − a2)²
+};
+
+MagnitudeTerms MagnitudeTermsOf(const BiquadCoefficients& c) {
+    const double nDiff = c.b0 - c.b2;
+    const double dDiff = 1.0 - c.a2;
+    return {c.b0 + c.b1 + c.b2, 2.0 * (c.b0 + c.b2), nDiff * nDiff,
+            1.0 + c.a1 + c.a2,  2.0 * (1.0 + c.a2),  dDiff * dDiff};
+}
+
+struct SquaredMagnitudes {
+    double numerator, denominator;  // |N|², |Dn|²
+};
+
+[[gnu::always_inline]] inline SquaredMagnitudes Squares(const MagnitudeTerms& m, const HalfAnglePoint& p) {
+    const double nReal = m.nDc - m.nSlope * p.halfSinSquared;
+    const double dReal = m.dDc - m.dSlope * p.halfSinSquared;
+    return {nReal * nReal + m.nSine * p.sinSquared, dReal * dReal + m.dSine * p.sinSquared};
+}
+
+// The magnitude in dB, −10 × log10(|Dn|² / |N|²) (−0.0 where they are equal), by the vectorisable
+// logarithm; squares outside its range (zero, subnormal, infinite, NaN) take std::log10 instead.
+[[gnu::always_inline]] inline double FastMagnitudeDb(const SquaredMagnitudes& q) {
+    return -10.0 * Log10Ratio(q.denominator, q.numerator);
+}
+
+inline bool FastMagnitudeApplies(const SquaredMagnitudes& q) {
+    return InLogRange(q.numerator) && InLogRange(q.denominator);
+}
+
+inline double MagnitudeDb(const SquaredMagnitudes& q) {
+    return FastMagnitudeApplies(q) ? FastMagnitudeDb(q) : -10.0 * std::log10(q.denominator / q.numerator);
+}
+
+// H = 1 (Flat, a crossover stage that is not used): −0.0 at every point in both modes.
+bool IsIdentity(const BiquadCoefficients& c) {
+    return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
+}
+
 // Whether the formula gives −0.0 at every point, in both modes: when the numerator and the denominator
 // are the same polynomial (Flat, a peak or shelf at 0 dB), N and Dn are the same sums, so wherever
 // |Dn|² is finite and nonzero the magnitude is −20 × log10(1) = −0.0 and the phase quotient is
@@ -114,36 +152,56 @@ bool IsFlatEverywhere(const BiquadCoefficients& c) {
     return regular;
 }
 
-// The per-point arithmetic of both modes before the logarithm or the arctangent: |Dn| / |N| or the
-// phase quotient at every grid point. Plain IEEE operations only (+, −, ×, ÷, sqrt, each correctly
-// rounded, and no fused multiply-add), so every vector width gives the bits of the scalar formula.
-template <bool kPhase>
-[[gnu::always_inline]] inline void PointLoop(const BiquadCoefficients& c, const UnitCirclePoint* __restrict z,
+// The per-point loops, in plain IEEE operations only (+, −, ×, ÷, each correctly rounded, bit
+// operations, and no fused multiply-add), so every vector width gives the bits of the scalar formula.
+// Phase mode: the phase quotient at every grid point (the arctangent follows in a loop of its own).
+[[gnu::always_inline]] inline void PhaseLoop(const BiquadCoefficients& c, const UnitCirclePoint* __restrict z,
                                              double* __restrict out) {
-    for (int i = 0; i < kGridSize; ++i) {
-        const PointSums p = Accumulate(c, z[i]);
-        out[i] = kPhase ? PhaseArgument(p) : MagnitudeRatio(p);
-    }
+    for (int i = 0; i < kGridSize; ++i) out[i] = PhaseArgument(Accumulate(c, z[i]));
 }
 
-using PointLoopFunction = void (*)(const BiquadCoefficients&, const UnitCirclePoint*, double*);
+// Magnitude mode: the magnitude in dB at every grid point; returns whether a point's squares were
+// outside the range of the vectorisable logarithm (such points are done again afterwards).
+[[gnu::always_inline]] inline bool MagnitudeLoop(const MagnitudeTerms& m, const HalfAnglePoint* __restrict p,
+                                                 double* __restrict out) {
+    std::uint64_t outside = 0;
+    for (int i = 0; i < kGridSize; ++i) {
+        const SquaredMagnitudes q = Squares(m, p[i]);
+        outside |= OutsideLogRange(q.numerator) | OutsideLogRange(q.denominator);
+        out[i] = FastMagnitudeDb(q);
+    }
+    return outside != 0;
+}
 
-template <bool kPhase>
-void PointLoopBaseline(const BiquadCoefficients& c, const UnitCirclePoint* z, double* out) {
-    PointLoop<kPhase>(c, z, out);
+using PhaseLoopFunction = void (*)(const BiquadCoefficients&, const UnitCirclePoint*, double*);
+using MagnitudeLoopFunction = bool (*)(const MagnitudeTerms&, const HalfAnglePoint*, double*);
+
+void PhaseLoopBaseline(const BiquadCoefficients& c, const UnitCirclePoint* z, double* out) {
+    PhaseLoop(c, z, out);
+}
+
+bool MagnitudeLoopBaseline(const MagnitudeTerms& m, const HalfAnglePoint* p, double* out) {
+    return MagnitudeLoop(m, p, out);
 }
 
 #if KORVADE_RESPONSE_X86_VARIANTS
-// The same loop compiled for wider vectors; picked at run time when the processor has them.
-template <bool kPhase>
-[[gnu::target("avx2")]] void PointLoopAvx2(const BiquadCoefficients& c, const UnitCirclePoint* z, double* out) {
-    PointLoop<kPhase>(c, z, out);
+// The same loops compiled for wider vectors; picked at run time when the processor has them.
+[[gnu::target("avx2")]] void PhaseLoopAvx2(const BiquadCoefficients& c, const UnitCirclePoint* z, double* out) {
+    PhaseLoop(c, z, out);
 }
 
-template <bool kPhase>
-[[gnu::target("avx512f,prefer-vector-width=512")]] void PointLoopAvx512(const BiquadCoefficients& c,
+[[gnu::target("avx512f,prefer-vector-width=512")]] void PhaseLoopAvx512(const BiquadCoefficients& c,
                                                                        const UnitCirclePoint* z, double* out) {
-    PointLoop<kPhase>(c, z, out);
+    PhaseLoop(c, z, out);
+}
+
+[[gnu::target("avx2")]] bool MagnitudeLoopAvx2(const MagnitudeTerms& m, const HalfAnglePoint* p, double* out) {
+    return MagnitudeLoop(m, p, out);
+}
+
+[[gnu::target("avx512f,prefer-vector-width=512")]] bool MagnitudeLoopAvx512(const MagnitudeTerms& m,
+                                                                           const HalfAnglePoint* p, double* out) {
+    return MagnitudeLoop(m, p, out);
 }
 #endif
 
@@ -204,19 +262,32 @@ std::atomic<VectorWidth>& SelectedWidth() {
     return selected;
 }
 
-template <bool kPhase>
-PointLoopFunction SelectedPointLoop() {
+PhaseLoopFunction SelectedPhaseLoop() {
 #if KORVADE_RESPONSE_X86_VARIANTS
     switch (SelectedWidth().load(std::memory_order_relaxed)) {
         case VectorWidth::Avx512:
-            return PointLoopAvx512<kPhase>;
+            return PhaseLoopAvx512;
         case VectorWidth::Avx2:
-            return PointLoopAvx2<kPhase>;
+            return PhaseLoopAvx2;
         case VectorWidth::Baseline:
             break;
     }
 #endif
-    return PointLoopBaseline<kPhase>;
+    return PhaseLoopBaseline;
+}
+
+MagnitudeLoopFunction SelectedMagnitudeLoop() {
+#if KORVADE_RESPONSE_X86_VARIANTS
+    switch (SelectedWidth().load(std::memory_order_relaxed)) {
+        case VectorWidth::Avx512:
+            return MagnitudeLoopAvx512;
+        case VectorWidth::Avx2:
+            return MagnitudeLoopAvx2;
+        case VectorWidth::Baseline:
+            break;
+    }
+#endif
+    return MagnitudeLoopBaseline;
 }
 
 SumLoopFunction SelectedSumLoop() {
@@ -233,16 +304,22 @@ SumLoopFunction SelectedSumLoop() {
     return SumLoopBaseline;
 }
 
-// Magnitude mode: the ratios in the vectorised loop, then the logarithm in a loop of its own.
+// Magnitude mode: the whole curve in the vectorised loop; the rare points whose squares the fast
+// logarithm does not take (a zero of the response, overflow, a NaN from nonsense parameters) again.
 void EvaluateMagnitude(const BiquadCoefficients& c, Curve& out) {
-    SelectedPointLoop<false>()(c, Grid().unitCircle.data(), out.data());
-    for (double& value : out) value = MagnitudeDb(value);
+    const MagnitudeTerms m = MagnitudeTermsOf(c);
+    const HalfAnglePoint* points = Grid().halfAngle.data();
+    if (!SelectedMagnitudeLoop()(m, points, out.data())) return;
+    for (int i = 0; i < kGridSize; ++i) {
+        const SquaredMagnitudes q = Squares(m, points[i]);
+        if (!FastMagnitudeApplies(q)) out[i] = MagnitudeDb(q);
+    }
 }
 
 // Phase mode: the quotients in the vectorised loop, then the arctangent and the kind's correction.
 void EvaluatePhase(const BiquadCoefficients& c, SectionKind kind, double gain, double freq, Curve& out) {
     const FrequencyGrid& grid = Grid();
-    SelectedPointLoop<true>()(c, grid.unitCircle.data(), out.data());
+    SelectedPhaseLoop()(c, grid.unitCircle.data(), out.data());
     for (int i = 0; i < kGridSize; ++i) out[i] = CorrectPhase(RawPhase(out[i]), kind, gain, freq, grid.hzFromOmega[i]);
 }
 
@@ -446,11 +523,17 @@ void EvaluateSection(FilterSection& section) {
     Curve& out = section.response_;
     const SectionKind kind = section.kind();
     const BiquadCoefficients c = DesignBiquad(section);
-    if (kind != SectionKind::AllPass2 && IsFlatEverywhere(c)) {
-        std::fill(out.begin(), out.end(), -0.0);
-    } else if (section.phaseMode()) {
-        EvaluatePhase(c, kind, section.gain(), section.freq(), out);
+    if (section.phaseMode()) {
+        if (kind != SectionKind::AllPass2 && IsFlatEverywhere(c)) {
+            std::fill(out.begin(), out.end(), -0.0);
+        } else {
+            EvaluatePhase(c, kind, section.gain(), section.freq(), out);
+        }
+    } else if (IsIdentity(c)) {
+        std::fill(out.begin(), out.end(), -0.0);  // what the loop gives, without the loop
     } else {
+        // Where the numerator and the denominator are the same polynomial, |N|² and |Dn|² are the
+        // same bits and the magnitude is −0.0, as for H = 1.
         EvaluateMagnitude(c, out);
     }
 }
@@ -480,9 +563,9 @@ void UseVectorWidth(VectorWidth width) {
 double EvaluateAt(const FilterSection& section, double hz) {
     const BiquadCoefficients c = DesignBiquad(section);
     const double omega = AngularFrequency(hz);
+    if (!section.phaseMode()) return MagnitudeDb(Squares(MagnitudeTermsOf(c), HalfAngleAt(omega)));
     const PointSums p =
         Accumulate(c, {std::cos(-omega), std::sin(-omega), std::cos(-(2.0 * omega)), std::sin(-(2.0 * omega))});
-    if (!section.phaseMode()) return MagnitudeDb(MagnitudeRatio(p));
     const double hzBack = omega / std::numbers::pi * kNyquistHz;
     return CorrectPhase(RawPhase(PhaseArgument(p)), section.kind(), section.gain(), section.freq(), hzBack);
 }

@@ -15,6 +15,7 @@ std::unique_ptr<const FrequencyGrid> BuildGrid() {
         grid->hz[i] = hz;
         grid->omega[i] = omega;
         grid->unitCircle[i] = {std::cos(-omega), std::sin(-omega), std::cos(-(2.0 * omega)), std::sin(-(2.0 * omega))};
+        grid->halfAngle[i] = HalfAngleAt(omega);
         grid->hzFromOmega[i] = omega / std::numbers::pi * kNyquistHz;
     }
     return grid;
@@ -25,6 +26,12 @@ std::unique_ptr<const FrequencyGrid> BuildGrid() {
 const FrequencyGrid& Grid() {
     static const std::unique_ptr<const FrequencyGrid> grid = BuildGrid();
     return *grid;
+}
+
+HalfAnglePoint HalfAngleAt(double omega) {
+    const double half = std::sin(0.5 * omega);
+    const double full = std::sin(omega);
+    return {half * half, full * full};
 }
 
 double GridFrequency(int index) {

@@ -27,6 +27,17 @@ struct UnitCirclePoint {
     double sin2Omega;  // sin(−2ω)
 };
 
+// The squared sines the magnitude of a second-order section is evaluated from, side by side. With
+// s = sin²(ω/2) (so cos ω = 1 − 2s), a section's numerator b0 + b1·z⁻¹ + b2·z⁻² has
+// |N|² = ((b0 + b1 + b2) − 2(b0 + b2)·s)² + (b0 − b2)²·sin²ω, a sum of two squares; likewise |Dn|².
+struct HalfAnglePoint {
+    double halfSinSquared;  // sin²(ω/2)
+    double sinSquared;      // sin²ω
+};
+
+// The squared sines of one angular frequency, as the grid holds them.
+HalfAnglePoint HalfAngleAt(double omega);
+
 // Per-point constants of the evaluation, computed once for the whole run. For every point:
 // hz = f(i), omega = π·f(i)/48000, the sines and cosines, and hzFromOmega = ω/π × 48000 (the frequency
 // computed back from ω, which the second-order all-pass phase rule compares).
@@ -34,6 +45,7 @@ struct FrequencyGrid {
     Curve hz;
     Curve omega;
     std::array<UnitCirclePoint, kGridSize> unitCircle;
+    std::array<HalfAnglePoint, kGridSize> halfAngle;
     Curve hzFromOmega;
 };
 

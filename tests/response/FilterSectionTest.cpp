@@ -156,6 +156,15 @@ TEST(FlatSection, IsZeroInMagnitudeAndPhase) {
     }
 }
 
+// Squares the fast logarithm does not take go through std::log10: a first-order stage with a zero
+// coefficient divides by zero in its design, and its curve is NaN everywhere, not finite numbers.
+TEST(FilterSection, NonsenseParametersGiveNaNNotFiniteValues) {
+    FilterSection section;
+    SetSection(section, 0.0, 1000.0, 0.4, SectionKind::LowPass1Scaled, 0.0f);
+    for (double value : section.response()) ASSERT_TRUE(std::isnan(value));
+    EXPECT_TRUE(std::isnan(EvaluateAt(section, 1000.0)));
+}
+
 TEST(FilterSection, PhaseModeChangesNothingUntilTheNextEvaluation) {
     FilterSection section = MakeSection(SectionKind::LowPass2, 0.0, 1000.0, 0.71);
     const Curve magnitude = section.response();

@@ -1,13 +1,19 @@
 // The engine evaluates from tables built once (the grid, ω, the sines and cosines) in loops the
 // compiler may vectorise. Here the formula is evaluated the plain way, computing the grid and its
 // ω array afresh on every call and every sine and cosine per point, to show that the speed changed
-// no value: every point of every curve, bit for bit.
+// no value. Phase curves: every point of every curve, bit for bit. Magnitude curves, which the
+// engine takes from |N|² and |Dn|² as sums of squares with a vectorised logarithm: within 1e-9 dB
+// of the formula evaluated in extended precision wherever the curve is above −120 dB (the graph
+// reaches −36 dB) and within a relative 1e-11 below that, and within 1e-6 dB of the plain formula in
+// double precision above −120 dB (whose complex sums, built from cos ω ≈ 1, lose up to a few 1e-7 dB
+// at the low end of a high-pass; the extended-precision check shows which side is off).
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,29 @@ double PlainCorrection(double value, const FilterSection& s, double f) {
     }
 }
 
+// The magnitude in dB of the same formula in extended precision (long double), from the same ω.
+using ExactCurve = std::vector<long double>;
+
+ExactCurve ExactMagnitude(const FilterSection& s) {
+    const BiquadCoefficients c = DesignBiquad(s);
+    const long double b[3] = {c.b0, c.b1, c.b2};
+    const long double a[3] = {1.0L, c.a1, c.a2};
+    ExactCurve out(4096);
+    for (int i = 0; i < 4096; ++i) {
+        const double f = std::pow(10.0, std::log10(48000.0) * i / 4096);
+        const long double w = std::numbers::pi * f / 48000;
+        long double nRe = b[0], nIm = 0.0L, dRe = a[0], dIm = 0.0L;
+        for (int k = 1; k <= 2; ++k) {
+            nRe += b[k] * std::cos(-k * w);
+            nIm += b[k] * std::sin(-k * w);
+            dRe += a[k] * std::cos(-k * w);
+            dIm += a[k] * std::sin(-k * w);
+        }
+        out[i] = 10.0L * std::log10((nRe * nRe + nIm * nIm) / (dRe * dRe + dIm * dIm));
+    }
+    return out;
+}
+
 Curve PlainEvaluate(const FilterSection& s) {
     const BiquadCoefficients c = DesignBiquad(s);
     const double b[3] = {c.b0, c.b1, c.b2};
@@ -82,6 +111,20 @@ Curve PlainEvaluate(const FilterSection& s) {
     return out;
 }
 
+// Above −120 dB: within 1e-9 dB of the extended-precision formula and within 1e-6 dB of the plain one;
+// below: within a relative 1e-11 of the extended-precision formula.
+void ExpectMagnitudeClose(const Curve& actual, const ExactCurve& exact, const Curve& plain, const std::string& what) {
+    for (int i = 0; i < kGridSize; ++i) {
+        const double reference = static_cast<double>(exact[i]);
+        if (reference >= -120.0) {
+            ASSERT_NEAR(actual[i], reference, 1e-9) << what << ", point " << i;
+            ASSERT_NEAR(actual[i], plain[i], 1e-6) << what << ", point " << i;
+        } else {
+            ASSERT_NEAR(actual[i], reference, 1e-11 * -reference) << what << ", point " << i;
+        }
+    }
+}
+
 void ExpectBitIdentical(const Curve& actual, const Curve& expected, const std::string& what) {
     for (int i = 0; i < kGridSize; ++i) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(actual[i]), std::bit_cast<std::uint64_t>(expected[i]))
@@ -103,6 +146,10 @@ const PlainCase kPlainCases[] = {
     {SectionKind::Peaking, -12.0, 19.686, 128.0, 0, 0},
     {SectionKind::Peaking, 0.0, 20158.7, 0.4, 0, 0},
     {SectionKind::Peaking, 0.1, 50.0, 3.0, 0, 0},
+    {SectionKind::Peaking, 15.0, 20.0, 128.0, 0, 0},  // the highest Q at the lowest band frequency
+    {SectionKind::Peaking, -15.0, 20.0, 128.0, 0, 0},
+    {SectionKind::LowShelf, 15.0, 20.0, 3.0, 0, 0},
+    {SectionKind::HighShelf, -15.0, 20000.0, 3.0, 0, 0},
     {SectionKind::LowShelf, 6.0, 100.0, 0.71, 0, 0},
     {SectionKind::LowShelf, -9.5, 3000.0, 3.0, 0, 0},
     {SectionKind::LowShelf, 0.0, 1000.0, 1.7, 0, 0},
@@ -137,75 +184,106 @@ const PlainCase kPlainCases[] = {
 
 class PlainFormula : public ::testing::TestWithParam<PlainCase> {};
 
-TEST_P(PlainFormula, EverySectionCurveIsBitIdentical) {
-    const PlainCase c = GetParam();
-    for (bool phase : {false, true}) {
-        FilterSection section;
-        SetSectionPhaseMode(section, phase);
-        SetSection(section, c.gain, c.freq, c.q, c.kind, c.coefA, c.coefB);
-        ExpectBitIdentical(section.response(), PlainEvaluate(section),
-                           "kind " + std::to_string(static_cast<int>(c.kind)) + (phase ? " phase" : " magnitude"));
+std::string Describe(const PlainCase& c, bool phase) {
+    std::ostringstream text;
+    text << "kind " << static_cast<int>(c.kind) << " gain " << c.gain << " freq " << c.freq << " q " << c.q
+         << (phase ? " phase" : " magnitude");
+    return text.str();
+}
+
+FilterSection SectionOf(const PlainCase& c, bool phase) {
+    FilterSection section;
+    SetSectionPhaseMode(section, phase);
+    SetSection(section, c.gain, c.freq, c.q, c.kind, c.coefA, c.coefB);
+    return section;
+}
+
+void ExpectLikeTheFormula(const FilterSection& section, const std::string& what) {
+    if (section.phaseMode()) {
+        ExpectBitIdentical(section.response(), PlainEvaluate(section), what);
+    } else {
+        ExpectMagnitudeClose(section.response(), ExactMagnitude(section), PlainEvaluate(section), what);
     }
+}
+
+TEST_P(PlainFormula, EverySectionCurveIsTheFormula) {
+    const PlainCase c = GetParam();
+    for (bool phase : {false, true}) ExpectLikeTheFormula(SectionOf(c, phase), Describe(c, phase));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlainFormula, ::testing::ValuesIn(kPlainCases));
 
-void ExpectCrossoverBitIdentical(int code, bool phase, bool isHighPass, const std::string& what) {
+// The filter's curve against the plain sum of its stages' formulas (phase: bit for bit; magnitude:
+// within the bounds above).
+void ExpectCrossoverLikeTheFormula(int code, bool phase, bool isHighPass, const std::string& what) {
     Plot plot;
     SetPlotPhaseMode(plot, phase);
     DesignCrossover(plot, isHighPass, code, 1234.5);
     const FilterSection& filter = plot.section(isHighPass ? 10 : 11);
-    Curve expected = PlainEvaluate(filter);
-    if (code >= 2) {
-        expected = PlainEvaluate(plot.section(13));
-        for (int k = 14; k <= 17; ++k) {
-            const Curve stage = PlainEvaluate(plot.section(k));
-            for (int i = 0; i < kGridSize; ++i) expected[i] += stage[i];
-        }
+    const std::string description = what + "code " + std::to_string(code) +
+                                    (isHighPass ? " high-pass" : " low-pass") + (phase ? " phase" : " magnitude");
+    if (code < 2) {
+        ExpectLikeTheFormula(filter, description);
+        return;
     }
-    ExpectBitIdentical(filter.response(), expected,
-                       what + "code " + std::to_string(code) + (isHighPass ? " high-pass" : " low-pass") +
-                           (phase ? " phase" : " magnitude"));
+    Curve plain = PlainEvaluate(plot.section(13));
+    ExactCurve exact = phase ? ExactCurve(kGridSize) : ExactMagnitude(plot.section(13));
+    for (int k = 14; k <= 17; ++k) {
+        const Curve stage = PlainEvaluate(plot.section(k));
+        for (int i = 0; i < kGridSize; ++i) plain[i] += stage[i];
+        if (phase) continue;
+        const ExactCurve exactStage = ExactMagnitude(plot.section(k));
+        for (int i = 0; i < kGridSize; ++i) exact[i] += exactStage[i];
+    }
+    if (phase) {
+        ExpectBitIdentical(filter.response(), plain, description);
+    } else {
+        ExpectMagnitudeClose(filter.response(), exact, plain, description);
+    }
 }
 
-TEST(PlainFormula, EveryCrossoverCurveIsBitIdentical) {
+TEST(PlainFormula, EveryCrossoverCurveIsTheFormula) {
     for (int code = 0; code < kSlopeCodeCount; ++code) {
         for (bool phase : {false, true}) {
-            for (bool isHighPass : {true, false}) ExpectCrossoverBitIdentical(code, phase, isHighPass, "");
+            for (bool isHighPass : {true, false}) ExpectCrossoverLikeTheFormula(code, phase, isHighPass, "");
         }
     }
 }
 
 // The per-point loops and the sums are compiled for several vector widths; each one the processor
-// has gives the plain formula's bits (the others are skipped: they cannot be run here).
-TEST(PlainFormula, EveryVectorWidthIsBitIdentical) {
+// has gives the same bits as the narrowest (the others are skipped: they cannot be run here), and
+// so the formula's bits in phase mode.
+TEST(PlainFormula, EveryVectorWidthGivesTheSameBits) {
     const VectorWidth before = CurrentVectorWidth();
+    std::vector<Curve> baseline;
     int tried = 0;
     for (VectorWidth width : {VectorWidth::Baseline, VectorWidth::Avx2, VectorWidth::Avx512}) {
         if (!VectorWidthSupported(width)) continue;
         UseVectorWidth(width);
         ASSERT_EQ(CurrentVectorWidth(), width);
         ++tried;
+        const std::string name = "width " + std::to_string(static_cast<int>(width)) + ", ";
+        std::size_t n = 0;
         for (const PlainCase& c : kPlainCases) {
             for (bool phase : {false, true}) {
-                FilterSection section;
-                SetSectionPhaseMode(section, phase);
-                SetSection(section, c.gain, c.freq, c.q, c.kind, c.coefA, c.coefB);
-                ExpectBitIdentical(section.response(), PlainEvaluate(section),
-                                   "width " + std::to_string(static_cast<int>(width)) + ", kind " +
-                                       std::to_string(static_cast<int>(c.kind)) + (phase ? " phase" : " magnitude"));
+                const FilterSection section = SectionOf(c, phase);
+                if (width == VectorWidth::Baseline) {
+                    ExpectLikeTheFormula(section, name + Describe(c, phase));
+                    baseline.push_back(section.response());
+                } else {
+                    ExpectBitIdentical(section.response(), baseline.at(n), name + Describe(c, phase));
+                }
+                ++n;
             }
         }
         // The cascade sums too (five stages, Linkwitz-Riley repeats, a first-order stage).
         for (int code : {9, 15, 18}) {
-            for (bool phase : {false, true}) {
-                ExpectCrossoverBitIdentical(code, phase, code != 15,
-                                            "width " + std::to_string(static_cast<int>(width)) + ", ");
-            }
+            for (bool phase : {false, true}) ExpectCrossoverLikeTheFormula(code, phase, code != 15, name);
         }
     }
     UseVectorWidth(before);
     EXPECT_GE(tried, 1);
+    EXPECT_TRUE(VectorWidthSupported(VectorWidth::Baseline));
 }
 
 }  // namespace
