@@ -70,21 +70,15 @@ void BM_CrossoverChange(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossoverChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// A full output recompute: seven bands, both crossovers, the total; on one thread (second arg 1) or
-// with part of the bands on a second one (2). Wall time is what counts for two threads.
+// A full output recompute: seven bands, both crossovers, the total.
 void BM_FullRecompute(benchmark::State& state) {
     Plot& plot = PreparedPlot(state);
-    const int threads = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        response::RecomputeOutput(plot, bench::kTypicalOutput, threads);
+        response::RecomputeOutput(plot, bench::kTypicalOutput);
         benchmark::DoNotOptimize(plot.total().response().data());
     }
-    state.SetLabel(std::string(state.range(0) == 1 ? "phase" : "magnitude") + ", " + std::to_string(threads) +
-                   (threads == 1 ? " thread" : " threads"));
+    Label(state);
 }
-BENCHMARK(BM_FullRecompute)
-    ->ArgsProduct({{0, 1}, {1, 2}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRecompute)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

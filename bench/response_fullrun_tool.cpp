@@ -1,7 +1,7 @@
 // response_full_once: computes the typical output's full response (seven bands, both crossovers,
 // the total) for the SciPy comparison script.
-//   response_full_once --iterations N [--repeats R] [--phase] [--threads T]
-//                                   time N recomputes, R times, on T threads (1 or 2, default 1);
+//   response_full_once --iterations N [--repeats R] [--phase]
+//                                   time N recomputes (on one thread), R times;
 //                                   prints "seconds_per_iteration <median>"
 //   response_full_once --describe   the designed sections, one per line:
 //                                   "section <index> <kind> <gain> <freq> <q> <coefA> <coefB>"
@@ -52,14 +52,14 @@ void Dump() {
     }
 }
 
-void Time(long iterations, int repeats, bool phase, int threads) {
+void Time(long iterations, int repeats, bool phase) {
     Plot plot;
     response::SetPlotPhaseMode(plot, phase);
-    response::RecomputeOutput(plot, bench::kTypicalOutput, threads);  // warm-up
+    response::RecomputeOutput(plot, bench::kTypicalOutput);  // warm-up
     std::vector<double> perIteration;
     for (int r = 0; r < repeats; ++r) {
         const auto start = std::chrono::steady_clock::now();
-        for (long n = 0; n < iterations; ++n) response::RecomputeOutput(plot, bench::kTypicalOutput, threads);
+        for (long n = 0; n < iterations; ++n) response::RecomputeOutput(plot, bench::kTypicalOutput);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         perIteration.push_back(elapsed.count() / static_cast<double>(iterations));
     }
@@ -71,8 +71,7 @@ void Time(long iterations, int repeats, bool phase, int threads) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: response_full_once --iterations N [--repeats R] [--phase] [--threads 1|2] | --describe | "
-                 "--dump\n");
+                 "usage: response_full_once --iterations N [--repeats R] [--phase] | --describe | --dump\n");
     return 2;
 }
 
@@ -82,7 +81,6 @@ int main(int argc, char** argv) {
     long iterations = 0;
     int repeats = 5;
     bool phase = false;
-    int threads = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--describe") {
@@ -97,15 +95,13 @@ int main(int argc, char** argv) {
             phase = true;
         } else if (arg == "--iterations" && i + 1 < argc) {
             iterations = std::strtol(argv[++i], nullptr, 10);
-        } else if (arg == "--threads" && i + 1 < argc) {
-            threads = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         } else if (arg == "--repeats" && i + 1 < argc) {
             repeats = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         } else {
             return Usage();
         }
     }
-    if (iterations <= 0 || repeats <= 0 || threads < 1 || threads > 2) return Usage();
-    Time(iterations, repeats, phase, threads);
+    if (iterations <= 0 || repeats <= 0) return Usage();
+    Time(iterations, repeats, phase);
     return 0;
 }

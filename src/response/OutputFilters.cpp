@@ -1,7 +1,5 @@
 #include "response/OutputFilters.h"
 
-#include <future>
-
 #include "model/FrequencyScales.h"
 #include "response/Crossover.h"
 
@@ -21,30 +19,13 @@ OutputFilters OutputFiltersOf(const PresetRecord& record, int channel) {
     return filters;
 }
 
-void RecomputeOutput(Plot& plot, const OutputFilters& filters, int threads) {
-    // The bands (sections 0..6) and the two crossovers (10, 11 and their working stages 13..17)
-    // touch different sections and share no scratch state, so part of the bands is evaluated on a
-    // second thread while this one does the rest. Every curve is the same as in one thread.
-    auto bandRange = [&plot, &filters](int first, int last) {
-        for (int band = first; band < last; ++band) {
-            const EqBand& b = filters.bands[static_cast<std::size_t>(band)];
-            BandToSection(plot, band, b.type, b.gainDb, b.freqHz, b.q, b.bypassed);
-        }
-    };
-    if (threads <= 1) {
-        bandRange(0, Plot::kBandCount);
-        DesignCrossover(plot, true, filters.highPass.slopeCode, filters.highPass.freqHz);
-        DesignCrossover(plot, false, filters.lowPass.slopeCode, filters.lowPass.freqHz);
-        SumOutputCurve(plot);
-        return;
+void RecomputeOutput(Plot& plot, const OutputFilters& filters) {
+    for (int band = 0; band < Plot::kBandCount; ++band) {
+        const EqBand& b = filters.bands[static_cast<std::size_t>(band)];
+        BandToSection(plot, band, b.type, b.gainDb, b.freqHz, b.q, b.bypassed);
     }
-    // About half of the work each: five bands there; two bands and the crossovers here.
-    constexpr int kBandsOnWorker = 5;
-    auto bands = std::async(std::launch::async, bandRange, 0, kBandsOnWorker);
-    bandRange(kBandsOnWorker, Plot::kBandCount);
     DesignCrossover(plot, true, filters.highPass.slopeCode, filters.highPass.freqHz);
     DesignCrossover(plot, false, filters.lowPass.slopeCode, filters.lowPass.freqHz);
-    bands.get();  // rethrows what the bands threw
     SumOutputCurve(plot);
 }
 

@@ -34,9 +34,8 @@ struct OutputFilters {
 OutputFilters OutputFiltersOf(const PresetRecord& record, int channel);
 
 // The full recompute of an output, in the Plot's current mode: the seven bands (sections 0..6), the
-// high-pass (10), the low-pass (11) and the total (12), on the calling thread. threads = 2 evaluates
-// part of the bands on a second thread instead; the curves are the same either way. One thread is
-// the default: on a machine whose cores are busy the second thread costs more than it saves.
-void RecomputeOutput(Plot& plot, const OutputFilters& filters, int threads = 1);
+// high-pass (10), the low-pass (11) and the total (12), on the calling thread. (A second thread for
+// part of the bands no longer pays: the whole recompute takes less time than starting one.)
+void RecomputeOutput(Plot& plot, const OutputFilters& filters);
 
 }  // namespace korvade::response

@@ -223,21 +223,17 @@ TEST(Plot, RecomputeOutputIsTheBandsTheCrossoversAndTheTotal) {
     filters.bands[6] = {0, 6.0, 5000.0, 8.0, true};
     filters.highPass = {18, 60.0};
     filters.lowPass = {10, 2500.0};
-    for (int threads : {1, 2}) {
-        for (bool phase : {false, true}) {
-            Plot expected;
-            Plot actual;
-            SetPlotPhaseMode(expected, phase);
-            SetPlotPhaseMode(actual, phase);
-            DesignTypicalOutput(expected);
-            SumOutputCurve(expected);
-            RecomputeOutput(actual, filters, threads);
-            for (int k = 0; k <= Plot::kTotalSection; ++k) {
-                EXPECT_EQ(actual.section(k).kind(), expected.section(k).kind())
-                    << "section " << k << ", " << threads << " thread(s)";
-                EXPECT_EQ(actual.section(k).response(), expected.section(k).response())
-                    << "section " << k << ", " << threads << " thread(s)";
-            }
+    for (bool phase : {false, true}) {
+        Plot expected;
+        Plot actual;
+        SetPlotPhaseMode(expected, phase);
+        SetPlotPhaseMode(actual, phase);
+        DesignTypicalOutput(expected);
+        SumOutputCurve(expected);
+        RecomputeOutput(actual, filters);
+        for (int k = 0; k <= Plot::kTotalSection; ++k) {
+            EXPECT_EQ(actual.section(k).kind(), expected.section(k).kind()) << "section " << k;
+            EXPECT_EQ(actual.section(k).response(), expected.section(k).response()) << "section " << k;
         }
     }
 }
