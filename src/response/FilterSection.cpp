@@ -1,5 +1,6 @@
 #include "response/FilterSection.h"
 
+#include "response/FastAtan.h"
 #include "response/FastLog.h"
 
 #include <algorithm>
@@ -53,8 +54,8 @@ struct PointSums {
     return (p.dIm * p.nRe - p.dRe * p.nIm) / (p.dRe * p.nRe + p.dIm * p.nIm);
 }
 
-inline double RawPhase(double argument) {
-    return -std::atan(argument) * kPhaseUnitsPerRadian;
+[[gnu::always_inline]] inline double RawPhase(double argument) {
+    return -FastAtan(argument) * kPhaseUnitsPerRadian;
 }
 
 // The single-argument arctangent only sees the phase modulo half a turn; each kind moves it by half
@@ -135,6 +136,46 @@ bool IsIdentity(const BiquadCoefficients& c) {
     return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
 }
 
+// CorrectPhase on a whole curve, the kind's rule chosen once, so that each loop vectorises; the same
+// comparisons and additions, so the same bits.
+void CorrectPhaseCurve(Curve& out, SectionKind kind, double gain, double freq, const Curve& hz) {
+    switch (kind) {
+        case SectionKind::HighPass2:
+        case SectionKind::HighPass2Damped:
+        case SectionKind::HighPass2Bessel:
+        case SectionKind::AllPass1:
+            for (double& v : out) v = v < 0 ? v + kPhaseHalfTurn : v;
+            break;
+        case SectionKind::LowPass2:
+        case SectionKind::LowPass2Damped:
+        case SectionKind::LowPass2Bessel:
+            for (double& v : out) v = v > 0 ? v - kPhaseHalfTurn : v;
+            break;
+        case SectionKind::AllPass2:
+            for (int i = 0; i < kGridSize; ++i) {
+                const double v = out[i] > 0 ? out[i] - kPhaseHalfTurn : out[i];
+                out[i] = hz[i] > freq ? v + kPhaseHalfTurn : v;
+            }
+            break;
+        case SectionKind::LowShelf:
+            if (gain > 0) {
+                for (double& v : out) v = v > 0 ? v - kPhaseHalfTurn : v;
+            } else if (gain < 0) {
+                for (double& v : out) v = v < 0 ? v + kPhaseHalfTurn : v;
+            }
+            break;
+        case SectionKind::HighShelf:
+            if (gain > 0) {
+                for (double& v : out) v = v < 0 ? v + kPhaseHalfTurn : v;
+            } else if (gain < 0) {
+                for (double& v : out) v = v > 0 ? v - kPhaseHalfTurn : v;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 // Whether the formula gives −0.0 at every point, in both modes: when the numerator and the denominator
 // are the same polynomial (Flat, a peak or shelf at 0 dB), N and Dn are the same sums, so wherever
 // |Dn|² is finite and nonzero the magnitude is −20 × log10(1) = −0.0 and the phase quotient is
@@ -154,10 +195,11 @@ bool IsFlatEverywhere(const BiquadCoefficients& c) {
 
 // The per-point loops, in plain IEEE operations only (+, −, ×, ÷, each correctly rounded, bit
 // operations, and no fused multiply-add), so every vector width gives the bits of the scalar formula.
-// Phase mode: the phase quotient at every grid point (the arctangent follows in a loop of its own).
+// Phase mode: the phase before the kind's correction at every grid point (the correction follows in
+// a loop of its own).
 [[gnu::always_inline]] inline void PhaseLoop(const BiquadCoefficients& c, const UnitCirclePoint* __restrict z,
                                              double* __restrict out) {
-    for (int i = 0; i < kGridSize; ++i) out[i] = PhaseArgument(Accumulate(c, z[i]));
+    for (int i = 0; i < kGridSize; ++i) out[i] = RawPhase(PhaseArgument(Accumulate(c, z[i])));
 }
 
 // Magnitude mode: the magnitude in dB at every grid point; returns whether a point's squares were
@@ -316,11 +358,11 @@ void EvaluateMagnitude(const BiquadCoefficients& c, Curve& out) {
     }
 }
 
-// Phase mode: the quotients in the vectorised loop, then the arctangent and the kind's correction.
+// Phase mode: the quotients and their arctangents in the vectorised loop, then the kind's correction.
 void EvaluatePhase(const BiquadCoefficients& c, SectionKind kind, double gain, double freq, Curve& out) {
     const FrequencyGrid& grid = Grid();
     SelectedPhaseLoop()(c, grid.unitCircle.data(), out.data());
-    for (int i = 0; i < kGridSize; ++i) out[i] = CorrectPhase(RawPhase(out[i]), kind, gain, freq, grid.hzFromOmega[i]);
+    CorrectPhaseCurve(out, kind, gain, freq, grid.hzFromOmega);
 }
 
 }  // namespace
@@ -524,7 +566,7 @@ void EvaluateSection(FilterSection& section) {
     const SectionKind kind = section.kind();
     const BiquadCoefficients c = DesignBiquad(section);
     if (section.phaseMode()) {
-        if (kind != SectionKind::AllPass2 && IsFlatEverywhere(c)) {
+        if (IsIdentity(c) || (kind != SectionKind::AllPass2 && IsFlatEverywhere(c))) {
             std::fill(out.begin(), out.end(), -0.0);
         } else {
             EvaluatePhase(c, kind, section.gain(), section.freq(), out);

@@ -1,12 +1,15 @@
 // The engine evaluates from tables built once (the grid, ω, the sines and cosines) in loops the
-// compiler may vectorise. Here the formula is evaluated the plain way, computing the grid and its
-// ω array afresh on every call and every sine and cosine per point, to show that the speed changed
-// no value. Phase curves: every point of every curve, bit for bit. Magnitude curves, which the
-// engine takes from |N|² and |Dn|² as sums of squares with a vectorised logarithm: within 1e-9 dB
-// of the formula evaluated in extended precision wherever the curve is above −120 dB (the graph
-// reaches −36 dB) and within a relative 1e-11 below that, and within 1e-6 dB of the plain formula in
-// double precision above −120 dB (whose complex sums, built from cos ω ≈ 1, lose up to a few 1e-7 dB
-// at the low end of a high-pass; the extended-precision check shows which side is off).
+// compiler may vectorise, with a vectorised logarithm and arctangent. Here the formula is evaluated
+// the plain way, computing the grid and its ω array afresh on every call and every sine and cosine
+// per point, with std::log10 and std::atan, to show that the speed changed no value beyond stated
+// bounds. Magnitude curves, which the engine takes from |N|² and |Dn|² as sums of squares: within
+// 1e-9 dB of the formula evaluated in extended precision wherever the curve is above −120 dB (the
+// graph reaches −36 dB) and within a relative 1e-11 below that, and within 1e-6 dB of the plain
+// formula in double precision above −120 dB (whose complex sums, built from cos ω ≈ 1, lose up to a
+// few 1e-7 dB at the low end of a high-pass; the extended-precision check shows which side is off).
+// Phase curves: within 1e-12 phase units of the plain formula (the same quotient, an arctangent
+// within about one unit in the last place, and the same half-turn corrections, whose sign tests see
+// the same signs).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -125,6 +128,10 @@ void ExpectMagnitudeClose(const Curve& actual, const ExactCurve& exact, const Cu
     }
 }
 
+void ExpectPhaseClose(const Curve& actual, const Curve& plain, const std::string& what) {
+    for (int i = 0; i < kGridSize; ++i) ASSERT_NEAR(actual[i], plain[i], 1e-12) << what << ", point " << i;
+}
+
 void ExpectBitIdentical(const Curve& actual, const Curve& expected, const std::string& what) {
     for (int i = 0; i < kGridSize; ++i) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(actual[i]), std::bit_cast<std::uint64_t>(expected[i]))
@@ -200,7 +207,7 @@ FilterSection SectionOf(const PlainCase& c, bool phase) {
 
 void ExpectLikeTheFormula(const FilterSection& section, const std::string& what) {
     if (section.phaseMode()) {
-        ExpectBitIdentical(section.response(), PlainEvaluate(section), what);
+        ExpectPhaseClose(section.response(), PlainEvaluate(section), what);
     } else {
         ExpectMagnitudeClose(section.response(), ExactMagnitude(section), PlainEvaluate(section), what);
     }
@@ -213,8 +220,7 @@ TEST_P(PlainFormula, EverySectionCurveIsTheFormula) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlainFormula, ::testing::ValuesIn(kPlainCases));
 
-// The filter's curve against the plain sum of its stages' formulas (phase: bit for bit; magnitude:
-// within the bounds above).
+// The filter's curve against the plain sum of its stages' formulas, within the bounds above.
 void ExpectCrossoverLikeTheFormula(int code, bool phase, bool isHighPass, const std::string& what) {
     Plot plot;
     SetPlotPhaseMode(plot, phase);
@@ -236,7 +242,7 @@ void ExpectCrossoverLikeTheFormula(int code, bool phase, bool isHighPass, const 
         for (int i = 0; i < kGridSize; ++i) exact[i] += exactStage[i];
     }
     if (phase) {
-        ExpectBitIdentical(filter.response(), plain, description);
+        ExpectPhaseClose(filter.response(), plain, description);
     } else {
         ExpectMagnitudeClose(filter.response(), exact, plain, description);
     }
@@ -251,8 +257,7 @@ TEST(PlainFormula, EveryCrossoverCurveIsTheFormula) {
 }
 
 // The per-point loops and the sums are compiled for several vector widths; each one the processor
-// has gives the same bits as the narrowest (the others are skipped: they cannot be run here), and
-// so the formula's bits in phase mode.
+// has gives the same bits as the narrowest (the others are skipped: they cannot be run here).
 TEST(PlainFormula, EveryVectorWidthGivesTheSameBits) {
     const VectorWidth before = CurrentVectorWidth();
     std::vector<Curve> baseline;
