@@ -1,17 +1,18 @@
 #include "response/FilterSection.h"
 
-#include "response/FastAtan.h"
-#include "response/FastLog.h"
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <span>
 #include <stdexcept>
 #include <string>
+
+#include "response/FastAtan.h"
+#include "response/FastLog.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define KORVADE_RESPONSE_X86_VARIANTS 1
@@ -176,11 +177,11 @@ void CorrectPhaseCurve(Curve& out, SectionKind kind, double gain, double freq, c
     }
 }
 
-// Whether the formula gives −0.0 at every point, in both modes: when the numerator and the denominator
-// are the same polynomial (Flat, a peak or shelf at 0 dB), N and Dn are the same sums, so wherever
-// |Dn|² is finite and nonzero the magnitude is −20 × log10(1) = −0.0 and the phase quotient is
-// (p − p) / |Dn|² = +0, giving −atan(+0) × g = −0.0 (which no phase correction moves, except the
-// second-order all-pass rule, whose polynomials never coincide anyway).
+// Whether the phase formula gives −0.0 at every point: when the numerator and the denominator are the
+// same polynomial (Flat, a peak or shelf at 0 dB), N and Dn are the same sums, so wherever |Dn|² is
+// finite and nonzero the phase quotient is (p − p) / |Dn|² = +0, giving −atan(+0) × g = −0.0 (which
+// no phase correction moves, except the second-order all-pass rule, whose polynomials never coincide
+// anyway). (The magnitude loop gives −0.0 there by itself: the two squares are the same bits.)
 bool IsFlatEverywhere(const BiquadCoefficients& c) {
     if (!(c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2)) return false;
     const FrequencyGrid& grid = Grid();
