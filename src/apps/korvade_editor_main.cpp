@@ -13,6 +13,7 @@
 #include "ui/app/EditorApplication.h"
 #include "ui/app/EditorOptions.h"
 #include "ui/app/EditorSettings.h"
+#include "ui/app/FirstPaintWatch.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
+    // Start-up timing: the program ends once its window has painted (exit, not quit: quitting asks the
+    // window to close, which asks the user).
+    if (options.exitWhenShown) new korvade::FirstPaintWatch(&window, [] { QCoreApplication::exit(0); });
     window.show();
     return app.exec();
 }

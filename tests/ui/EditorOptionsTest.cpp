@@ -120,6 +120,10 @@ TEST(EditorOptionsTest, HelpIsNoError) {
     EXPECT_TRUE(parsed.helpShown);
     EXPECT_FALSE(parsed.options);
     EXPECT_TRUE(EditorUsage().contains("--virtual"));
+    // The start-up timing option is taken but not offered.
+    EXPECT_FALSE(EditorUsage().contains("exit-when-shown"));
+    EXPECT_FALSE(Parse({}).options->exitWhenShown);
+    EXPECT_TRUE(Parse({"--exit-when-shown"}).options->exitWhenShown);
 
     ParsedOptions version = Parse({"--version"});
     EXPECT_TRUE(version.versionShown);

@@ -28,10 +28,15 @@ struct Parser {
     QCommandLineOption service{QStringLiteral("service"), QStringLiteral("Show the traffic log windows in the menu.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
+    // For timing the start-up: the program ends with 0 once its window has painted its first frame.
+    QCommandLineOption exitWhenShown{QStringLiteral("exit-when-shown"),
+                                     QStringLiteral("Quit as soon as the main window has been painted.")};
 
     Parser() {
         parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
-        parser.addOptions({virtualUnit, port, host, usb, udpPort, tcpPort, language, id, service, help, version});
+        exitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOptions(
+            {virtualUnit, port, host, usb, udpPort, tcpPort, language, id, service, help, version, exitWhenShown});
     }
 };
 
@@ -117,6 +122,7 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
         return result;
     }
     options.service = p.parser.isSet(p.service);
+    options.exitWhenShown = p.parser.isSet(p.exitWhenShown);
     QString warning;
     options.lockCode = LockCodeSetting(qgetenv(kLockCodeVariable), warning);
     if (!warning.isEmpty()) result.warnings << warning;

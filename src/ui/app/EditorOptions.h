@@ -19,6 +19,7 @@ struct EditorOptions {
     bool languageGiven = false;               // --lang was given (it wins over the kept language)
     int deviceId = 1;                         // the unit's device id the editor addresses (1..250)
     bool service = false;                     // show the service items (traffic logs) in the menu
+    bool exitWhenShown = false;  // quit once the main window has painted (start-up timing; not in --help)
 
     // The command line says where the unit is (or starts a virtual one).
     bool ConnectionGiven() const { return virtualUnit || !port.isEmpty() || !host.isEmpty() || usb; }
