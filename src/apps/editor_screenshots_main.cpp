@@ -186,15 +186,15 @@ int main(int argc, char** argv) {
     // Editing on the graph: Out2 shaped, then band 3 of Out1 dragged up, Out2 shown for comparison,
     // and the same page in phase.
     window.SelectLanguage("English");
-    auto* out2 = static_cast<korvade::OutputPage*>(window.View(5));
     window.ShowView(5);
+    auto* out2 = static_cast<korvade::OutputPage*>(window.View(5));
     // A row's change is applied for the current row, as when the user works in it.
     for (auto [band, type, gain, q, hz] : {std::tuple{1, 1, 6.0, 10, 120.0}, std::tuple{5, 0, -4.5, 30, 6000.0}}) {
         out2->Eq().BandTable()->SetCurrentRow(band);
         out2->Eq().BandTable()->SetBand(band, type, false, gain, q, hz);
     }
-    auto* out1 = static_cast<korvade::OutputPage*>(window.View(4));
     window.ShowView(4);
+    auto* out1 = static_cast<korvade::OutputPage*>(window.View(4));
     Settle(200);
     korvade::ResponseGraph* graph = out1->Graph();
     QPoint marker = graph->CurveOrigin() + graph->BlockPosition(2);

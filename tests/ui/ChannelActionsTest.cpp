@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "EditorFixture.h"
+#include "ui/mainwindow/ViewTable.h"
 #include "cli/Cli.h"
 #include "common/UnitSetups.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -156,6 +157,7 @@ TEST_F(ChannelActionsTest, CopyOut1ToOut3OnLineIsTheUnitsCopyThenARead) {
 
 TEST_F(ChannelActionsTest, RenamingFromTheMatrixViewSendsThePaddedName) {
     WaitForReadAll();
+    window_->ShowView(view::Matrix);
     struct Case {
         const char* label;
         int channel;
@@ -190,6 +192,7 @@ TEST_F(ChannelActionsTest, RenamingFromTheMatrixViewSendsThePaddedName) {
 
 TEST_F(ChannelActionsTest, TheNameListSendsOnlyWhatChanged) {
     WaitForReadAll();
+    window_->ShowView(view::Matrix);  // where the names show
     std::size_t before = Received();
     Trigger("ChNameList");
     EXPECT_EQ(In<QLineEdit>("fmChNameList", "edMatrixChNameInA")->text(), "InA");
@@ -248,6 +251,9 @@ TEST_F(ChannelActionsOffLineTest, CopyOut1OntoOut3AndItsFollowerInTheRecord) {
 
 TEST_F(ChannelActionsOffLineTest, LinkingChangesTheRecordAndTheCaptions) {
     window_->Unit().record.SetGain(4, 300);
+    // The pages of Out1 and Out2, which offer Out3 for comparison until it follows Out1.
+    window_->ShowView(view::Out1);
+    window_->ShowView(view::Out1 + 1);
     Trigger("Link");
     LinkButton("rzb3LinkOut1")->click();
     LinkButton("bnSet")->click();

@@ -29,6 +29,11 @@ constexpr CompSettings kKnownComp{1, 6, 9, 99, 160};
 
 class CompViewTest : public test::EditorFixture {
   protected:
+    // Every case works in the Comp view, opened as its button opens it.
+    void SetUp() override {
+        EditorFixture::SetUp();
+        window_->ShowView(view::Comp);
+    }
     template <typename T>
     T* Find(const char* name) {
         return EditorFixture::Find<T>(QLatin1String(name));

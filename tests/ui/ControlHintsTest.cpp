@@ -9,6 +9,7 @@
 #include "EditorFixture.h"
 #include "ui/app/ControlHints.h"
 #include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/ViewTable.h"
 
 namespace korvade::test {
 namespace {
@@ -22,6 +23,7 @@ class ControlHintsTest : public EditorFixture {
 };
 
 TEST_F(ControlHintsTest, EveryControlOfTheMainWindowHasAHint) {
+    for (const ViewInfo& info : kViews) window_->ShowView(info.code);  // every view, built as it is opened
     int checked = 0;
     for (const char* area : {"rzgFunction", "rzgMain", "rzgPreset"}) {
         auto* root = Find<QWidget>(QLatin1String(area));
@@ -66,6 +68,7 @@ TEST_F(ControlHintsTest, HintsNameParameterChannelAndRange) {
 }
 
 TEST_F(ControlHintsTest, HintsFollowTheLanguageAndOutputButtonsKeepTheChannelName) {
+    window_->ShowView(view::Out1);
     window_->Menu().Action(QStringLiteral("German"))->trigger();
     EXPECT_TRUE(Find<QWidget>(QStringLiteral("isGainOut1"))->toolTip().startsWith(QString::fromUtf8("Verstärkung von Out1: -60.0dB bis +12.0dB.")))
         << Find<QWidget>(QStringLiteral("isGainOut1"))->toolTip().toStdString();

@@ -69,6 +69,7 @@ class DelayViewTest : public test::EditorFixture {
 // both texts, the record and the unit, and a refused one changes nothing.
 TEST_F(DelayViewTest, ATypedDelayReachesSliderRecordAndUnit) {
     WaitForReadAll();
+    window_->ShowView(view::Delay);
     Drain();
     auto* field = Find<QLineEdit>("cvdDelayOut1");
     auto* slider = Find<QSlider>("isDelayOut1");
@@ -93,6 +94,7 @@ TEST_F(DelayViewTest, ATypedDelayReachesSliderRecordAndUnit) {
 TEST_F(DelayViewTest, UnitButtonRewritesEveryDelayAndTellsTheUnit) {
     unit_->Record().SetDelay(5, 4410);
     WaitForReadAll();
+    window_->ShowView(view::Delay);
     auto* feet = Find<QPushButton>("rzbUnit2");
     ASSERT_NE(feet, nullptr);
     EXPECT_TRUE(Find<QPushButton>("rzbUnit0")->isChecked());

@@ -23,6 +23,11 @@ constexpr const char* kGateCode = "3E";
 
 class GateViewTest : public test::EditorFixture {
   protected:
+    // Every case works in the Gate view, opened as its button opens it.
+    void SetUp() override {
+        EditorFixture::SetUp();
+        window_->ShowView(view::Gate);
+    }
     template <typename T>
     T* Find(const char* name) {
         return EditorFixture::Find<T>(QLatin1String(name));

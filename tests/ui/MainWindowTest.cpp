@@ -117,6 +117,7 @@ TEST_F(MainWindowTest, EveryNamedControlExists) {
         auto* button = Find<QPushButton>(v.button);
         ASSERT_NE(button, nullptr) << v.button;
         EXPECT_EQ(button->text(), QLatin1String(v.caption));
+        button->click();  // a view is built when it is first shown
         auto* graph = Find<QGroupBox>(v.graphGroup);
         auto* param = Find<QGroupBox>(v.paramGroup);
         ASSERT_NE(graph, nullptr) << v.graphGroup;

@@ -133,6 +133,7 @@ TEST_F(MatrixViewTest, RowsStayOnTheirLinesWhenTheWindowGrows) {
 TEST_F(MatrixViewTest, ReleasingEveryRouteOfAnOutputLeavesItWithoutLines) {
     unit_->Record().SetMatrixMask(5, 0b0110);  // InB and InC into Out2
     WaitForReadAll();
+    window_->ShowView(view::Matrix);
     auto* fromB = Find<QPushButton>("rzbBMatrixOut2");
     auto* fromC = Find<QPushButton>("rzbCMatrixOut2");
     ASSERT_TRUE(fromB && fromC);
@@ -179,6 +180,7 @@ TEST_F(MatrixViewTest, NamesAreShownWholeAndNeverRunIntoTheNextField) {
     record.SetMatrixMask(5, 0x0043);  // the byte after the name is 'C'
     std::memcpy(record.Name(2).data(), "Kick\0\0\0\0", 8);
     WaitForReadAll();
+    window_->ShowView(view::Matrix);
     EXPECT_EQ(Find<QLabel>("lbMatrixChNameOut2")->text(), "MainLeft");
     EXPECT_EQ(Find<QLabel>("lbMatrixChNameInC")->text(), "Kick");
     EXPECT_EQ(Find<QLabel>("lbMatrixNameInC")->text(), "InC");

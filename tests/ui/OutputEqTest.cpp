@@ -64,12 +64,14 @@ class OutputEqTest : public test::EditorFixture {
         Find<QPushButton>(QStringLiteral("rzbMenuOut%1").arg(output))->click();
         QCoreApplication::processEvents();
     }
-    // Runs the deferred redraws of the curves until no output page has one pending.
+    // Runs the deferred redraws of the curves until no output page (of those opened) has one pending.
     void Settle() {
         QCoreApplication::processEvents();
         EXPECT_TRUE(test::WaitUntil([this] {
-            for (int output = 1; output <= 4; ++output)
-                if (Page(output).Eq().RedrawPending() || Page(output).Crossover().RedrawPending()) return false;
+            for (int output = 1; output <= 4; ++output) {
+                auto* page = static_cast<OutputPage*>(window_->View(3 + output));
+                if (page && (page->Eq().RedrawPending() || page->Crossover().RedrawPending())) return false;
+            }
             return true;
         }));
     }
@@ -283,6 +285,7 @@ TEST_F(OutputEqTest, CrossoverBypassSlopeAndMarkerDrag) {
 }
 
 TEST_F(OutputEqTest, PhaseModeRelabelsOnlyItsOwnGraph) {
+    Open(2);
     Open(1);
     Find<QRadioButton>("rbShowPhaseOut1")->click();
     EXPECT_EQ(Graph(1)->YLabelTexts().first(), "+180");

@@ -25,6 +25,7 @@ class OutputPageTest : public test::EditorFixture {
 
 TEST_F(OutputPageTest, GainOnThePageAndInTheGainViewMoveTogether) {
     WaitForReadAll();
+    window_->ShowView(6);  // Out3's page
     auto* backup = Find<QSlider>("isGainBackupOut3");
     auto* page = Find<QSlider>("isGainOut3");
     ASSERT_TRUE(backup && page);
@@ -43,6 +44,7 @@ TEST_F(OutputPageTest, GainOnThePageAndInTheGainViewMoveTogether) {
 }
 
 TEST_F(OutputPageTest, MetersAndLampFollowTheLevels) {
+    window_->ShowView(5);  // Out2's page
     LevelState levels;
     levels.outputs = {0, 5, 0, 0};
     levels.limit = {false, true, false, false};

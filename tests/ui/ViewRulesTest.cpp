@@ -52,6 +52,13 @@ struct Expect {
 // release 100 ms and threshold -10 dB.
 class ViewRules : public test::EditorFixture {
   protected:
+    // The cases work controls of several views (and of a follower's own page, which cannot be shown
+    // while it follows): every view is opened once, as its button opens it, before the unit is read.
+    void SetUp() override {
+        EditorFixture::SetUp();
+        for (const ViewInfo& info : kViews) window_->ShowView(info.code);
+        window_->ShowView(view::Gain);
+    }
     void StartFromKnownDynamics() {
         for (int input = 0; input < 4; ++input) unit_->Record().SetGate(input, {50, 300, 20, 100});
         for (int output = 4; output < 8; ++output) unit_->Record().SetComp(output, {1, 6, 9, 99, 160});

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "link/LinkTimer.h"
@@ -101,7 +102,12 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     responses_->pageOf = [this](int channel) { return LinkLeaderOf(unit_.record, channel); };
     session_->Operations().onCurvesChanged = [this](int channel) {
         for (int member : LinkGroupOf(unit_.record, channel)) {
-            if (IsOutput(member)) responses_->MarkCurvesChanged(member);
+            if (!IsOutput(member)) continue;
+            // An output without a page of its own has no controls to recompute its curves from: the
+            // overview and the comparisons take them from the record. (A follower's curve is its leader's.)
+            if (!views_.contains(member) && LinkLeaderOf(unit_.record, member) == member)
+                responses_->RecomputeFromRecord(member, unit_.record);
+            responses_->MarkCurvesChanged(member);
         }
     };
     context_ = std::make_unique<PanelContext>(PanelContext{
@@ -160,11 +166,9 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
         viewButtons_->button(view::Gain)->click();
     };
     channels_->onRenamed = [this](int) {
-        static_cast<MatrixView*>(views_.value(view::Matrix))->ShowNames();
+        if (auto* matrix = static_cast<MatrixView*>(View(view::Matrix))) matrix->ShowNames();
         ShowChannelHints();
     };
-    connect(static_cast<MatrixView*>(views_.value(view::Matrix)), &MatrixView::NameEditRequested, this,
-            [this](int channel, const QString& text) { channels_->AskName(channel, text); });
     service_ = std::make_unique<ServiceActions>(*this, *session_, *link_, *menu_, options);
     connect(scanDialog_, &ScanDialog::AddressSetupRequested, this, [this] { service_->ShowNetworkSetup(scanDialog_); });
     eqFiles_ = std::make_unique<EqFileActions>(*this, unit_, session_->Operations(), *informationDialog_,
@@ -263,32 +267,67 @@ QWidget* MainWindow::BuildFunctionBar() {
 QWidget* MainWindow::BuildMainArea() {
     viewStack_ = new QStackedWidget;
     viewStack_->setObjectName(QStringLiteral("rzgMain"));
-    for (const ViewInfo& info : kViews) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("plView%1").arg(QLatin1String(info.caption)));
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(3, 3, 3, 3);
-        layout->setSpacing(4);
-        auto* graph = new QGroupBox(page);
-        graph->setObjectName(QLatin1String(info.graphGroup));
-        auto* param = new QGroupBox(page);
-        param->setObjectName(QLatin1String(info.paramGroup));
-        param->setFixedHeight(kParamGroupHeight);
-        ViewPanel* panels = nullptr;
-        switch (info.code) {
-            case view::Gain: panels = gainView_ = new GainView(*context_, graph, param, this); break;
-            case view::Gate: panels = new GateView(*context_, graph, param, this); break;
-            case view::Comp: panels = new CompView(*context_, graph, param, this); break;
-            case view::Delay: panels = new DelayView(*context_, graph, param, this); break;
-            case view::Matrix: panels = new MatrixView(*context_, graph, param, this); break;
-            default: panels = new OutputPage(*context_, info.code - view::Out1 + 1, graph, param, this); break;
-        }
-        views_.insert(info.code, panels);
-        layout->addWidget(graph, 1);
-        layout->addWidget(param);
-        pageOfView_.insert(info.code, viewStack_->addWidget(page));
-    }
+    // The view the editor starts with; the others are built when first shown.
+    gainView_ = static_cast<GainView*>(BuildView(view::Gain));
     return viewStack_;
+}
+
+ViewPanel* MainWindow::BuildView(int code) {
+    const auto* info = std::find_if(kViews.begin(), kViews.end(), [code](const ViewInfo& v) { return v.code == code; });
+    if (info == kViews.end()) return nullptr;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("plView%1").arg(QLatin1String(info->caption)));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(4);
+    auto* graph = new QGroupBox(page);
+    graph->setObjectName(QLatin1String(info->graphGroup));
+    auto* param = new QGroupBox(page);
+    param->setObjectName(QLatin1String(info->paramGroup));
+    param->setFixedHeight(kParamGroupHeight);
+    ViewPanel* panels = nullptr;
+    switch (code) {
+        case view::Gain: panels = new GainView(*context_, graph, param, this); break;
+        case view::Gate: panels = new GateView(*context_, graph, param, this); break;
+        case view::Comp: panels = new CompView(*context_, graph, param, this); break;
+        case view::Delay: panels = new DelayView(*context_, graph, param, this); break;
+        case view::Matrix: {
+            auto* matrix = new MatrixView(*context_, graph, param, this);
+            connect(matrix, &MatrixView::NameEditRequested, this,
+                    [this](int channel, const QString& text) { channels_->AskName(channel, text); });
+            panels = matrix;
+            break;
+        }
+        default: panels = new OutputPage(*context_, code - view::Out1 + 1, graph, param, this); break;
+    }
+    layout->addWidget(graph, 1);
+    layout->addWidget(param);
+    views_.insert(code, panels);
+    pages_.insert(code, page);
+    viewStack_->addWidget(page);
+    return panels;
+}
+
+ViewPanel* MainWindow::EnsureView(int code) {
+    if (ViewPanel* built = View(code)) return built;
+    ViewPanel* panels = BuildView(code);
+    if (!panels) return nullptr;
+    // As if it had been there all along: the record, the language, the hints and the levels.
+    FillView(panels);
+    gains_->ApplyLanguage();  // the captions of its gain controls
+    panels->ApplyLanguage();
+    ApplyControlHints(pages_.value(code));
+    if (levels_) panels->ShowLevels(*levels_);
+    // Its curves, now computed from its controls, are copied again by the other graphs.
+    if (code >= view::Out1 && code <= view::Out4) responses_->MarkCurvesChanged(code);
+    return panels;
+}
+
+std::vector<ViewPanel*> MainWindow::BuiltViews() const {
+    std::vector<ViewPanel*> built;
+    for (const ViewInfo& info : kViews)
+        if (ViewPanel* panels = View(info.code)) built.push_back(panels);
+    return built;
 }
 
 QWidget* MainWindow::BuildPresetBar() {
@@ -374,7 +413,7 @@ void MainWindow::ApplyLanguage() {
     storeButton_->setText(Text("SID_BT_STORE"));
     recallButton_->setText(Text("SID_BT_RECALL"));
     gains_->ApplyLanguage();
-    for (ViewPanel* panels : views_) panels->ApplyLanguage();
+    for (ViewPanel* panels : BuiltViews()) panels->ApplyLanguage();
     ApplyControlHints(this);
 }
 
@@ -400,8 +439,8 @@ void MainWindow::ShowConnectionWindow() {
 }
 
 void MainWindow::ShowView(int code) {
-    auto previous = pageOfView_.constFind(currentView_);
-    if (code == currentView_ && previous != pageOfView_.cend() && viewStack_->currentIndex() == *previous) {
+    QWidget* previous = pages_.value(currentView_, nullptr);
+    if (code == currentView_ && previous && viewStack_->currentWidget() == previous) {
         viewButtons_->button(code)->setChecked(true);
         return;
     }
@@ -411,19 +450,18 @@ void MainWindow::ShowView(int code) {
         // An output linked under another one is edited on its leader's panel pair.
         pageCode = ShownOnChannelOf(unit_.record, code).value_or(-1);
     }
-    auto page = pageOfView_.constFind(pageCode);
-    if (page == pageOfView_.cend()) {
+    ViewPanel* panels = EnsureView(pageCode);
+    if (!panels) {
         // Inconsistent link data: no panel pair shows this output; the view stays as it is.
         viewButtons_->button(currentView_)->setChecked(true);
         return;
     }
-    if (code >= view::Out1 && code <= view::Out4)
-        static_cast<OutputPage*>(views_.value(pageCode))->ShowOutput(code - view::Out1 + 1);
-    viewStack_->setCurrentIndex(*page);
+    if (code >= view::Out1 && code <= view::Out4) static_cast<OutputPage*>(panels)->ShowOutput(code - view::Out1 + 1);
+    viewStack_->setCurrentWidget(pages_.value(pageCode));
     viewButtons_->button(code)->setChecked(true);
     currentView_ = code;
     currentPage_ = pageCode;
-    views_.value(pageCode)->Shown();
+    panels->Shown();
 }
 
 void MainWindow::LinkButtonClick() {
@@ -480,7 +518,8 @@ void MainWindow::ShowChannelHints() {
 }
 
 void MainWindow::FillPanelsFromRecord() {
-    for (const ViewInfo& info : kViews) views_.value(info.code)->PrepareFill();
+    const std::vector<ViewPanel*> built = BuiltViews();
+    for (ViewPanel* panels : built) panels->PrepareFill();
     {
         UpdatingScope updating(session_->Operations());
         ShowPresetNumber(session_->CurrentPresetNumber());
@@ -491,12 +530,16 @@ void MainWindow::FillPanelsFromRecord() {
         responses_->MarkAllCurvesChanged();
         gains_->FillFromRecord();
         service_->FillFromRecord();
-        for (const ViewInfo& info : kViews) views_.value(info.code)->FillFromRecord();
+        for (ViewPanel* panels : built) panels->FillFromRecord();
         static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
         for (int mode = 0; mode < 3; ++mode)
             menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
     }
-    for (const ViewInfo& info : kViews) views_.value(info.code)->FinishFill();
+    // The outputs whose pages are not built: their curves from the record, for the overview and the
+    // comparisons (a page recomputes its own from its controls as it finishes).
+    for (int channel = view::Out1; channel <= view::Out4; ++channel)
+        if (!View(channel)) responses_->RecomputeFromRecord(channel, unit_.record);
+    for (ViewPanel* panels : built) panels->FinishFill();
     // The comparison curves of the view on show (the overview for the Gain view).
     if (ViewPanel* shown = views_.value(currentPage_, nullptr)) shown->Shown();
 }
@@ -516,11 +559,23 @@ void MainWindow::DeviceIdChanged(int id) { deviceIdLabel_->setText(QStringLitera
 void MainWindow::PresetNumberChanged(int number) { ShowPresetNumber(number); }
 
 void MainWindow::LevelsChanged(const LevelState& levels) {
-    for (ViewPanel* panels : views_) panels->ShowLevels(levels);
+    levels_ = levels;
+    for (ViewPanel* panels : BuiltViews()) panels->ShowLevels(levels);
 }
 
 void MainWindow::MetersReset() {
-    for (ViewPanel* panels : views_) panels->ResetMeters();
+    levels_.reset();
+    for (ViewPanel* panels : BuiltViews()) panels->ResetMeters();
+}
+
+void MainWindow::FillView(ViewPanel* panels) {
+    panels->PrepareFill();
+    {
+        UpdatingScope updating(session_->Operations());
+        gains_->FillFromRecord();  // its gain, mute and polarity controls among them
+        panels->FillFromRecord();
+    }
+    panels->FinishFill();
 }
 
 void MainWindow::SourceSwitchesShown(bool shown) { gainView_->ShowSourceSwitches(shown); }

@@ -2,6 +2,8 @@
 #include <QHash>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "link/LinkTimer.h"
 #include "link/Session.h"
@@ -63,7 +65,9 @@ class MainWindow : public QMainWindow, public SessionObserver {
     ExitDialog& ExitConfirmation() { return *exitDialog_; }
     GainView& Gain() { return *gainView_; }
     OutputResponses& Responses() { return *responses_; }
-    // The panels of a view code (Out1..Out4 are 4..7).
+    // The panels of a view code (Out1..Out4 are 4..7); null until the view is first shown. A view is
+    // built when it is first shown (the Gain view, where the editor starts, at once), in the
+    // language in use and filled from the record.
     ViewPanel* View(int code) const { return views_.value(code, nullptr); }
 
     // Keeps the window's geometry, the language and the last connection in `settings` from now on,
@@ -74,7 +78,8 @@ class MainWindow : public QMainWindow, public SessionObserver {
     ConnectionDialog& Connection() { return *connectionDialog_; }
     EqFileActions& EqFiles() { return *eqFiles_; }
 
-    // Shows the whole record in every control; nothing is sent while doing so.
+    // Shows the whole record in every control of the views built so far and renews the responses of
+    // the outputs whose pages are not; nothing is sent while doing so.
     void FillPanelsFromRecord();
     // How much taller than its design height the window is.
     int ExtraHeight() const { return extraHeight_; }
@@ -107,6 +112,12 @@ class MainWindow : public QMainWindow, public SessionObserver {
   private:
     QWidget* BuildFunctionBar();
     QWidget* BuildMainArea();
+    // The view's page in the main area with its panels; the panels of a view built so far, in bar order.
+    ViewPanel* BuildView(int code);
+    ViewPanel* EnsureView(int code);
+    std::vector<ViewPanel*> BuiltViews() const;
+    // Shows the record in one view's controls (the caller decides about the language and the levels).
+    void FillView(ViewPanel* panels);
     QWidget* BuildPresetBar();
     void ConnectMenu();
     void LinkButtonClick();
@@ -140,11 +151,12 @@ class MainWindow : public QMainWindow, public SessionObserver {
     QButtonGroup* viewButtons_ = nullptr;
     QStackedWidget* viewStack_ = nullptr;
     GainView* gainView_ = nullptr;
-    QHash<int, int> pageOfView_;  // view code -> page index of rzgMain
+    QHash<int, QWidget*> pages_;  // view code -> its page in rzgMain, once built
     std::unique_ptr<GainControls> gains_;
     std::unique_ptr<OutputResponses> responses_;
     std::unique_ptr<PanelContext> context_;
-    QHash<int, ViewPanel*> views_;  // view code -> its panels
+    QHash<int, ViewPanel*> views_;  // view code -> its panels, once built
+    std::optional<LevelState> levels_;  // the levels last reported, for a view built later
     QLabel* interfaceLabel_ = nullptr;
     QPushButton* linkButton_ = nullptr;
     QLabel* addressTitle_ = nullptr;

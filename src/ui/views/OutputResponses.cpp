@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "response/OutputColour.h"
+#include "response/OutputFilters.h"
 #include "ui/widgets/ResponseGraph.h"
 
 namespace korvade {
@@ -24,6 +25,10 @@ OutputResponses::OutputResponses() {
 QColor OutputResponses::ColourOf(int channel) {
     response::Rgb rgb = response::OutputColour(channel - 4);
     return {rgb.red, rgb.green, rgb.blue};
+}
+
+void OutputResponses::RecomputeFromRecord(int channel, const PresetRecord& record) {
+    response::RecomputeOutput(PlotOf(channel), response::OutputFiltersOf(record, channel));
 }
 
 void OutputResponses::MarkCurvesChanged(int channel) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <cstdint>
 
+#include "model/PresetRecord.h"
 #include "response/Plot.h"
 #include "ui/views/MeasuredCurves.h"
 
@@ -33,6 +34,10 @@ class OutputResponses {
     // The output channel whose page edits `channel` (itself, or its link-group leader). The copies
     // for comparisons and the overview come from that page's sections.
     std::function<int(int channel)> pageOf;
+
+    // The output's sections (bands, crossovers, total) from the record, in its plot's mode: for an
+    // output whose page is not built, which would otherwise compute them from its controls.
+    void RecomputeFromRecord(int channel, const PresetRecord& record);
 
     // The output's total has changed: every graph copies it again before showing it.
     void MarkCurvesChanged(int channel);

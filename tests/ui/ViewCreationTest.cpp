@@ -1,0 +1,155 @@
+// The views are built when first shown: at start the window holds the Gain view alone; a view opened
+// later shows the record, the language and the levels in use, and the overview shows every output's
+// response whether or not its page was ever opened.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+
+#include "EditorFixture.h"
+#include "response/OutputFilters.h"
+#include "response/Plot.h"
+#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/GainView.h"
+#include "ui/views/OutputResponses.h"
+#include "ui/widgets/ResponseGraph.h"
+#include "ui/widgets/SegmentMeter.h"
+
+namespace korvade::test {
+namespace {
+
+class ViewCreationTest : public EditorFixture {
+  protected:
+    bool Exists(const char* name) { return window_->findChild<QObject*>(QLatin1String(name)) != nullptr; }
+};
+
+TEST_F(ViewCreationTest, AtStartOnlyTheGainViewIsBuilt) {
+    WaitForReadAll();  // the fill of the read builds nothing either
+    EXPECT_NE(window_->View(view::Gain), nullptr);
+    EXPECT_TRUE(Exists("rzgParamGain"));
+    EXPECT_TRUE(Exists("isGainBackupOut1"));
+    for (const ViewInfo& info : kViews) {
+        if (info.code == view::Gain) continue;
+        EXPECT_EQ(window_->View(info.code), nullptr) << info.caption;
+        EXPECT_FALSE(Exists(info.graphGroup)) << info.graphGroup;
+        EXPECT_FALSE(Exists(info.paramGroup)) << info.paramGroup;
+    }
+    for (const char* control : {"isGateThresholdInA", "cvdCompRatioOut1", "cvdDelayOut1", "rzbAMatrixOut1",
+                                "isGainOut1", "fftDrawOut4"})
+        EXPECT_FALSE(Exists(control)) << control;
+    // Its button builds a view, once.
+    Find<QPushButton>(QStringLiteral("rzbMenuGate"))->click();
+    ViewPanel* gate = window_->View(view::Gate);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(Exists("isGateThresholdInA"));
+    window_->ShowView(view::Gain);
+    window_->ShowView(view::Gate);
+    EXPECT_EQ(window_->View(view::Gate), gate);
+    EXPECT_EQ(window_->findChildren<QGroupBox*>(QStringLiteral("rzgParamGate")).size(), 1);
+}
+
+TEST_F(ViewCreationTest, AViewOpenedLaterShowsTheRecordAndTheLevels) {
+    unit_->Record().SetGain(7, 200);  // -8.0 dB
+    unit_->Record().SetPolarity(7, 1);
+    unit_->Record().SetDelay(5, 4410);  // 100 ms
+    unit_->Record().SetBand(7, 2, PeqBand{150, 200, 25, 2});  // high shelf +3 dB
+    WaitForReadAll();
+    Drain();
+    LevelState levels;
+    levels.outputs = {0, 0, 0, 6};
+    levels.limit = {false, false, false, true};
+    window_->LevelsChanged(levels);
+    const std::size_t before = Edits(unit_->GetJournal()).size();
+
+    window_->ShowView(view::Out4);
+    EXPECT_EQ(Find<QSlider>(QStringLiteral("isGainOut4"))->value(), -80);
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("cvdGainOut4"))->text(), "-8.0dB");
+    EXPECT_TRUE(Find<QPushButton>(QStringLiteral("rzbPhaseOut4"))->isChecked());
+    EXPECT_EQ(Find<QPushButton>(QStringLiteral("rzbPhaseOut4"))->text(), "Inverse");
+    EXPECT_EQ(Find<QPushButton>(QStringLiteral("rzbMuteOut4"))->text(), "Mute");
+    EXPECT_EQ(Find<SegmentMeter>(QStringLiteral("pbLevelOut4"))->Lit(), 6);
+    EXPECT_EQ(Find<SegmentMeter>(QStringLiteral("pbLimitOut4"))->Lit(), 1);
+    // Its graph draws the record's response.
+    response::Plot reference;
+    response::RecomputeOutput(reference, response::OutputFiltersOf(unit_->Record(), 7));
+    auto* graph = Find<ResponseGraph>(QStringLiteral("fftDrawOut4"));
+    const std::vector<double> drawn = graph->CurveValues(OutputResponses::kTotalCurve);
+    ASSERT_EQ(drawn.size(), reference.total().response().size());
+    for (std::size_t i = 0; i < drawn.size(); i += 64)
+        EXPECT_NEAR(drawn[i], reference.total().response()[i], 1e-4) << "point " << i;
+
+    window_->ShowView(view::Delay);
+    EXPECT_EQ(Find<QLineEdit>(QStringLiteral("cvdDelayOut2"))->text(), "100.000 ms");
+    EXPECT_EQ(Find<QSlider>(QStringLiteral("isDelayOut2"))->value(), 4410);
+    // Building and filling a view sends nothing.
+    Drain();
+    EXPECT_EQ(Edits(unit_->GetJournal()).size(), before);
+
+    // A meter reset before a view is first opened leaves its meters dark.
+    window_->MetersReset();
+    window_->ShowView(view::Comp);
+    EXPECT_EQ(Find<SegmentMeter>(QStringLiteral("pbLevelCompOut"))->Lit(), 0);
+}
+
+TEST_F(ViewCreationTest, AViewFirstOpenedAfterALanguageChangeIsInThatLanguage) {
+    EnglishAfterTest english;
+    window_->SelectLanguage(language::German);
+    window_->ShowView(view::Gate);
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("lbGateThresholdInA"))->text(), "Schwelle");
+    window_->ShowView(view::Out1);
+    EXPECT_EQ(Find<QPushButton>(QStringLiteral("rzbMuteOut1"))->text(), "Stumm");
+    EXPECT_TRUE(Find<QSlider>(QStringLiteral("isGainOut1"))
+                    ->toolTip()
+                    .startsWith(QString::fromUtf8("Verstärkung von Out1")))
+        << Find<QSlider>(QStringLiteral("isGainOut1"))->toolTip().toStdString();
+    window_->SelectLanguage(language::English);
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("lbGateThresholdInA"))->text(), "Threshold");
+    EXPECT_EQ(Find<QPushButton>(QStringLiteral("rzbMuteOut1"))->text(), "Mute");
+    // And the other way round: opened in English after German was used.
+    window_->ShowView(view::Comp);
+    EXPECT_EQ(Find<QLabel>(QStringLiteral("lbCompThresholdOut1"))->text(), "Threshold");
+}
+
+// The overview copies every output's total; an output whose page was never opened has its curves
+// from the record all the same, after the read and after an edit made elsewhere than on its page.
+TEST_F(ViewCreationTest, TheOverviewShowsEveryOutputWithoutItsPage) {
+    unit_->Record().SetBand(5, 0, PeqBand{170, 40, 30, 0});   // Out2: peak +5 dB
+    unit_->Record().SetBand(6, 1, PeqBand{60, 10, 20, 1});    // Out3: low shelf -6 dB
+    unit_->Record().SetHighPass(7, 30, 5);                    // Out4: a high-pass
+    WaitForReadAll();
+    Drain();
+    for (int output = 2; output <= 4; ++output) {
+        auto* button = Find<QPushButton>(QStringLiteral("vrbShow%1Gain").arg(output));
+        if (!button->isChecked()) button->click();
+    }
+    ResponseGraph* overview = window_->Gain().Overview();
+    auto expectOverview = [&](const char* step) {
+        for (int channel = 4; channel < 8; ++channel) {
+            response::Plot reference;
+            response::RecomputeOutput(reference, response::OutputFiltersOf(window_->Unit().record, channel));
+            const std::vector<double> drawn =
+                overview->CurveValues(response::Plot::kFirstOverviewCopySection + channel - 4);
+            ASSERT_EQ(drawn.size(), reference.total().response().size()) << step << ", channel " << channel;
+            int differing = 0;
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                if (std::abs(drawn[i] - reference.total().response()[i]) > 1e-4) ++differing;
+            EXPECT_EQ(differing, 0) << step << ", channel " << channel;
+        }
+    };
+    expectOverview("after the read");
+    for (int code = view::Out1; code <= view::Out4; ++code) EXPECT_EQ(window_->View(code), nullptr);
+
+    // An edit of Out3's band that no page of Out3 made: the overview shows it when next brought up.
+    Operations().SetBand(6, 1, PeqBand{60, 200, 20, 2}, false);  // high shelf +3 dB at 2.2 kHz
+    window_->ShowView(view::Gate);
+    window_->ShowView(view::Gain);
+    expectOverview("after an edit");
+    EXPECT_EQ(window_->View(6), nullptr);
+}
+
+}  // namespace
+}  // namespace korvade::test
