@@ -174,20 +174,11 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     eqFiles_ = std::make_unique<EqFileActions>(*this, unit_, session_->Operations(), *informationDialog_,
                                                responses_->Measurements());
     eqFiles_->onBandsChanged = [this] { FillPanelsFromRecord(); };
-    connectionDialog_ = new ConnectionDialog(this);
     connect(scanDialog_, &ScanDialog::ConnectionWindowRequested, this, [this] {
         // The scan dialog stays on top: it steps aside while the choice is made.
         connectionFromScan_ = true;
         scanDialog_->CloseScan();
         ShowConnectionWindow();
-    });
-    connect(connectionDialog_, &ConnectionDialog::ConnectRequested, this, [this](const ConnectionTarget& choice) {
-        connectionFromScan_ = false;
-        if (settings_) settings_->SetLastConnection(choice);
-        link_->UseTarget(choice);
-    });
-    connect(connectionDialog_, &QDialog::rejected, this, [this] {
-        if (std::exchange(connectionFromScan_, false)) scanDialog_->ShowScan();
     });
     connect(storeButton_, &QPushButton::clicked, this, [this] { presets_->ShowStore(); });
     connect(recallButton_, &QPushButton::clicked, this, [this] { presets_->ShowRecall(); });
@@ -433,9 +424,23 @@ void MainWindow::UseSettings(EditorSettings* settings) {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
+ConnectionDialog& MainWindow::Connection() {
+    if (connectionDialog_) return *connectionDialog_;
+    connectionDialog_ = new ConnectionDialog(this);
+    connect(connectionDialog_, &ConnectionDialog::ConnectRequested, this, [this](const ConnectionTarget& choice) {
+        connectionFromScan_ = false;
+        if (settings_) settings_->SetLastConnection(choice);
+        link_->UseTarget(choice);
+    });
+    connect(connectionDialog_, &QDialog::rejected, this, [this] {
+        if (std::exchange(connectionFromScan_, false)) scanDialog_->ShowScan();
+    });
+    return *connectionDialog_;
+}
+
 void MainWindow::ShowConnectionWindow() {
-    connectionDialog_->ShowChoice(link_->Target());
-    connectionDialog_->open();
+    Connection().ShowChoice(link_->Target());
+    Connection().open();
 }
 
 void MainWindow::ShowView(int code) {

@@ -75,7 +75,8 @@ class MainWindow : public QMainWindow, public SessionObserver {
     void UseSettings(EditorSettings* settings);
     // The connection window, filled with the place the editor looks for its unit.
     void ShowConnectionWindow();
-    ConnectionDialog& Connection() { return *connectionDialog_; }
+    // Made when first asked for: listing the serial ports takes a while.
+    ConnectionDialog& Connection();
     EqFileActions& EqFiles() { return *eqFiles_; }
 
     // Shows the whole record in every control of the views built so far and renews the responses of
@@ -142,7 +143,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     ExitDialog* exitDialog_;
     AboutDialog* aboutDialog_;
     ScanDialog* scanDialog_;
-    ConnectionDialog* connectionDialog_;
+    ConnectionDialog* connectionDialog_ = nullptr;
     EditorSettings* settings_ = nullptr;
     bool connectionFromScan_ = false;  // the connection window was opened from the scan dialog
     EqResetDialog* eqResetDialog_ = nullptr;
