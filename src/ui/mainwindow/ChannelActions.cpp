@@ -6,12 +6,11 @@
 
 namespace korvade {
 
-ChannelActions::ChannelActions(QWidget& window, Session& session)
-    : session_(session),
-      linkDialog_(new LinkDialog(&window)),
-      copyDialog_(new CopyDialog(&window)),
-      nameDialog_(new ChannelNameDialog(&window)),
-      namesDialog_(new ChannelNamesDialog(&window)) {
+ChannelActions::ChannelActions(QWidget& window, Session& session) : window_(window), session_(session) {}
+
+LinkDialog& ChannelActions::Links() {
+    if (linkDialog_) return *linkDialog_;
+    linkDialog_ = new LinkDialog(&window_);
     connect(linkDialog_, &LinkDialog::SetRequested, this, [this](const std::array<int, 8>& follow) {
         if (SetLinkGroups(session_, follow) && onLinksChanged) onLinksChanged();
     });
@@ -19,16 +18,35 @@ ChannelActions::ChannelActions(QWidget& window, Session& session)
     connect(linkDialog_, &QDialog::rejected, this, [this] {
         if (linkDialog_->Changed()) linkDialog_->SetFromRecord(session_.Unit().record);
     });
-    connect(copyDialog_, &CopyDialog::CopyRequested, this,
-            [this](int source, int destination) { CopyChannel(session_, source, destination, true); });
-    connect(nameDialog_, &ChannelNameDialog::Renamed, this, &ChannelActions::Rename);
-    connect(namesDialog_, &ChannelNamesDialog::Renamed, this, &ChannelActions::Rename);
-    FillFromRecord();
+    linkDialog_->SetFromRecord(session_.Unit().record);
+    return *linkDialog_;
 }
 
-void ChannelActions::ShowLinks() { linkDialog_->ShowLinks(); }
+CopyDialog& ChannelActions::Copy() {
+    if (copyDialog_) return *copyDialog_;
+    copyDialog_ = new CopyDialog(&window_);
+    connect(copyDialog_, &CopyDialog::CopyRequested, this,
+            [this](int source, int destination) { CopyChannel(session_, source, destination, true); });
+    return *copyDialog_;
+}
 
-void ChannelActions::ShowCopy() { copyDialog_->ShowCopy(); }
+ChannelNameDialog& ChannelActions::Name() {
+    if (nameDialog_) return *nameDialog_;
+    nameDialog_ = new ChannelNameDialog(&window_);
+    connect(nameDialog_, &ChannelNameDialog::Renamed, this, &ChannelActions::Rename);
+    return *nameDialog_;
+}
+
+ChannelNamesDialog& ChannelActions::Names() {
+    if (namesDialog_) return *namesDialog_;
+    namesDialog_ = new ChannelNamesDialog(&window_);
+    connect(namesDialog_, &ChannelNamesDialog::Renamed, this, &ChannelActions::Rename);
+    return *namesDialog_;
+}
+
+void ChannelActions::ShowLinks() { Links().ShowLinks(); }
+
+void ChannelActions::ShowCopy() { Copy().ShowCopy(); }
 
 void ChannelActions::ShowNameList() {
     std::array<ChannelNameBytes, 8> names{};
@@ -36,12 +54,14 @@ void ChannelActions::ShowNameList() {
         auto field = session_.Unit().record.Name(channel);
         std::copy(field.begin(), field.end(), names[static_cast<std::size_t>(channel)].begin());
     }
-    namesDialog_->Ask(names);
+    Names().Ask(names);
 }
 
-void ChannelActions::AskName(int channel, const QString& text) { nameDialog_->Ask(channel, text); }
+void ChannelActions::AskName(int channel, const QString& text) { Name().Ask(channel, text); }
 
-void ChannelActions::FillFromRecord() { linkDialog_->SetFromRecord(session_.Unit().record); }
+void ChannelActions::FillFromRecord() {
+    if (linkDialog_) linkDialog_->SetFromRecord(session_.Unit().record);
+}
 
 void ChannelActions::Rename(int channel, const ChannelNameBytes& name) {
     session_.Operations().SetChannelName(channel, name);

@@ -14,7 +14,7 @@ class LinkDialog;
 
 // Whole channels: their link groups (the link dialog), the copy of one channel onto another, and
 // their names (one from the Matrix view's name labels, or all eight in the name list). The dialogs
-// belong to the main window; the procedures run on the session.
+// belong to the main window and are made when first needed; the procedures run on the session.
 class ChannelActions : public QObject {
     Q_OBJECT
 
@@ -36,12 +36,17 @@ class ChannelActions : public QObject {
 
   private:
     void Rename(int channel, const ChannelNameBytes& name);
+    LinkDialog& Links();
+    CopyDialog& Copy();
+    ChannelNameDialog& Name();
+    ChannelNamesDialog& Names();
 
+    QWidget& window_;
     Session& session_;
-    LinkDialog* linkDialog_;
-    CopyDialog* copyDialog_;
-    ChannelNameDialog* nameDialog_;
-    ChannelNamesDialog* namesDialog_;
+    LinkDialog* linkDialog_ = nullptr;
+    CopyDialog* copyDialog_ = nullptr;
+    ChannelNameDialog* nameDialog_ = nullptr;
+    ChannelNamesDialog* namesDialog_ = nullptr;
 };
 
 }  // namespace korvade
