@@ -62,7 +62,7 @@ class PeqEditorTest : public ::testing::Test, private GuiApplicationFirst {
 
     std::vector<int> GreenRows() {
         std::vector<int> rows;
-        for (int row = 0; row < PeqBandTable::kMaxRows; ++row) {
+        for (int row = 0; row < editor_.Channel(); ++row) {
             if (IsGreen(row)) rows.push_back(row);
         }
         return rows;
@@ -100,7 +100,9 @@ TEST_F(PeqEditorTest, RowsStartAtTheirDocumentedValuesAndLayOutInFiveColumns) {
     EXPECT_EQ(Find<QComboBox>("cbType", 1)->geometry(), QRect(64 + 378, 50, 134, 22));
     EXPECT_EQ(Find<QPushButton>("btBypass", 1)->geometry(), QRect(78 + 504, 50, 112, 22));
     EXPECT_TRUE(Find<QLineEdit>("edGain", 6)->isVisible());
-    EXPECT_FALSE(Find<QLineEdit>("edGain", 7)->isVisible());
+    // Row 8 is not shown (its controls are not even made until it is).
+    auto* beyond = editor_.findChild<QLineEdit*>(QStringLiteral("edGain7"));
+    EXPECT_TRUE(beyond == nullptr || !beyond->isVisible());
     EXPECT_TRUE(Find<QWidget>("udQ", 6)->isVisible());
     editor_.SetStepButtonsVisible(false);
     EXPECT_FALSE(Find<QWidget>("udQ", 6)->isVisible());
@@ -289,7 +291,10 @@ TEST_F(PeqEditorTest, OnlyTheSelectedRowIsGreen) {
     EXPECT_EQ(editor_.CurrentRow(), 5);
     editor_.SetCurrentRow(5);
     EXPECT_EQ(GreenRows(), std::vector<int>{5});
+    // A row not shown yet can be made current, and is the green one once it is shown.
     editor_.SetCurrentRow(15);
+    EXPECT_TRUE(GreenRows().empty());
+    editor_.SetChannel(16);
     EXPECT_EQ(GreenRows(), std::vector<int>{15});
 }
 
@@ -400,7 +405,7 @@ TEST_F(PeqEditorTest, ChangeLanguageRelabelsEveryRowAndKeepsTheTypes) {
     editor_.ChangeLanguage();
     editor_.resize(760, 240);
     EXPECT_EQ(changes_, 0);
-    for (int row = 0; row < PeqBandTable::kMaxRows; ++row) {
+    for (int row = 0; row < editor_.Channel(); ++row) {
         QComboBox* list = Find<QComboBox>("cbType", row);
         ASSERT_EQ(list->count(), 7);
         EXPECT_EQ(list->itemText(0), "Glocke");

@@ -65,20 +65,29 @@ PeqBandTable::PeqBandTable(QWidget* parent) : QGroupBox(parent) {
         titles_[i]->hide();
     }
     rows_.resize(kMaxRows);
-    for (int row = 0; row < kMaxRows; ++row) BuildRow(row);
+    for (Row& row : rows_) row.qPosition = kBandQStartPosition;
+}
+
+void PeqBandTable::EnsureRows(int count) {
+    if (count <= builtRows_) return;
+    for (int row = builtRows_; row < count; ++row) BuildRow(row);
+    builtRows_ = count;
     FillTypeLists();
     StyleLabels();
     PaintEdits();
     PaintBypassButtons();
-    Relayout();
 }
 
 PeqBandTable::~PeqBandTable() {
     // The edits outlive this object for a moment while the children are deleted; losing the focus
     // then must not reach back into it.
     for (Row& row : rows_) {
-        for (BandValueEdit* edit : row.edits) disconnect(edit, nullptr, this, nullptr);
-        for (BandSpinner* spinner : row.spinners) disconnect(spinner, nullptr, this, nullptr);
+        for (BandValueEdit* edit : row.edits) {
+            if (edit) disconnect(edit, nullptr, this, nullptr);
+        }
+        for (BandSpinner* spinner : row.spinners) {
+            if (spinner) disconnect(spinner, nullptr, this, nullptr);
+        }
     }
 }
 
@@ -95,10 +104,8 @@ void PeqBandTable::BuildRow(int index) {
             QPoint at = event->position().toPoint();
             emit EditPressed(index, event->button(), event->modifiers(), at.x(), at.y());
         });
-        row.spinners[c] = RowElement(new BandSpinner(this), kSpinnerRoles[c], index);
-        connect(row.spinners[c], &BandSpinner::Stepped, this, [this, index, column](int step) { Step(index, column, step); });
     }
-    row.qPosition = kBandQStartPosition;
+    if (stepButtonsVisible_) BuildSpinners(index);
     for (std::size_t c = 0; c < row.edits.size(); ++c) ShowPosition(index, static_cast<Column>(c));
 
     row.type = RowElement(new QComboBox(this), "cbType", index);
@@ -106,17 +113,36 @@ void PeqBandTable::BuildRow(int index) {
     row.type->setFocusPolicy(Qt::StrongFocus);  // a wheel turn over the list does not take the focus
     // A new item chosen by the user (list, keys, wheel) or set on the list from outside; the editor's
     // own writes announce themselves.
-    connect(row.type, &QComboBox::currentIndexChanged, this, [this, index] {
+    connect(row.type, &QComboBox::currentIndexChanged, this, [this, index](int item) {
         if (writingTypes_) return;
+        rows_[static_cast<std::size_t>(index)].typeIndex = std::max(0, item);
         MakeCurrent(index);
         RaiseChange();
     });
     row.bypass = RowElement(new QPushButton(this), "btBypass", index);
     row.bypass->setCheckable(true);
-    connect(row.bypass, &QPushButton::clicked, this, [this, index] {
+    row.bypass->setChecked(row.bypassed);
+    connect(row.bypass, &QPushButton::clicked, this, [this, index](bool on) {
+        rows_[static_cast<std::size_t>(index)].bypassed = on;
         MakeCurrent(index);
         RaiseChange();
     });
+}
+
+void PeqBandTable::BuildSpinners(int index) {
+    Row& row = rows_[static_cast<std::size_t>(index)];
+    for (std::size_t c = 0; c < row.spinners.size(); ++c) {
+        if (row.spinners[c]) continue;
+        auto column = static_cast<Column>(c);
+        row.spinners[c] = RowElement(new BandSpinner(this), kSpinnerRoles[c], index);
+        connect(row.spinners[c], &BandSpinner::Stepped, this, [this, index, column](int step) { Step(index, column, step); });
+    }
+}
+
+void PeqBandTable::showEvent(QShowEvent* event) {
+    EnsureRows(channel_);
+    Relayout();
+    QGroupBox::showEvent(event);
 }
 
 BandValueEdit* PeqBandTable::Edit(int row, Column column) const {
@@ -137,13 +163,9 @@ double PeqBandTable::Gain(int row) const {
     return ValidRow(row) ? rows_[static_cast<std::size_t>(row)].gainPosition * 0.1 : 0.0;
 }
 
-int PeqBandTable::Type(int row) const {
-    return ValidRow(row) ? std::max(0, rows_[static_cast<std::size_t>(row)].type->currentIndex()) : 0;
-}
+int PeqBandTable::Type(int row) const { return ValidRow(row) ? rows_[static_cast<std::size_t>(row)].typeIndex : 0; }
 
-bool PeqBandTable::Bypassed(int row) const {
-    return ValidRow(row) && rows_[static_cast<std::size_t>(row)].bypass->isChecked();
-}
+bool PeqBandTable::Bypassed(int row) const { return ValidRow(row) && rows_[static_cast<std::size_t>(row)].bypassed; }
 
 // --- Writing
 
@@ -176,7 +198,9 @@ void PeqBandTable::SetType(int row, int type) {
 
 void PeqBandTable::SetBypassed(int row, bool on) {
     if (!ValidRow(row)) return;
-    rows_[static_cast<std::size_t>(row)].bypass->setChecked(on);
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    r.bypassed = on;
+    if (r.bypass) r.bypass->setChecked(on);
     RaiseChange();
 }
 
@@ -186,7 +210,8 @@ void PeqBandTable::SetBand(int row, int type, bool bypass, double gainDb, double
     r.freqPosition = FreqPositionFromHz(hz);
     r.gainPosition = GainPositionFromEqParam(gainDb);
     if (type >= 0 && type < kTypeCount) SelectType(row, type);
-    r.bypass->setChecked(bypass);
+    r.bypassed = bypass;
+    if (r.bypass) r.bypass->setChecked(bypass);
     r.qPosition = QPositionFromValue(qIndex);
     for (std::size_t c = 0; c < r.edits.size(); ++c) ShowPosition(row, static_cast<Column>(c));
     RaiseChange();
@@ -206,7 +231,7 @@ void PeqBandTable::ShowPosition(int row, Column column) {
             text = BandGainPositionText(r.gainPosition);
             break;
     }
-    Edit(row, column)->setText(QString::fromStdString(text));
+    if (BandValueEdit* edit = Edit(row, column)) edit->setText(QString::fromStdString(text));
 }
 
 // --- The user's actions in a row
@@ -289,12 +314,16 @@ void PeqBandTable::SetCurrentRow(int row) {
 
 void PeqBandTable::SetChannel(int count) {
     channel_ = std::clamp(count, 0, kMaxRows);
+    EnsureRows(channel_);
     Relayout();
     RaiseChange();
 }
 
 void PeqBandTable::SetStepButtonsVisible(bool visible) {
     stepButtonsVisible_ = visible;
+    if (visible) {
+        for (int row = 0; row < builtRows_; ++row) BuildSpinners(row);
+    }
     Relayout();
 }
 
@@ -339,12 +368,16 @@ void PeqBandTable::ChangeLanguage() {
 }
 
 void PeqBandTable::SelectType(int row, int type) {
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    r.typeIndex = type;
+    if (!r.type) return;
     writingTypes_ = true;
-    rows_[static_cast<std::size_t>(row)].type->setCurrentIndex(type);
+    r.type->setCurrentIndex(type);
     writingTypes_ = false;
 }
 
 void PeqBandTable::FitTypeFont() {
+    if (builtRows_ == 0) return;
     QComboBox* list = rows_[0].type;
     QStyleOptionComboBox option;
     option.initFrom(list);
@@ -362,17 +395,17 @@ void PeqBandTable::FitTypeFont() {
     while (room > 0 && fitted.pointSizeF() > kSmallestTypeFont && widest() > room) {
         fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
     }
-    for (Row& row : rows_) row.type->setFont(fitted);
+    for (int row = 0; row < builtRows_; ++row) rows_[static_cast<std::size_t>(row)].type->setFont(fitted);
 }
 
 void PeqBandTable::FillTypeLists() {
     QStringList texts(typeTexts_.begin(), typeTexts_.end());
     writingTypes_ = true;
-    for (Row& row : rows_) {
-        int selected = std::max(0, row.type->currentIndex());
+    for (int index = 0; index < builtRows_; ++index) {
+        Row& row = rows_[static_cast<std::size_t>(index)];
         row.type->clear();
         row.type->addItems(texts);
-        row.type->setCurrentIndex(selected);
+        row.type->setCurrentIndex(row.typeIndex);
         row.bypass->setText(bypassText_);
     }
     writingTypes_ = false;
@@ -383,7 +416,7 @@ void PeqBandTable::PaintEdits() {
     const QString normal = QStringLiteral("QLineEdit { background-color: %1; }").arg(Rgb(editBackColor_));
     const QString current = QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
                                 .arg(Rgb(editBackColor_), Rgb(kCurrentRowColor));
-    for (int row = 0; row < kMaxRows; ++row) {
+    for (int row = 0; row < builtRows_; ++row) {
         for (BandValueEdit* edit : rows_[static_cast<std::size_t>(row)].edits) {
             ApplyStyle(edit, row == greenRow_ ? current : normal);
         }
@@ -394,13 +427,14 @@ void PeqBandTable::PaintBypassButtons() {
     const QString sheet = QStringLiteral(
         "QPushButton { background-color: %1; border: 1px solid rgb(128,128,128); border-radius: 2px; }"
         "QPushButton:pressed { border: 2px inset rgb(96,96,96); }");
-    for (Row& row : rows_) {
-        ApplyStyle(row.bypass, sheet.arg(Rgb(row.bypass->isChecked() ? kBypassedColor : bypassBackColor_)));
+    for (int index = 0; index < builtRows_; ++index) {
+        const Row& row = rows_[static_cast<std::size_t>(index)];
+        ApplyStyle(row.bypass, sheet.arg(Rgb(row.bypassed ? kBypassedColor : bypassBackColor_)));
     }
 }
 
 void PeqBandTable::StyleLabels() {
-    for (int row = 0; row < kMaxRows; ++row) {
+    for (int row = 0; row < builtRows_; ++row) {
         const QColor& color = kNumberColors[static_cast<std::size_t>(row) % kNumberColors.size()];
         ApplyStyle(rows_[static_cast<std::size_t>(row)].number,
                    QStringLiteral("QLabel { color: %1; background-color: %2; font-size: 12pt; }")
@@ -430,7 +464,7 @@ void PeqBandTable::Relayout() {
     for (QLabel* title : titles_) title->setVisible(titleVisible_);
 
     const int editWidth = stepButtonsVisible_ ? std::max(0, c - kSpinnerWidth - 1) : c;
-    for (int j = 0; j < kMaxRows; ++j) {
+    for (int j = 0; j < builtRows_; ++j) {
         Row& row = rows_[static_cast<std::size_t>(j)];
         const bool shown = j < channel_;
         const int top = topBottomSpace_ + titleHeight + h * j + 8;
@@ -438,8 +472,10 @@ void PeqBandTable::Relayout() {
         for (std::size_t k = 0; k < row.edits.size(); ++k) {
             const int x = 40 + static_cast<int>(k) * (8 + c);
             row.edits[k]->setGeometry(x, top - 1, editWidth, elementHeight);
-            row.spinners[k]->setGeometry(x + c - kSpinnerWidth, top - 1, kSpinnerWidth, elementHeight);
-            row.spinners[k]->setVisible(shown && stepButtonsVisible_);
+            if (BandSpinner* spinner = row.spinners[k]) {
+                spinner->setGeometry(x + c - kSpinnerWidth, top - 1, kSpinnerWidth, elementHeight);
+                spinner->setVisible(shown && stepButtonsVisible_);
+            }
         }
         row.type->setGeometry(64 + 3 * c, top - 1, c + 8, elementHeight);
         row.bypass->setGeometry(78 + 4 * c, top - 1, std::max(0, c - 14), elementHeight);

@@ -24,7 +24,8 @@ class BandValueEdit;
 // reads the values back and acts on them.
 //
 // Row elements are named edFreq<row>, edQ<row>, edGain<row>, udFreq<row>, udQ<row>, udGain<row>,
-// cbType<row>, btBypass<row> and lbNumber<row>, and carry the row in the property "tag".
+// cbType<row>, btBypass<row> and lbNumber<row>, and carry the row in the property "tag". They are
+// made when their row is first shown (the step buttons when they are first shown).
 class PeqBandTable : public QGroupBox {
     Q_OBJECT
 
@@ -93,6 +94,7 @@ class PeqBandTable : public QGroupBox {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -108,9 +110,15 @@ class PeqBandTable : public QGroupBox {
         int freqPosition = 0;
         int qPosition = 0;
         int gainPosition = 0;
+        int typeIndex = 0;
+        bool bypassed = false;
     };
 
+    // A row's controls are made when the row is first shown (an output shows seven of the fifty);
+    // until then the row is its values alone. Step buttons are made when first shown too.
+    void EnsureRows(int count);
     void BuildRow(int index);
+    void BuildSpinners(int index);
     static bool ValidRow(int row) { return row >= 0 && row < kMaxRows; }
     BandValueEdit* Edit(int row, Column column) const;
 
@@ -131,6 +139,7 @@ class PeqBandTable : public QGroupBox {
     void Relayout();
 
     std::vector<Row> rows_;
+    int builtRows_ = 0;  // rows 0..builtRows_-1 have their controls
     std::array<QLabel*, 6> titles_{};
     std::array<QString, kTypeCount> typeTexts_;
     QString bypassText_;
