@@ -6,6 +6,9 @@
 // The panel defers the redraw by 1 ms (tmMouseEqCurve) so that a burst of mouse events is drawn once;
 // the benchmark sets that timer to 0 ms so that what is measured is the work of a step and not the
 // deferral. Both wall time and CPU time are reported; the link's own traffic runs alongside.
+//
+// Also here: the first opening of each view (its panels are made when first shown), from the click
+// on its button until the window has painted it, on an editor that has read the virtual unit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -67,7 +70,7 @@ struct Editor {
     std::unique_ptr<MainWindow> window;
     ReadWatch watch;
 
-    Editor() {
+    explicit Editor(bool openOut1 = true) {
         EnsureApplication();
         std::string error;
         if (!unit.Open(error)) throw std::runtime_error("virtual unit: " + error);
@@ -78,6 +81,7 @@ struct Editor {
         window->resize(1118, 720);
         window->show();
         if (!RunUntil([this] { return watch.read; }, 15000)) throw std::runtime_error("the virtual unit was not read");
+        if (!openOut1) return;
         window->findChild<QPushButton*>(QStringLiteral("rzbMenuOut1"))->click();
         QWidget* graph = Graph();
         if (!RunUntil([graph] { return graph->isVisible(); }, 2000))
@@ -124,5 +128,26 @@ void BM_DragStepWholePath(benchmark::State& state) {
                    std::to_string(editor.window->GetSession().QueuedFrames()) + " frame(s) queued at the end");
 }
 BENCHMARK(BM_DragStepWholePath)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Each iteration a fresh editor (not timed) opens the view named by the argument's button.
+void BM_OpenViewFirstTime(benchmark::State& state, const char* button) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Editor editor(false);
+        RunUntil([] { return false; }, 50);
+        auto* viewButton = editor.window->findChild<QPushButton*>(QLatin1String(button));
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        viewButton->click();
+        editor.window->repaint();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+    }
+}
+BENCHMARK_CAPTURE(BM_OpenViewFirstTime, Gate, "rzbMenuGate")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenViewFirstTime, Comp, "rzbMenuComp")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenViewFirstTime, Delay, "rzbMenuDelay")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenViewFirstTime, Matrix, "rzbMenuMatrix")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OpenViewFirstTime, Out1, "rzbMenuOut1")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
