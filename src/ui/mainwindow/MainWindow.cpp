@@ -67,7 +67,10 @@ constexpr char kFunctionBarStyle[] =
     "  border-radius: 3px; padding: 4px 10px; font-weight: bold; }"
     "#rzgFunction QPushButton:checked { color: lime; background: #16202a; border-color: #7a8a9c; }"
     "#rzgFunction QPushButton:disabled { color: #8a96a3; }"
-    "#rzgFunction QLabel { color: #d8dee6; }"
+    "#rzgFunction QLabel { color: #d8dee6; }";
+// On the bars themselves, not on the window's content: a style sheet makes Qt polish every widget
+// below it through the style-sheet style, which costs the views' many controls at their creation.
+constexpr char kPresetBarStyle[] =
     "#rzgPreset { background: #e4e8ec; border-top: 1px solid #b8c0c8; }"
     "#rzgPreset QLabel#lbPstNum, #rzgPreset QLabel#lbPstName, #rzgPreset QLabel#lbShowIdNumber,"
     "#rzgPreset QLabel#lbShowIp { background: white; border: 1px solid #a8b0b8; padding: 2px 6px; }";
@@ -127,7 +130,6 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     layout->addWidget(BuildFunctionBar());
     layout->addWidget(BuildMainArea(), 1);
     layout->addWidget(BuildPresetBar());
-    content->setStyleSheet(QLatin1String(kFunctionBarStyle));
 
     // Below the design size the content scrolls; above it the main area grows.
     auto* scroll = new QScrollArea;
@@ -222,6 +224,7 @@ QWidget* MainWindow::BuildFunctionBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("rzgFunction"));
     bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QLatin1String(kFunctionBarStyle));
     bar->setFixedHeight(kFunctionBarHeight);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -325,6 +328,7 @@ QWidget* MainWindow::BuildPresetBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("rzgPreset"));
     bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QLatin1String(kPresetBarStyle));
     bar->setFixedHeight(kPresetBarHeight);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(10, 6, 10, 6);
