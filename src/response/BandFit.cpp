@@ -323,10 +323,4 @@ FitRequest OutputFitRequest(const Curve& measured, const Curve& target, const Pr
     return request;
 }
 
-std::array<PeqBand, kBands> BandsOf(const PresetRecord& record, int channel) {
-    std::array<PeqBand, kBands> bands{};
-    for (int b = 0; b < kBands; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
-    return bands;
-}
-
 }  // namespace korvade::response

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/PresetRecord.h"
+#include "response/FilterMapping.h"
 #include "response/FrequencyGrid.h"
 
 namespace korvade::response {
@@ -72,8 +73,5 @@ Curve ResponseWithBands(const PresetRecord& record, int channel, const std::arra
 // the output's crossovers, and so is the target (the crossovers are meant: the bands do not fight
 // their slopes); the output's bands are the start (a bypassed one flat). Range, limits and movable bands stay to be set.
 FitRequest OutputFitRequest(const Curve& measured, const Curve& target, const PresetRecord& record, int channel);
-
-// The seven bands of an output of the record.
-std::array<PeqBand, kBands> BandsOf(const PresetRecord& record, int channel);
 
 }  // namespace korvade::response

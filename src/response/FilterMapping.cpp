@@ -491,10 +491,14 @@ void ApplyFilterMapping(ParameterOperations& operations, int channel, const Filt
         operations.SetLowPass(channel, mapping.lowPass->freq, static_cast<std::uint8_t>(mapping.lowPass->slopeCode));
 }
 
+std::array<PeqBand, kBands> BandsOf(const PresetRecord& record, int channel) {
+    std::array<PeqBand, kBands> bands{};
+    for (int b = 0; b < kBands; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
+    return bands;
+}
+
 std::vector<TextFilter> FiltersOfOutput(const PresetRecord& record, int channel) {
-    std::array<PeqBand, 7> bands{};
-    for (int b = 0; b < 7; ++b) bands[static_cast<std::size_t>(b)] = record.Band(channel, b);
-    std::vector<TextFilter> filters = FiltersOfBands(bands, record.PeqBypassMask(channel));
+    std::vector<TextFilter> filters = FiltersOfBands(BandsOf(record, channel), record.PeqBypassMask(channel));
     const Crossover x = record.GetCrossover(channel);
     for (auto [highPass, code, freq] : {std::tuple{true, x.highPassType, x.highPassFreq},
                                         std::tuple{false, x.lowPassType, x.lowPassFreq}}) {

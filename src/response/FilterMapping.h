@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <complex>
 #include <optional>
 #include <string>
@@ -93,6 +94,9 @@ std::vector<TextFilter> FiltersOfBands(const std::array<PeqBand, 7>& bands, std:
 // Sets what a mapping holds on an output (channel 4..7) in one edit: its bands (the remaining ones
 // flat) and the crossover filters the file gave (the others stay as they are).
 void ApplyFilterMapping(ParameterOperations& operations, int channel, const FilterMapping& mapping);
+
+// The seven bands of an output of the record.
+std::array<PeqBand, kBands> BandsOf(const PresetRecord& record, int channel);
 
 // An output's EQ as a file's filters: its bands as above, then its crossover filters that are on.
 std::vector<TextFilter> FiltersOfOutput(const PresetRecord& record, int channel);

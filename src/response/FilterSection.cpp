@@ -305,47 +305,36 @@ std::atomic<VectorWidth>& SelectedWidth() {
     return selected;
 }
 
-PhaseLoopFunction SelectedPhaseLoop() {
-#if KORVADE_RESPONSE_X86_VARIANTS
+// The build of a loop for the selected vector width.
+template <typename Function>
+Function ForSelectedWidth(Function baseline, Function avx2, Function avx512) {
     switch (SelectedWidth().load(std::memory_order_relaxed)) {
         case VectorWidth::Avx512:
-            return PhaseLoopAvx512;
+            return avx512;
         case VectorWidth::Avx2:
-            return PhaseLoopAvx2;
+            return avx2;
         case VectorWidth::Baseline:
             break;
     }
-#endif
-    return PhaseLoopBaseline;
+    return baseline;
 }
+
+// A loop's wider builds, where there are any (elsewhere the width is always the baseline).
+#if KORVADE_RESPONSE_X86_VARIANTS
+#define KORVADE_WIDER_LOOPS(loop) loop##Avx2, loop##Avx512
+#else
+#define KORVADE_WIDER_LOOPS(loop) loop##Baseline, loop##Baseline
+#endif
+
+PhaseLoopFunction SelectedPhaseLoop() { return ForSelectedWidth(PhaseLoopBaseline, KORVADE_WIDER_LOOPS(PhaseLoop)); }
 
 MagnitudeLoopFunction SelectedMagnitudeLoop() {
-#if KORVADE_RESPONSE_X86_VARIANTS
-    switch (SelectedWidth().load(std::memory_order_relaxed)) {
-        case VectorWidth::Avx512:
-            return MagnitudeLoopAvx512;
-        case VectorWidth::Avx2:
-            return MagnitudeLoopAvx2;
-        case VectorWidth::Baseline:
-            break;
-    }
-#endif
-    return MagnitudeLoopBaseline;
+    return ForSelectedWidth(MagnitudeLoopBaseline, KORVADE_WIDER_LOOPS(MagnitudeLoop));
 }
 
-SumLoopFunction SelectedSumLoop() {
-#if KORVADE_RESPONSE_X86_VARIANTS
-    switch (SelectedWidth().load(std::memory_order_relaxed)) {
-        case VectorWidth::Avx512:
-            return SumLoopAvx512;
-        case VectorWidth::Avx2:
-            return SumLoopAvx2;
-        case VectorWidth::Baseline:
-            break;
-    }
-#endif
-    return SumLoopBaseline;
-}
+SumLoopFunction SelectedSumLoop() { return ForSelectedWidth(SumLoopBaseline, KORVADE_WIDER_LOOPS(SumLoop)); }
+
+#undef KORVADE_WIDER_LOOPS
 
 // Magnitude mode: the whole curve in the vectorised loop; the rare points whose squares the fast
 // logarithm does not take (a zero of the response, overflow, a NaN from nonsense parameters) again.

@@ -248,10 +248,7 @@ void EqFileActions::FitSettingsChanged() {
     target.lowHz = settings.lowHz;
     target.highHz = settings.highHz;
     if (settings.target == FitSettings::Target::Tilted) target.tiltDbPerOctave = settings.tiltDbPerOctave;
-    if (settings.target == FitSettings::Target::File && targetCurves_[k]) {
-        target.file = targetCurves_[k];
-        target.fileName = targetNames_[k];
-    }
+    if (settings.target == FitSettings::Target::File) target.file = targetCurves_[k];
     measurements_.SetPreview(fitChannel_, std::nullopt);
     measurements_.SetTarget(fitChannel_, target);
 }

@@ -74,8 +74,6 @@ void MeasuredCurves::SetTarget(int channel, const TargetSpec& target) {
     emit Changed(channel);
 }
 
-TargetSpec MeasuredCurves::Target(int channel) const { return Has(channel) ? At(channel)->target : TargetSpec{}; }
-
 void MeasuredCurves::SetPreview(int channel, std::optional<response::Curve> total) {
     std::optional<Entry>& entry = At(channel);
     if (!entry || (!entry->preview && !total)) return;

@@ -19,7 +19,6 @@ struct TargetSpec {
     double highHz = 20000.0;
     double tiltDbPerOctave = 0.0;
     std::optional<response::Curve> file;  // on the grid; NaN where the file says nothing
-    QString fileName;
 };
 
 // A measurement of each output's loudspeaker, drawn on the output's graph beside the output's total:
@@ -54,7 +53,6 @@ class MeasuredCurves : public QObject {
     void SetShown(int channel, Kind kind, bool on);
     bool Shown(int channel, Kind kind) const;
     void SetTarget(int channel, const TargetSpec& target);
-    TargetSpec Target(int channel) const;
     // The predicted curve with this total of the output instead of its own; nullopt ends it.
     void SetPreview(int channel, std::optional<response::Curve> total);
     bool Previewing(int channel) const;

@@ -21,7 +21,6 @@ class OutputMeasurePanel : public QObject {
   public:
     OutputMeasurePanel(PanelContext& context, int output, QMenu* menu, QWidget* graph, QObject* parent = nullptr);
 
-    QLabel* Label() const { return label_; }
     void ApplyLanguage();
 
   private:
