@@ -522,8 +522,51 @@ BiquadCoefficients DesignBiquad(SectionKind kind, double gain, double freq, doub
     return c;
 }
 
+// A 0 dB high shelf has the denominator as numerator: its curve is the flat one, so a new section
+// needs no evaluation.
 FilterSection::FilterSection() {
-    SetSection(*this, 0.0, 1000.0, 0.4, SectionKind::HighShelf);
+    StoreParameters(0.0, 1000.0, 0.4, SectionKind::HighShelf, 0.0f, 0.0f);
+}
+
+FilterSection::FilterSection(const FilterSection& other)
+    : coefA_(other.coefA_),
+      coefB_(other.coefB_),
+      phaseMode_(other.phaseMode_),
+      kind_(other.kind_),
+      freq_(other.freq_),
+      gain_(other.gain_),
+      q_(other.q_),
+      curve_(other.curve_ ? std::make_unique<Curve>(*other.curve_) : nullptr) {}
+
+FilterSection& FilterSection::operator=(const FilterSection& other) {
+    if (this != &other) {
+        StoreParameters(other.gain_, other.freq_, other.q_, other.kind_, other.coefA_, other.coefB_);
+        phaseMode_ = other.phaseMode_;
+        CopyCurve(other.response());
+    }
+    return *this;
+}
+
+const Curve& FilterSection::FlatCurve() {
+    static const Curve flat = [] {
+        Curve c;
+        c.fill(-0.0);
+        return c;
+    }();
+    return flat;
+}
+
+Curve& FilterSection::OwnCurve() {
+    if (!curve_) curve_ = std::make_unique_for_overwrite<Curve>();
+    return *curve_;
+}
+
+void FilterSection::CopyCurve(const Curve& curve) {
+    if (&curve == &FlatCurve()) {
+        curve_.reset();
+    } else if (&curve != curve_.get()) {
+        OwnCurve() = curve;
+    }
 }
 
 void FilterSection::StoreParameters(double gain, double freq, double q, SectionKind kind, float coefA, float coefB) {
@@ -544,7 +587,7 @@ void SetSection(FilterSection& section, double gain, double freq, double q, Sect
 void SetSection(FilterSection& section, double gain, double freq, double q, SectionKind kind, float coefA, float coefB,
                 const Curve& curve) {
     section.StoreParameters(gain, freq, q, kind, coefA, coefB);
-    section.response_ = curve;
+    section.CopyCurve(curve);
 }
 
 void SetSectionPhaseMode(FilterSection& section, bool on) {
@@ -552,21 +595,18 @@ void SetSectionPhaseMode(FilterSection& section, bool on) {
 }
 
 void EvaluateSection(FilterSection& section) {
-    Curve& out = section.response_;
     const SectionKind kind = section.kind();
     const BiquadCoefficients c = DesignBiquad(section);
-    if (section.phaseMode()) {
-        if (IsIdentity(c) || (kind != SectionKind::AllPass2 && IsFlatEverywhere(c))) {
-            std::fill(out.begin(), out.end(), -0.0);
-        } else {
-            EvaluatePhase(c, kind, section.gain(), section.freq(), out);
-        }
-    } else if (IsIdentity(c)) {
-        std::fill(out.begin(), out.end(), -0.0);  // what the loop gives, without the loop
+    // H = 1 gives −0.0 everywhere in both modes; so does a numerator that is the denominator (|N|² and
+    // |D|² are the same bits, and so are their phases), except for the phase of a second-order
+    // all-pass, whose half-turn corrections apply regardless. Those curves are the shared flat one.
+    const bool flat = IsIdentity(c) || ((!section.phaseMode() || kind != SectionKind::AllPass2) && IsFlatEverywhere(c));
+    if (flat) {
+        section.curve_.reset();
+    } else if (section.phaseMode()) {
+        EvaluatePhase(c, kind, section.gain(), section.freq(), section.OwnCurve());
     } else {
-        // Where the numerator and the denominator are the same polynomial, |N|² and |Dn|² are the
-        // same bits and the magnitude is −0.0, as for H = 1.
-        EvaluateMagnitude(c, out);
+        EvaluateMagnitude(c, section.OwnCurve());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "response/FrequencyGrid.h"
@@ -60,10 +61,20 @@ VectorWidth CurrentVectorWidth();
 void UseVectorWidth(VectorWidth width);
 
 // One biquad stage or one summed curve. A new section is a 0 dB high shelf at 1000 Hz with Q 0.4
-// (a flat curve), evaluated at once, in magnitude mode.
+// (a flat curve), in magnitude mode.
+//
+// A flat curve (−0.0 at every point: H = 1, or a numerator that is the denominator) takes no memory of
+// its own: the section reads one shared flat curve. Most sections of a graph stay flat (unused bands,
+// the working stages of a crossover that is off, the copies nobody asked for), and a start-up that
+// zero-filled them all paid for megabytes it never read.
 class FilterSection {
   public:
     FilterSection();
+    FilterSection(const FilterSection& other);
+    FilterSection& operator=(const FilterSection& other);
+    FilterSection(FilterSection&&) noexcept = default;
+    FilterSection& operator=(FilterSection&&) noexcept = default;
+    ~FilterSection() = default;
 
     float coefA() const { return coefA_; }
     float coefB() const { return coefB_; }
@@ -73,7 +84,12 @@ class FilterSection {
     double gain() const { return gain_; }
     double q() const { return q_; }
     // In dB (magnitude mode) or in phase units (radians × kPhaseUnitsPerRadian).
-    const Curve& response() const { return response_; }
+    const Curve& response() const { return curve_ ? *curve_ : FlatCurve(); }
+    // Whether the curve has memory of its own (false: the shared flat curve).
+    bool ownsCurve() const { return curve_ != nullptr; }
+
+    // −0.0 at every point.
+    static const Curve& FlatCurve();
 
   private:
     friend void SetSection(FilterSection&, double, double, double, SectionKind, float, float);
@@ -85,6 +101,10 @@ class FilterSection {
     friend void CopyTotal(const Plot&, Plot&, int);
 
     void StoreParameters(double gain, double freq, double q, SectionKind kind, float coefA, float coefB);
+    // The section's own curve, made (with undefined values) when it has none: the caller writes every point.
+    Curve& OwnCurve();
+    // The curve becomes `curve` (no memory of its own when that is the shared flat curve).
+    void CopyCurve(const Curve& curve);
 
     float coefA_ = 0.0f;  // first crossover prototype coefficient (pole, damping or Bessel a)
     float coefB_ = 0.0f;  // second crossover prototype coefficient (Bessel b)
@@ -93,7 +113,7 @@ class FilterSection {
     double freq_ = 1000.0;  // Hz
     double gain_ = 0.0;     // dB
     double q_ = 0.4;
-    Curve response_{};
+    std::unique_ptr<Curve> curve_;  // null: the shared flat curve
 };
 
 }  // namespace korvade::response

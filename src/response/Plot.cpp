@@ -71,7 +71,7 @@ void BandToSection(Plot& plot, int band, int type, double gainDb, double freqHz,
 }
 
 void SumOutputCurve(Plot& plot) {
-    Curve& total = plot.mutableSection(Plot::kTotalSection).response_;
+    Curve& total = plot.mutableSection(Plot::kTotalSection).OwnCurve();
     std::array<const Curve*, Plot::kTotalSection> parts{};
     for (std::size_t k = 0; k < parts.size(); ++k) parts[k] = &plot.sections_[k].response();
     SumCurves(parts, total);
@@ -83,7 +83,7 @@ void SumOutputCurve(Plot& plot) {
 void CopyTotal(const Plot& fromPlot, Plot& toPlot, int toSection) {
     FilterSection& target = toPlot.mutableSection(toSection);
     if (&target == &fromPlot.total()) return;
-    target.response_ = fromPlot.total().response();
+    target.CopyCurve(fromPlot.total().response());
 }
 
 }  // namespace korvade::response

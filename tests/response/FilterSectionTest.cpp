@@ -176,6 +176,42 @@ TEST(FilterSection, PhaseModeChangesNothingUntilTheNextEvaluation) {
     EXPECT_NEAR(EvaluateAt(section, 1000.0), -9.0, 1e-9);
 }
 
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// A flat curve is the shared one, with the bits an evaluation gives (−0.0); a curve that is not flat
+// has memory of its own, and a copy of a section owns its own copy.
+TEST(FilterSection, FlatCurvesShareOneCurveWithTheEvaluatedBits) {
+    FilterSection fresh;
+    EXPECT_FALSE(fresh.ownsCurve());
+    EvaluateSection(fresh);  // the design a new section stands for, evaluated
+    EXPECT_FALSE(fresh.ownsCurve());
+    for (double value : fresh.response()) ASSERT_EQ(Bits(value), Bits(-0.0));
+
+    FilterSection band;
+    SetSection(band, 6.0, 1000.0, 2.0, SectionKind::Peaking);
+    ASSERT_TRUE(band.ownsCurve());
+    const FilterSection copy = band;
+    SetSection(band, 0.0, 1000.0, 2.0, SectionKind::Peaking);
+    EXPECT_FALSE(band.ownsCurve());
+    EXPECT_EQ(&band.response(), &FilterSection::FlatCurve());
+    ASSERT_TRUE(copy.ownsCurve());
+    EXPECT_NEAR(copy.response()[static_cast<std::size_t>(GridPosition(1000.0) + 0.5)], 6.0, 0.01);
+
+    // The phase of a second-order all-pass is not flat, even where its numerator would be.
+    FilterSection allPass;
+    SetSectionPhaseMode(allPass, true);
+    SetSection(allPass, 0.0, 1000.0, 1.7, SectionKind::AllPass2);
+    EXPECT_TRUE(allPass.ownsCurve());
+    FilterSection assigned;
+    assigned = allPass;
+    EXPECT_EQ(assigned.response(), allPass.response());
+    EXPECT_NE(&assigned.response(), &allPass.response());
+    assigned = fresh;
+    EXPECT_FALSE(assigned.ownsCurve());
+}
+
 // EvaluateAt shares the design and the per-point formula with the curve: on the grid, bit for bit.
 TEST(EvaluateAt, IsTheCurveOnTheGrid) {
     const SectionKind kinds[] = {
@@ -185,7 +221,7 @@ TEST(EvaluateAt, IsTheCurveOnTheGrid) {
         SectionKind::LowPass2Damped,  SectionKind::LowPass2Bessel, SectionKind::HighPass1Scaled,
         SectionKind::HighPass2Damped, SectionKind::HighPass2Bessel};
     for (SectionKind kind : kinds) {
-        for (double gain : {-4.5, 7.0}) {
+        for (double gain : {-4.5, 0.0, 7.0}) {  // 0 dB: most kinds are the shared flat curve
             for (bool phase : {false, true}) {
                 FilterSection section;
                 SetSectionPhaseMode(section, phase);
