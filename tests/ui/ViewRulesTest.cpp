@@ -382,15 +382,17 @@ class MetersGrow : public ViewRules, public testing::WithParamInterface<MeterCas
     void ExpectMarksBesideSegments(const SegmentMeter* meter, const char* when) {
         auto* column = dynamic_cast<MeterColumn*>(meter->parentWidget());
         ASSERT_NE(column, nullptr);
-        const auto& labels = column->ScaleLabels();
+        const auto& marks = column->ScaleMarks();
         const std::size_t first = column->Limit() ? 1 : 0;  // "Limit" comes first
-        ASSERT_EQ(labels.size(), static_cast<std::size_t>(meter->SegmentCount()) + first);
+        ASSERT_EQ(marks.size(), static_cast<std::size_t>(meter->SegmentCount()) + first);
+        auto centre = [&](const MeterColumn::Mark& mark) { return Top(column) + mark.rect.top() + mark.rect.height() / 2; };
         for (int k = 0; k < meter->SegmentCount(); ++k) {
             int segment = Top(meter) + meter->SegmentTop(k) + meter->SegmentHeight() / 2;
-            EXPECT_NEAR(Centre(labels[first + static_cast<std::size_t>(k)]), segment, 1) << when << " mark " << k;
+            EXPECT_NEAR(centre(marks[first + static_cast<std::size_t>(k)]), segment, 1) << when << " mark " << k;
         }
         if (column->Limit()) {
-            EXPECT_NEAR(Centre(labels.front()), Centre(column->Limit()), 1) << when << " lamp";
+            EXPECT_EQ(marks.front().text, QStringLiteral("Limit"));
+            EXPECT_NEAR(centre(marks.front()), Centre(column->Limit()), 1) << when << " lamp";
         }
     }
 };

@@ -1,4 +1,5 @@
 #include "ui/views/DelayView.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -79,7 +80,7 @@ DelayView::DelayView(PanelContext& context, QWidget* graphGroup, QWidget* paramG
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(4);
     outputTitle_ = NamedLabel(QStringLiteral("lbDelayOutput"));
-    outputTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(outputTitle_);
     column->addWidget(outputTitle_);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -102,7 +103,7 @@ QWidget* DelayView::BuildOutputColumn(int channel) {
     column->setSpacing(4);
     auto* title = Tagged(new QLabel(ChannelSuffix(channel)), "lbDelayName", channel);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(title);
     column->addWidget(title);
 
     output.slider = Tagged(new QSlider(Qt::Vertical), "isDelay", channel);
@@ -131,7 +132,7 @@ QWidget* DelayView::BuildUnitButtons() {
     column->setSpacing(4);
     unitTitle_ = NamedLabel(QStringLiteral("lbDelayUnit"));
     unitTitle_->setAlignment(Qt::AlignCenter);
-    unitTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(unitTitle_);
     column->addWidget(unitTitle_);
     units_ = new QButtonGroup(box);
     units_->setExclusive(true);
@@ -154,7 +155,7 @@ void DelayView::BuildGraph(QWidget* graphGroup) {
     column->setContentsMargins(8, 6, 8, 8);
     column->setSpacing(4);
     graphTitle_ = NamedLabel(QStringLiteral("lbFftDelayOut"));
-    graphTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(graphTitle_);
     column->addWidget(graphTitle_);
 
     auto* panel = new QFrame;
@@ -169,7 +170,7 @@ void DelayView::BuildGraph(QWidget* graphGroup) {
     for (int channel = 4; channel < 8; ++channel) {
         Output& output = At(channel);
         output.name = Tagged(new QLabel(ChannelSuffix(channel), panel), "lbFftDelayName", channel);
-        output.name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        SetBold(output.name);
         output.marker = Tagged(new QLabel(panel), "imDelay", channel);
         output.marker->setPixmap(marker);
         output.marker->setFixedSize(kMarkerWidth, kMarkerHeight);
@@ -179,7 +180,7 @@ void DelayView::BuildGraph(QWidget* graphGroup) {
         output.time->setAttribute(Qt::WA_TransparentForMouseEvents);
         output.line = Tagged(new QLabel(panel), "lbDelayLine", channel);
         output.line->setFont(DashFont(output.line->font()));
-        output.line->setStyleSheet(QStringLiteral("color: #1f4e8c;"));
+        SetTextColour(output.line, QColor(0x1f, 0x4e, 0x8c));
         output.line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         output.line->setMouseTracking(true);
         output.line->installEventFilter(this);

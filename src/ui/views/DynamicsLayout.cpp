@@ -1,4 +1,5 @@
 #include "ui/views/DynamicsLayout.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ ChannelPanel MakeChannelPanel(const QString& panelName, const char* titleRole, i
     panel.column->setSpacing(2);
     panel.title = Tagged(new QLabel(ChannelSuffix(channel)), titleRole, channel);
     panel.title->setAlignment(Qt::AlignCenter);
-    panel.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(panel.title);
     panel.column->addWidget(panel.title);
     return panel;
 }
@@ -44,7 +45,7 @@ TransferPlot PlacePlotAndMeters(QWidget* graphGroup, const QString& titleName, c
     column->setSpacing(2);
     parts.title = NamedLabel(titleName);
     parts.title->setAlignment(Qt::AlignCenter);
-    parts.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(parts.title);
     column->addWidget(parts.title);
     parts.plot = new XYPlot;
     parts.plot->setObjectName(plotName);

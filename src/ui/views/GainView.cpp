@@ -1,4 +1,5 @@
 #include "ui/views/GainView.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -44,7 +45,7 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     graphLayout->setContentsMargins(6, 4, 6, 6);
     auto* header = new QHBoxLayout;
     overviewTitle_ = NamedLabel(QStringLiteral("lbFftGainOut"));
-    overviewTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(overviewTitle_);
     header->addWidget(overviewTitle_);
     header->addStretch(1);
     // The overview of the outputs' responses: one button per output shows or hides its curve.
@@ -56,7 +57,7 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
         button->setChecked(context_.responses.OverviewShown(channel));
         button->setFocusPolicy(Qt::NoFocus);
         QColor colour = OutputResponses::ColourOf(channel).darker(channel == 5 || channel == 6 ? 160 : 100);
-        button->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        SetTextColour(button, colour);
         connect(button, &QPushButton::clicked, this,
                 [this, channel](bool on) { context_.responses.SetOverviewShown(channel, on); });
         overviewButtons_[static_cast<std::size_t>(channel - 4)] = button;
@@ -83,7 +84,8 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     outputTitle_ = NamedLabel(QStringLiteral("lbGainOutput"));
     for (QLabel* label : {inputTitle_, outputTitle_}) {
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("font-weight: bold; color: #304050;"));
+        SetBold(label);
+        SetTextColour(label, QColor(0x30, 0x40, 0x50));
     }
     grid->addWidget(inputTitle_, 0, 0, 1, 4);
     grid->addWidget(outputTitle_, 0, 5, 1, 4);
@@ -105,7 +107,7 @@ QWidget* GainView::BuildStrip(int channel) {
     head->setSpacing(2);
     strip.title = Tagged(new QLabel(ChannelSuffix(channel)), "lbGainBackup", channel);
     strip.title->setAlignment(Qt::AlignCenter);
-    strip.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(strip.title);
     head->addWidget(strip.title, 1);
     if (channel < 4) {
         strip.sourceA = Tagged(new QRadioButton(ChannelSuffix(channel)), "rzrSwitchA", channel);

@@ -1,4 +1,5 @@
 #include "ui/views/MatrixView.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -174,7 +175,7 @@ QWidget* MatrixView::BuildRoutingColumn(int output) {
     column->setSpacing(5);
     auto* title = Tagged(new QLabel(ChannelSuffix(channel)), "lbMatrixRoute", channel);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(title);
     column->addWidget(title);
     for (int input = 0; input < 4; ++input) {
         auto* button = new QPushButton(ChannelSuffix(input));

@@ -1,6 +1,6 @@
 #include "ui/widgets/MeterColumn.h"
 
-#include <QLabel>
+#include <QPainter>
 
 #include "ui/widgets/SegmentMeter.h"
 
@@ -11,6 +11,8 @@ constexpr int kMeterWidth = 14;
 constexpr int kGap = 4;
 constexpr int kLabelWidth = 40;
 constexpr int kLabelHeight = 12;
+constexpr int kMarkPointSize = 8;
+const QColor kMarkColour(0x40, 0x48, 0x50);
 }  // namespace
 
 MeterColumn::MeterColumn(const Design& design, const QStringList& scale, QWidget* parent)
@@ -20,19 +22,12 @@ MeterColumn::MeterColumn(const Design& design, const QStringList& scale, QWidget
         limit_->SetBands(0, 1, 0);
         limit_->SetMax(1);
         limit_->SetColors(1, QColor(155, 78, 0), QColor(255, 163, 70));
-        auto* lampText = new QLabel(QStringLiteral("Limit"), this);
-        lampText->setObjectName(QStringLiteral("lbScale"));
-        labels_.push_back(lampText);
+        marks_.push_back({QStringLiteral("Limit"), {}});
     }
     level_ = new SegmentMeter(this);
     level_->SetBands(design_.firstNum, design_.secondNum, design_.thirdNum);
     level_->SetMax(design_.max);
-    for (const QString& text : scale) {
-        auto* label = new QLabel(text.trimmed(), this);
-        label->setObjectName(QStringLiteral("lbScale"));
-        labels_.push_back(label);
-    }
-    setStyleSheet(QStringLiteral("QLabel#lbScale { font-size: 8pt; color: #404850; }"));
+    for (const QString& text : scale) marks_.push_back({text.trimmed(), {}});
     setSizePolicy(QSizePolicy::Fixed, design_.grows ? QSizePolicy::Expanding : QSizePolicy::Fixed);
     resize(sizeHint());
     Place();
@@ -55,13 +50,27 @@ void MeterColumn::Place() {
     std::size_t label = 0;
     if (limit_) {
         limit_->setGeometry(0, 0, kMeterWidth, lampHeight);
-        labels_[label++]->setGeometry(kMeterWidth + 4, lampHeight / 2 - kLabelHeight / 2, kLabelWidth, kLabelHeight);
+        marks_[label++].rect = QRect(kMeterWidth + 4, lampHeight / 2 - kLabelHeight / 2, kLabelWidth, kLabelHeight);
         top = lampHeight + kGap;
     }
     level_->setGeometry(0, top, kMeterWidth, design_.meterHeight + extra * 8 / 9);
-    for (int k = 0; label < labels_.size() && k < level_->SegmentCount(); ++k, ++label) {
+    for (int k = 0; label < marks_.size() && k < level_->SegmentCount(); ++k, ++label) {
         int centre = top + level_->SegmentTop(k) + level_->SegmentHeight() / 2;
-        labels_[label]->setGeometry(kMeterWidth + 4, centre - kLabelHeight / 2, kLabelWidth, kLabelHeight);
+        marks_[label].rect = QRect(kMeterWidth + 4, centre - kLabelHeight / 2, kLabelWidth, kLabelHeight);
+    }
+    // A mark past the last segment has no place.
+    for (; label < marks_.size(); ++label) marks_[label].rect = QRect();
+    update();
+}
+
+void MeterColumn::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QFont small = font();
+    small.setPointSize(kMarkPointSize);
+    painter.setFont(small);
+    painter.setPen(kMarkColour);
+    for (const Mark& mark : marks_) {
+        if (!mark.rect.isEmpty()) painter.drawText(mark.rect, Qt::AlignLeft | Qt::AlignVCenter, mark.text);
     }
 }
 

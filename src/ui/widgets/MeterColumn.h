@@ -1,16 +1,16 @@
 #pragma once
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
-
-class QLabel;
 
 namespace korvade {
 
 class SegmentMeter;
 
 // A level meter with its scale: optionally a limit lamp on top, the segment meter below it and a
-// label beside every segment, kept centred on its segment whatever height the column gets. A
+// mark beside every segment, kept centred on its segment whatever height the column gets (the
+// column paints the marks itself: a label widget for each was most of a meter's cost). A
 // growing column takes the height it is given: the meter takes eight ninths of the growth and the
 // lamp one ninth, so the scale stays aligned with the bar.
 class MeterColumn : public QWidget {
@@ -27,14 +27,19 @@ class MeterColumn : public QWidget {
 
     SegmentMeter* Level() const { return level_; }
     SegmentMeter* Limit() const { return limit_; }
-    // The scale labels from the top; with a lamp the first one is the lamp's "Limit".
-    const std::vector<QLabel*>& ScaleLabels() const { return labels_; }
+    struct Mark {
+        QString text;
+        QRect rect;  // in the column; the text is left-aligned and centred vertically in it
+    };
+    // The scale's marks from the top; with a lamp the first one is the lamp's "Limit".
+    const std::vector<Mark>& ScaleMarks() const { return marks_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void Place();
@@ -42,7 +47,7 @@ class MeterColumn : public QWidget {
     Design design_;
     SegmentMeter* level_;
     SegmentMeter* limit_ = nullptr;
-    std::vector<QLabel*> labels_;
+    std::vector<Mark> marks_;
 };
 
 }  // namespace korvade

@@ -1,4 +1,5 @@
 #include "ui/widgets/MeterRow.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -33,7 +34,7 @@ MeterRow::MeterRow(const MeterColumn::Design& design, const QStringList& scale, 
             meter->Level()->setObjectName(QLatin1String(names.selectedLevel));
             if (names.selectedLimit && meter->Limit()) meter->Limit()->setObjectName(QLatin1String(names.selectedLimit));
             head->setObjectName(QLatin1String(names.selectedHead));
-            head->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            SetBold(head);
             width += kSelectedGap;
         }
         width += meter->sizeHint().width() + kSpacing;

@@ -1,4 +1,5 @@
 #include "ui/views/output/OutputCrossoverPanel.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -72,7 +73,7 @@ QWidget* OutputCrossoverPanel::BuildFilter(Filter& filter, bool highPass) {
     grid->setContentsMargins(2, 0, 2, 0);
     grid->setVerticalSpacing(2);
     filter.title = Tagged(new QLabel, role("lb", "Freq").c_str(), channel);
-    filter.title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(filter.title);
     filter.slider = Tagged(new QSlider(Qt::Vertical), role("is", "Freq").c_str(), channel);
     filter.slider->setRange(0, kMaxIndex);
     filter.slider->setPageStep(15);

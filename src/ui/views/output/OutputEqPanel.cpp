@@ -1,4 +1,5 @@
 #include "ui/views/output/OutputEqPanel.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -98,7 +99,7 @@ void OutputEqPanel::BuildControls() {
     auto* table = new QVBoxLayout;
     table->setSpacing(2);
     eqTitle_ = Tagged(new FittedLabel, "lbEq", channel);
-    eqTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(eqTitle_);
     table->addWidget(eqTitle_);
     auto* tableRow = new QHBoxLayout;
     auto* buttons = new QVBoxLayout;
@@ -141,7 +142,7 @@ void OutputEqPanel::BuildControls() {
     auto* sliders = new QGridLayout;
     sliders->setVerticalSpacing(2);
     parameterTitle_ = Tagged(new QLabel, "lbEqParam", channel);
-    parameterTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(parameterTitle_);
     sliders->addWidget(parameterTitle_, 0, 0, 1, 3, Qt::AlignHCenter);
     frequencyLabel_ = Tagged(new QLabel, "lbEqFreq", channel);
     qLabel_ = Tagged(new QLabel, "lbEqBw", channel);

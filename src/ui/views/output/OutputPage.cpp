@@ -1,4 +1,5 @@
 #include "ui/views/output/OutputPage.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,9 +36,7 @@ const QStringList kOutputScale{"Clip", "+12dB", "+5dB", "+0dB", "-5dB", "-10dB",
 
 QString OutputName(int output) { return QStringLiteral("Out%1").arg(output); }
 
-void ColourText(QAbstractButton* button, const QColor& colour) {
-    button->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-}
+void ColourText(QAbstractButton* button, const QColor& colour) { SetTextColour(button, colour); }
 
 }  // namespace
 
@@ -80,7 +79,10 @@ QWidget* OutputPage::BuildGraphHeader() {
     row->setSpacing(6);
     QString suffix = OutputName(output_);
     graphTitle_ = NamedLabel(QStringLiteral("lbFftChannel") + suffix, suffix);
-    graphTitle_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+    QFont titleFont = graphTitle_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(11);
+    graphTitle_->setFont(titleFont);
     row->addWidget(graphTitle_);
     showGain_ = new QRadioButton(QStringLiteral("Mag"));
     showGain_->setObjectName(QStringLiteral("rbShowGain") + suffix);
@@ -128,7 +130,7 @@ QWidget* OutputPage::BuildGainColumn() {
     column->setSpacing(2);
     auto* titles = new QHBoxLayout;
     gainTitle_ = NamedLabel(QStringLiteral("lbGainName") + OutputName(output_), OutputName(output_));
-    gainTitle_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    SetBold(gainTitle_);
     gainLabel_ = Tagged(new QLabel, "lbGain", channel);
     titles->addWidget(gainTitle_);
     titles->addStretch(1);
