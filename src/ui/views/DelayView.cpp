@@ -1,5 +1,4 @@
 #include "ui/views/DelayView.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -19,6 +18,7 @@
 #include "ui/views/PanelSupport.h"
 #include "ui/app/UiText.h"
 #include "ui/widgets/ValueField.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

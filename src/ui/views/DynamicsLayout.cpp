@@ -1,5 +1,4 @@
 #include "ui/views/DynamicsLayout.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,6 +8,7 @@
 #include "ui/widgets/MeterRow.h"
 #include "ui/views/PanelSupport.h"
 #include "ui/widgets/XYPlot.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

@@ -1,5 +1,4 @@
 #include "ui/views/GainView.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -24,6 +23,7 @@
 #include "ui/views/PanelSupport.h"
 #include "ui/app/UiText.h"
 #include "ui/widgets/ValueField.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

@@ -1,5 +1,4 @@
 #include "ui/views/MatrixView.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,6 +16,7 @@
 #include "model/ParameterOperations.h"
 #include "ui/views/PanelSupport.h"
 #include "ui/mainwindow/ViewTable.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

@@ -1,5 +1,4 @@
 #include "ui/widgets/MeterRow.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include "ui/widgets/SegmentMeter.h"
 #include "ui/views/PanelSupport.h"
 #include "ui/app/ProductInfo.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

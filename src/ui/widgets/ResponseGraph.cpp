@@ -156,7 +156,7 @@ void ResponseGraph::AutoScale() {
 
 void ResponseGraph::UpdateCurvePage() {
     EnsureLayout();
-    const bool onlyCurveLayer = !frameDirty_ && frame_.size() == size();
+    const bool onlyCurveLayer = !frameDirty_ && framePaintedSize_ == size();
     if (onlyCurveLayer) {
         update(layout_.curve);
     } else {
@@ -539,11 +539,10 @@ constexpr int kMaxPaintedCurves = 4;
 // drawn on the transparent image and laid over gives the same pixels as one drawn in place.
 void ResponseGraph::EnsureRendered() {
     EnsureLayout();
-    if (frame_.size() != size() || background_.size() != layout_.curve.size()) {
+    if (framePaintedSize_ != size() || background_.size() != layout_.curve.size()) {
         frameDirty_ = true;
         backgroundDirty_ = true;
     }
-    if (frameDirty_) RenderFrame();
     if (backgroundDirty_) {
         RenderBackground();
         prefixCount_ = -1;
@@ -594,10 +593,10 @@ void ResponseGraph::PaintCurveLayer(QPainter& painter) const {
     PaintOverlays(painter);
 }
 
-void ResponseGraph::RenderFrame() {
-    frame_ = QImage(size(), QImage::Format_RGB32);
-    frame_.fill(Qt::black);
-    QPainter painter(&frame_);
+// Painted straight onto the control: it changes seldom and covers little, and an image of the whole
+// control cost a fill of a megabyte or more per graph at every start.
+void ResponseGraph::PaintFrame(QPainter& painter) const {
+    painter.fillRect(rect(), Qt::black);
     painter.setFont(axisLabelFont_.font);
     painter.setPen(axisLabelFont_.colour);
     for (const PlacedLabel& label : XLabels()) DrawTextAt(painter, label.rect.topLeft(), label.text);
@@ -618,7 +617,6 @@ void ResponseGraph::RenderFrame() {
         painter.drawText(QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), Qt::AlignCenter, yTitle_);
         painter.restore();
     }
-    frameDirty_ = false;
 }
 
 void ResponseGraph::RenderBackground() {
@@ -796,7 +794,19 @@ QFont ResponseGraph::SizedFont(int pointSize) const {
 void ResponseGraph::paintEvent(QPaintEvent* event) {
     EnsureRendered();
     QPainter painter(this);
-    for (const QRect& r : event->region() - QRegion(layout_.curve)) painter.drawImage(r, frame_, r);
+    const QRegion frameArea = QRegion(rect()) - QRegion(layout_.curve);
+    const QRegion framePainted = event->region() & frameArea;
+    if (!framePainted.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(framePainted);
+        PaintFrame(painter);
+        painter.restore();
+        // The frame on screen is the current one once all of it has been painted.
+        if ((frameArea - framePainted).isEmpty()) {
+            frameDirty_ = false;
+            framePaintedSize_ = size();
+        }
+    }
     painter.translate(layout_.curve.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), layout_.curve.size()));
     PaintCurveLayer(painter);

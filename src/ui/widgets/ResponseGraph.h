@@ -272,7 +272,7 @@ class ResponseGraph : public QWidget {
     double FrequencyPosition(double hz) const;
 
     void EnsureRendered();
-    void RenderFrame();
+    void PaintFrame(QPainter& painter) const;
     void RenderBackground();
     void DrawCurve(QPainter& painter, const PlotCurve& curve) const;
     void PaintCurveLayer(QPainter& painter) const;
@@ -342,7 +342,7 @@ class ResponseGraph : public QWidget {
     // Layout and layers. The layout follows the control's size and is brought up to date on use.
     mutable Layout layout_;
     mutable bool layoutDirty_ = true;
-    QImage frame_;       // the whole control: background, labels, titles
+    QSize framePaintedSize_;  // the size at which the whole frame (labels, titles) was last painted
     QImage background_;  // curve layer: fill, grid, ticks, axis
     QImage prefix_;      // background plus the first prefixCount_ curves in drawing order
     int prefixCount_ = -1;

@@ -1,5 +1,4 @@
 #include "ui/views/output/OutputCrossoverPanel.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -25,6 +24,7 @@
 #include "ui/views/OutputResponses.h"
 #include "ui/app/UiText.h"
 #include "ui/views/ViewPanel.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

@@ -1,5 +1,4 @@
 #include "ui/views/output/OutputEqPanel.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -29,6 +28,7 @@
 #include "ui/widgets/PeqBandTable.h"
 #include "ui/app/UiText.h"
 #include "ui/views/ViewPanel.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 

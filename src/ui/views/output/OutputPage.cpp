@@ -1,5 +1,4 @@
 #include "ui/views/output/OutputPage.h"
-#include "ui/widgets/TextLook.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include "ui/widgets/PeqBandTable.h"
 #include "ui/app/UiText.h"
 #include "ui/widgets/ValueField.h"
+#include "ui/widgets/TextLook.h"
 
 namespace korvade {
 
