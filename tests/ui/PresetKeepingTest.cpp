@@ -242,7 +242,9 @@ TEST_F(PresetKeepingTest, StoreLiveIntoU05ThroughTheDialogs) {
     EXPECT_TRUE(unit_->Memory().Used(4));
     EXPECT_EQ(LabelText("lbPstNum"), "U05");
     EXPECT_EQ(LabelText("lbPstName"), "Live          ");
-    // Both lists name the slot.
+    // Both lists name the slot (the recall list, never opened before, from the name the unit told).
+    Find<QPushButton>("bRecall")->click();
+    ASSERT_NE(WaitForShown<QDialog>("fmRecallPreset"), nullptr);
     for (const char* dialog : {"fmStorePreset", "fmRecallPreset"}) {
         auto* table = window_->findChild<QDialog*>(QLatin1String(dialog))->findChild<QTableWidget*>("vledPresetName");
         int row = QString::fromLatin1(dialog) == "fmRecallPreset" ? 5 : 4;
@@ -466,7 +468,10 @@ TEST_F(PresetKeepingOffLineTest, OpenChangesTheEditorAndAStoreOnlyTheLists) {
     auto* field = name->findChild<QLineEdit*>(QStringLiteral("edName"));
     field->setText(QString());  // an empty name is fourteen blanks
     name->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-    auto* table = window_->findChild<QDialog*>(QStringLiteral("fmRecallPreset"))->findChild<QTableWidget*>("vledPresetName");
+    Find<QPushButton>("bRecall")->click();
+    auto* recall = WaitForShown<QDialog>("fmRecallPreset");
+    ASSERT_NE(recall, nullptr);
+    auto* table = recall->findChild<QTableWidget*>("vledPresetName");
     EXPECT_EQ(table->item(1, 1)->text(), QString(14, QLatin1Char(' ')));
     EXPECT_EQ(LabelText("lbPstName"), "Default Preset");  // the record and the bar are left as they were
     EXPECT_EQ(NameText(window_->Unit().record.PresetName()), "Default Preset");

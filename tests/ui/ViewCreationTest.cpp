@@ -3,16 +3,20 @@
 // response whether or not its page was ever opened.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <cmath>
 
 #include "EditorFixture.h"
 #include "response/OutputFilters.h"
 #include "response/Plot.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/ViewTable.h"
 #include "ui/views/GainView.h"
 #include "ui/views/OutputResponses.h"
@@ -50,6 +54,24 @@ TEST_F(ViewCreationTest, AtStartOnlyTheGainViewIsBuilt) {
     window_->ShowView(view::Gate);
     EXPECT_EQ(window_->View(view::Gate), gate);
     EXPECT_EQ(window_->findChildren<QGroupBox*>(QStringLiteral("rzgParamGate")).size(), 1);
+}
+
+// The windows behind the menus and the preset bar are made when first opened, and show then what the
+// unit holds: the test signal of the record read at start.
+TEST_F(ViewCreationTest, WindowsAreMadeWhenFirstOpenedAndShowTheUnitsState) {
+    unit_->Record().SetWord(rec::TestSignal, 3);     // a sine
+    unit_->Record().SetWord(rec::SineFreqIndex, 17);  // at 1 kHz
+    WaitForReadAll();
+    const std::size_t before = Edits(unit_->GetJournal()).size();
+    for (const char* name : {"fmStorePreset", "fmRecallPreset", "fmStoreName", "fmTest", "fmLockSetup",
+                             "fmNetworkSetup", "fmMemo", "fmEqFit", "fmEqImport"})
+        EXPECT_FALSE(Exists(name)) << name;
+    window_->Menu().Action(QStringLiteral("TestTone"))->trigger();
+    auto* sine = window_->findChild<QRadioButton*>(QStringLiteral("rbSineWave"));
+    ASSERT_NE(sine, nullptr);
+    EXPECT_TRUE(sine->isChecked());
+    EXPECT_EQ(window_->findChild<QComboBox*>(QStringLiteral("cbSineFreq"))->currentText(), "1KHz");
+    EXPECT_EQ(Edits(unit_->GetJournal()).size(), before) << "opening the window sends nothing" << EditsSeen();
 }
 
 TEST_F(ViewCreationTest, AViewOpenedLaterShowsTheRecordAndTheLevels) {

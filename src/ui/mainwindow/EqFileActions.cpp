@@ -14,6 +14,7 @@
 #include "response/BandFit.h"
 #include "response/FilterMapping.h"
 #include "response/Measurement.h"
+#include "ui/app/ControlHints.h"
 #include "ui/app/UiText.h"
 #include "ui/dialogs/EqImportDialog.h"
 #include "ui/dialogs/InformationDialog.h"
@@ -81,7 +82,24 @@ QString Filters() {
 EqFileActions::EqFileActions(QMainWindow& window, UnitState& unit, ParameterOperations& operations,
                              InformationDialog& information, MeasuredCurves& measurements)
     : window_(window), unit_(unit), operations_(operations), information_(information),
-      dialog_(new EqImportDialog(&window)), measurements_(measurements), fitDialog_(new EqFitDialog(&window)) {
+      measurements_(measurements) {}
+
+EqImportDialog& EqFileActions::Report() {
+    if (dialog_) return *dialog_;
+    dialog_ = new EqImportDialog(&window_);
+    connect(dialog_, &EqImportDialog::ApplyRequested, this, [this] {
+        if (pendingChannel_ < 0) return;
+        response::ApplyFilterMapping(operations_, pendingChannel_, pendingMapping_);
+        pendingChannel_ = -1;
+        if (onBandsChanged) onBandsChanged();
+    });
+    ApplyControlHints(dialog_);
+    return *dialog_;
+}
+
+EqFitDialog& EqFileActions::Fit() {
+    if (fitDialog_) return *fitDialog_;
+    fitDialog_ = new EqFitDialog(&window_);
     connect(fitDialog_, &EqFitDialog::SettingsChanged, this, [this] { FitSettingsChanged(); });
     connect(fitDialog_, &EqFitDialog::FitRequested, this, [this] { RunFit(); });
     connect(fitDialog_, &EqFitDialog::ApplyRequested, this, [this] { ApplyFit(); });
@@ -91,12 +109,8 @@ EqFileActions::EqFileActions(QMainWindow& window, UnitState& unit, ParameterOper
         if (!path.isEmpty()) LoadTarget(path);
     });
     connect(fitDialog_, &QDialog::rejected, this, [this] { EndFit(); });
-    connect(dialog_, &EqImportDialog::ApplyRequested, this, [this] {
-        if (pendingChannel_ < 0) return;
-        response::ApplyFilterMapping(operations_, pendingChannel_, pendingMapping_);
-        pendingChannel_ = -1;
-        if (onBandsChanged) onBandsChanged();
-    });
+    ApplyControlHints(fitDialog_);
+    return *fitDialog_;
 }
 
 void EqFileActions::AskImport(int channel) {
@@ -137,7 +151,7 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
         if (!mapping.ok()) problem = QString::fromStdString(mapping.refusal);
     }
     if (!problem.isEmpty()) {
-        dialog_->ShowReport(title, problem, false);
+        Report().ShowReport(title, problem, false);
         return;
     }
     QStringList lines;
@@ -177,7 +191,7 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
         lines << OwnText("not taken: %1", "nicht übernommen: %1").arg(QString::fromStdString(line));
     pendingChannel_ = channel;
     pendingMapping_ = mapping;
-    dialog_->ShowReport(title, lines.join(QLatin1Char('\n')), true);
+    Report().ShowReport(title, lines.join(QLatin1Char('\n')), true);
 }
 
 bool EqFileActions::ExportFile(int channel, const QString& path, FilterTextFormat format) {
@@ -216,7 +230,7 @@ void EqFileActions::ShowFit(int channel) {
     if (!measurements_.Has(channel)) return;
     fitChannel_ = channel;
     const std::size_t k = OutputIndex(channel);
-    fitDialog_->Start(OwnText("Fit the bands of %1 to %2", "Die Bänder von %1 an %2 anpassen")
+    Fit().Start(OwnText("Fit the bands of %1 to %2", "Die Bänder von %1 an %2 anpassen")
                           .arg(OutputName(channel), measurements_.Name(channel)),
                       fitSettings_[k], targetNames_[k]);
     measurements_.SetShown(channel, MeasuredCurves::Kind::Target, true);
@@ -228,21 +242,21 @@ bool EqFileActions::LoadTarget(const QString& path) {
     QString problem;
     const std::optional<response::Curve> curve = ReadCurveFile(path, problem);
     if (!curve) {
-        fitDialog_->ShowResult(problem, false);
+        Fit().ShowResult(problem, false);
         return false;
     }
     const std::size_t k = OutputIndex(fitChannel_);
     targetCurves_[k] = *curve;
     targetNames_[k] = QFileInfo(path).fileName();
     // The dialog turns to the file target and reports the change, which draws it.
-    fitDialog_->ChooseTargetFile(targetNames_[k]);
+    Fit().ChooseTargetFile(targetNames_[k]);
     return true;
 }
 
 void EqFileActions::FitSettingsChanged() {
     if (fitChannel_ < 0) return;
     const std::size_t k = OutputIndex(fitChannel_);
-    const FitSettings settings = fitDialog_->Settings();
+    const FitSettings settings = Fit().Settings();
     fitSettings_[k] = settings;
     TargetSpec target;
     target.lowHz = settings.lowHz;
@@ -256,7 +270,7 @@ void EqFileActions::FitSettingsChanged() {
 void EqFileActions::RunFit() {
     if (fitChannel_ < 0 || !measurements_.Has(fitChannel_)) return;
     const int channel = fitChannel_;
-    const FitSettings settings = fitDialog_->Settings();
+    const FitSettings settings = Fit().Settings();
     response::FitRequest request = response::OutputFitRequest(
         measurements_.Measured(channel), measurements_.TargetCurve(channel), unit_.record, channel);
     request.lowHz = settings.lowHz;
@@ -267,7 +281,7 @@ void EqFileActions::RunFit() {
     try {
         result = response::FitBands(request);
     } catch (const std::invalid_argument&) {
-        fitDialog_->ShowResult(OwnText("The range holds too little of the measurement to fit.",
+        Fit().ShowResult(OwnText("The range holds too little of the measurement to fit.",
                                        "Der Bereich enthält zu wenig von der Messung für eine Anpassung."),
                                false);
         return;
@@ -283,7 +297,7 @@ void EqFileActions::RunFit() {
                  .arg(result.points);
     measurements_.SetShown(channel, MeasuredCurves::Kind::Predicted, true);
     measurements_.SetPreview(channel, response::ResponseWithBands(unit_.record, channel, result.bands));
-    fitDialog_->ShowResult(lines.join(QLatin1Char('\n')), true);
+    Fit().ShowResult(lines.join(QLatin1Char('\n')), true);
 }
 
 void EqFileActions::ApplyFit() {

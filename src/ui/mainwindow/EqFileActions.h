@@ -41,7 +41,8 @@ class EqFileActions : public QObject {
     // Writes the output's bands; false (and the reason told) when the file cannot be written.
     bool ExportFile(int channel, const QString& path, FilterTextFormat format);
 
-    EqImportDialog& Report() { return *dialog_; }
+    // The import report, made on first use.
+    EqImportDialog& Report();
 
     // A measurement of the output's loudspeaker: choose a file, then as below.
     void AskMeasurement(int channel);
@@ -52,7 +53,8 @@ class EqFileActions : public QObject {
     // Opens the fit of the output's bands to its measurement. Fit shows the bands found as the
     // predicted curve; Apply sets them in one edit, Cancel drops them.
     void ShowFit(int channel);
-    EqFitDialog& Fit() { return *fitDialog_; }
+    // The fit window, made on first use.
+    EqFitDialog& Fit();
     // A target file for the fit that is open; false (and why, in the fit's result) when unreadable.
     bool LoadTarget(const QString& path);
 
@@ -69,12 +71,12 @@ class EqFileActions : public QObject {
     UnitState& unit_;
     ParameterOperations& operations_;
     InformationDialog& information_;
-    EqImportDialog* dialog_;
+    EqImportDialog* dialog_ = nullptr;
     int pendingChannel_ = -1;
     response::FilterMapping pendingMapping_;
 
     MeasuredCurves& measurements_;
-    EqFitDialog* fitDialog_;
+    EqFitDialog* fitDialog_ = nullptr;
     int fitChannel_ = -1;
     std::array<PeqBand, kBands> fittedBands_{};
     std::array<FitSettings, 4> fitSettings_{};  // by output, kept between fits

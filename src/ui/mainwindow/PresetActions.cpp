@@ -13,6 +13,7 @@
 #include "procedures/PresetMemory.h"
 #include "procedures/UnitProcedures.h"
 #include "procedures/UnitTransfer.h"
+#include "ui/app/ControlHints.h"
 #include "ui/app/UiText.h"
 #include "ui/dialogs/FactoryDialog.h"
 #include "ui/dialogs/PresetNameDialog.h"
@@ -35,18 +36,7 @@ PresetActions::PresetActions(QMainWindow& window, Session& session, EditorLink& 
       session_(session),
       link_(link),
       transfer_(std::make_unique<UnitTransfer>(session)),
-      reconnectTimer_(session.Timers().CreateTimer()),
-      storeSlots_(new PresetSlotsDialog(PresetSlotsDialog::Mode::Store, &window)),
-      recallSlots_(new PresetSlotsDialog(PresetSlotsDialog::Mode::Recall, &window)),
-      nameDialog_(new PresetNameDialog(&window)),
-      factoryDialog_(new FactoryDialog(&window)),
-      replaceDialog_(new ReplaceFileDialog(&window)) {
-    for (PresetSlotsDialog* list : {storeSlots_, recallSlots_}) {
-        connect(list, &PresetSlotsDialog::SlotChosen, this, [this, list](int number, const QString& name) {
-            nameDialog_->Ask(list, number, name, list->GetMode() == PresetSlotsDialog::Mode::Store);
-        });
-    }
-    connect(nameDialog_, &PresetNameDialog::Confirmed, this, &PresetActions::NameConfirmed);
+      reconnectTimer_(session.Timers().CreateTimer()) {
     transfer_->onBackupComplete = [this](const UnitState& unit) {
         SetTransferRunning(false);
         // The file takes what was read now, whatever happens while the user picks its name.
@@ -72,6 +62,26 @@ PresetActions::PresetActions(QMainWindow& window, Session& session, EditorLink& 
 PresetActions::~PresetActions() {
     session_.RemoveObserver(this);
     transfer_.reset();
+}
+
+PresetSlotsDialog& PresetActions::Slots(bool storeMode) {
+    PresetSlotsDialog*& list = storeMode ? storeSlots_ : recallSlots_;
+    if (list) return *list;
+    list = new PresetSlotsDialog(storeMode ? PresetSlotsDialog::Mode::Store : PresetSlotsDialog::Mode::Recall, &window_);
+    for (auto it = slotNames_.cbegin(); it != slotNames_.cend(); ++it) list->SetSlotName(it.key(), it.value());
+    PresetSlotsDialog* made = list;
+    connect(made, &PresetSlotsDialog::SlotChosen, this,
+            [this, made, storeMode](int number, const QString& name) { NameDialog().Ask(made, number, name, storeMode); });
+    ApplyControlHints(made);
+    return *made;
+}
+
+PresetNameDialog& PresetActions::NameDialog() {
+    if (nameDialog_) return *nameDialog_;
+    nameDialog_ = new PresetNameDialog(&window_);
+    connect(nameDialog_, &PresetNameDialog::Confirmed, this, &PresetActions::NameConfirmed);
+    ApplyControlHints(nameDialog_);
+    return *nameDialog_;
 }
 
 QFileDialog* PresetActions::FileDialog(const char* name, bool save, const char* filter) {
@@ -103,6 +113,7 @@ void PresetActions::AskFile(const char* name, bool save, const char* filter, con
 
 void PresetActions::SaveFile(const QString& path, std::vector<std::uint8_t> bytes) {
     if (QFileInfo::exists(path)) {
+        if (!replaceDialog_) replaceDialog_ = new ReplaceFileDialog(&window_);
         replaceDialog_->Ask(path, [this, path, bytes = std::move(bytes)] { WriteFile(path, bytes); });
         return;
     }
@@ -183,15 +194,15 @@ void PresetActions::AskFactoryDefault() {
         session_.NotifyInformation("SID_INFO_CON_FIRST");
         return;
     }
+    if (!factoryDialog_) factoryDialog_ = new FactoryDialog(&window_);
     factoryDialog_->Ask([this] { FactoryDefault(session_); });
 }
 
-void PresetActions::ShowStore() { storeSlots_->ShowSlots(); }
-void PresetActions::ShowRecall() { recallSlots_->ShowSlots(); }
+void PresetActions::ShowStore() { Slots(true).ShowSlots(); }
+void PresetActions::ShowRecall() { Slots(false).ShowSlots(); }
 
 void PresetActions::NameConfirmed(int presetNumber, const QByteArray& name14, bool storeMode) {
-    PresetSlotsDialog* list = storeMode ? storeSlots_ : recallSlots_;
-    list->accept();
+    Slots(storeMode).accept();
     if (!storeMode) {
         RecallPreset(session_, presetNumber);
         return;
@@ -202,8 +213,10 @@ void PresetActions::NameConfirmed(int presetNumber, const QByteArray& name14, bo
 
 void PresetActions::SlotNameChanged(int presetNumber, const std::string& name14) {
     QString name = QString::fromLatin1(name14.data(), static_cast<qsizetype>(name14.size()));
-    storeSlots_->SetSlotName(presetNumber, name);
-    recallSlots_->SetSlotName(presetNumber, name);
+    slotNames_.insert(presetNumber, name);
+    for (PresetSlotsDialog* list : {storeSlots_, recallSlots_}) {
+        if (list) list->SetSlotName(presetNumber, name);
+    }
 }
 
 void PresetActions::LinkStateChanged(LinkState state) {

@@ -66,17 +66,21 @@ class PresetActions : public QObject, public SessionObserver {
     void Refuse(const char* key, const char* detail);
     void NameConfirmed(int presetNumber, const QByteArray& name14, bool storeMode);
     void SetTransferRunning(bool running);
+    // The dialogs, made on first use.
+    PresetSlotsDialog& Slots(bool storeMode);
+    PresetNameDialog& NameDialog();
 
     QMainWindow& window_;
     Session& session_;
     EditorLink& link_;
     std::unique_ptr<UnitTransfer> transfer_;
     std::unique_ptr<LinkTimer> reconnectTimer_;
-    PresetSlotsDialog* storeSlots_;
-    PresetSlotsDialog* recallSlots_;
-    PresetNameDialog* nameDialog_;
-    FactoryDialog* factoryDialog_;
-    ReplaceFileDialog* replaceDialog_;
+    PresetSlotsDialog* storeSlots_ = nullptr;
+    PresetSlotsDialog* recallSlots_ = nullptr;
+    PresetNameDialog* nameDialog_ = nullptr;
+    FactoryDialog* factoryDialog_ = nullptr;
+    ReplaceFileDialog* replaceDialog_ = nullptr;
+    QHash<int, QString> slotNames_;  // by preset number: the names the unit told, for lists made later
     QHash<QString, QFileDialog*> fileDialogs_;  // created on first use
     bool transferRunning_ = false;
     bool reconnectAfterRestart_ = false;

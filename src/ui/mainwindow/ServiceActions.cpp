@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMainWindow>
 
+#include "ui/app/ControlHints.h"
 #include "ui/dialogs/LockSetupDialog.h"
 #include "ui/dialogs/NetworkSetupDialog.h"
 #include "ui/dialogs/TestSignalDialog.h"
@@ -17,16 +18,8 @@ ServiceActions::ServiceActions(QMainWindow& window, Session& session, EditorLink
     : window_(window),
       session_(session),
       link_(link),
-      testSignal_(new TestSignalDialog(session, &window)),
-      lockSetup_(new LockSetupDialog(session, options.lockCode, &window)),
-      networkSetup_(new NetworkSetupDialog(session, &window)),
-      trafficLog_(new TrafficLogDialog(&window)),
-      memo_(new MemoDialog(&window)) {
-    networkSetup_->onAddressSet = [this](const std::array<std::uint8_t, 4>& address) {
-        link_.UseUnitAddress(
-            QStringLiteral("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]));
-        autoAddressSetting_ = networkSetup_->AutoSetting();
-    };
+      lockCode_(options.lockCode),
+      trafficLog_(new TrafficLogDialog(&window)) {
     const std::pair<const char*, void (ServiceActions::*)()> kItems[] = {
         {"TestTone", &ServiceActions::ShowTestSignal}, {"Lock", &ServiceActions::ShowLockSetup},
         {"LockSetup", &ServiceActions::ShowLockSetup}, {"HidData", &ServiceActions::ShowTrafficLog},
@@ -43,21 +36,55 @@ ServiceActions::ServiceActions(QMainWindow& window, Session& session, EditorLink
 
 ServiceActions::~ServiceActions() { session_.RemoveObserver(this); }
 
-void ServiceActions::ShowTestSignal() { testSignal_->ShowSignal(); }
+TestSignalDialog& ServiceActions::TestSignal() {
+    if (testSignal_) return *testSignal_;
+    testSignal_ = new TestSignalDialog(session_, &window_);
+    testSignal_->FillFromRecord();
+    ApplyControlHints(testSignal_);
+    return *testSignal_;
+}
 
-void ServiceActions::ShowLockSetup() { lockSetup_->ShowLock(); }
+NetworkSetupDialog& ServiceActions::NetworkSetup() {
+    if (networkSetup_) return *networkSetup_;
+    networkSetup_ = new NetworkSetupDialog(session_, &window_);
+    networkSetup_->onAddressSet = [this](const std::array<std::uint8_t, 4>& address) {
+        link_.UseUnitAddress(
+            QStringLiteral("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]));
+        autoAddressSetting_ = networkSetup_->AutoSetting();
+    };
+    networkSetup_->ShowDeviceId(session_.CurrentDeviceId());
+    ApplyControlHints(networkSetup_);
+    return *networkSetup_;
+}
+
+void ServiceActions::ShowTestSignal() { TestSignal().ShowSignal(); }
+
+void ServiceActions::ShowLockSetup() {
+    if (!lockSetup_) {
+        lockSetup_ = new LockSetupDialog(session_, lockCode_, &window_);
+        ApplyControlHints(lockSetup_);
+    }
+    lockSetup_->ShowLock();
+}
 
 void ServiceActions::ShowNetworkSetup(QWidget* over) {
-    networkSetup_->ShowSetup(over ? over : &window_, link_.UnitAddress());
+    NetworkSetup().ShowSetup(over ? over : &window_, link_.UnitAddress());
 }
 
 void ServiceActions::ShowTrafficLog() { trafficLog_->ShowLog(); }
 
-void ServiceActions::ShowMemo() { memo_->ShowMemo(); }
+void ServiceActions::ShowMemo() {
+    if (!memo_) memo_ = new MemoDialog(&window_);
+    memo_->ShowMemo();
+}
 
-void ServiceActions::FillFromRecord() { testSignal_->FillFromRecord(); }
+void ServiceActions::FillFromRecord() {
+    if (testSignal_) testSignal_->FillFromRecord();
+}
 
-void ServiceActions::DeviceIdChanged(int id) { networkSetup_->ShowDeviceId(id); }
+void ServiceActions::DeviceIdChanged(int id) {
+    if (networkSetup_) networkSetup_->ShowDeviceId(id);
+}
 
 void ServiceActions::TrafficLine(const std::string& line) {
     trafficLog_->AddLine(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));

@@ -44,14 +44,19 @@ class ServiceActions : public QObject, public SessionObserver {
     void TrafficLine(const std::string& line) override;
 
   private:
+    // The windows made on first use (the traffic log is made at once: it keeps every line).
+    TestSignalDialog& TestSignal();
+    NetworkSetupDialog& NetworkSetup();
+
     QMainWindow& window_;
     Session& session_;
     EditorLink& link_;
-    TestSignalDialog* testSignal_;
-    LockSetupDialog* lockSetup_;
-    NetworkSetupDialog* networkSetup_;
+    QString lockCode_;
+    TestSignalDialog* testSignal_ = nullptr;
+    LockSetupDialog* lockSetup_ = nullptr;
+    NetworkSetupDialog* networkSetup_ = nullptr;
     TrafficLogDialog* trafficLog_;
-    MemoDialog* memo_;
+    MemoDialog* memo_ = nullptr;
     bool autoAddressSetting_ = false;    // kept after each successful set
 };
 
