@@ -1,5 +1,6 @@
 #include "ui/widgets/ResponseGraph.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -336,13 +337,22 @@ void ResponseGraph::EnsureLayout() const {
     const QFontMetrics titleMetrics(axisTitleFont_.font);
     const QFontMetrics plotTitleMetrics(plotTitleFont_.font);
 
-    int widestNumber = 0;
     const int precision = std::max(yLabelPrecision_, xLabelPrecision_);
     const int digits = std::max(yLabelDigits_, xLabelDigits_);
-    for (int i = -100; i <= 100; ++i) {
-        const QString text = FormatGeneral(std::numbers::pi * std::pow(10.0, i), precision, digits);
-        widestNumber = std::max(widestNumber, labelMetrics.horizontalAdvance(text));
+    // The same for every graph with the same label font and format: measured once.
+    static QHash<QString, int> widestByFormat;
+    const QString formatKey =
+        axisLabelFont_.font.key() + QLatin1Char('/') + QString::number(precision) + QLatin1Char('/') + QString::number(digits);
+    auto known = widestByFormat.constFind(formatKey);
+    if (known == widestByFormat.cend()) {
+        int widest = 0;
+        for (int i = -100; i <= 100; ++i) {
+            const QString text = FormatGeneral(std::numbers::pi * std::pow(10.0, i), precision, digits);
+            widest = std::max(widest, labelMetrics.horizontalAdvance(text));
+        }
+        known = widestByFormat.insert(formatKey, widest);
     }
+    const int widestNumber = *known;
 
     Layout l;
     l.size = size();
@@ -539,15 +549,15 @@ constexpr int kMaxPaintedCurves = 4;
 // drawn on the transparent image and laid over gives the same pixels as one drawn in place.
 void ResponseGraph::EnsureRendered() {
     EnsureLayout();
-    if (framePaintedSize_ != size() || background_.size() != layout_.curve.size()) {
+    if (framePaintedSize_ != size() || prefix_.size() != layout_.curve.size()) {
         frameDirty_ = true;
         backgroundDirty_ = true;
     }
     if (backgroundDirty_) {
-        RenderBackground();
         prefixCount_ = -1;
         suffixFrom_ = -1;
         AllCurvesChanged();
+        backgroundDirty_ = false;
     }
     if (curvesDirtyFrom_ > curvesDirtyTo_) return;
     const int n = static_cast<int>(curves_.size());
@@ -557,7 +567,10 @@ void ResponseGraph::EnsureRendered() {
     curvesDirtyTo_ = -1;
 
     if (prefixCount_ < 0 || prefixCount_ > from) {
-        prefix_ = background_.copy();
+        // The background is drawn again rather than kept: as cheap as copying a kept one, and an image
+        // less to fill at the start.
+        if (prefix_.size() != layout_.curve.size()) prefix_ = QImage(layout_.curve.size(), QImage::Format_RGB32);
+        RenderBackground(prefix_);
         prefixCount_ = 0;
     }
     auto addToPrefix = [&](int end) {
@@ -577,7 +590,7 @@ void ResponseGraph::EnsureRendered() {
     if (suffixFrom_ > to && suffixFrom_ < n && suffixFrom_ - from <= kMaxPaintedCurves) return;
     suffixFrom_ = -1;
     if (n - (to + 1) < 2) return;  // one curve after the changed ones is drawn at every paint
-    suffix_ = QImage(background_.size(), QImage::Format_ARGB32_Premultiplied);
+    suffix_ = QImage(layout_.curve.size(), QImage::Format_ARGB32_Premultiplied);
     suffix_.fill(Qt::transparent);
     QPainter painter(&suffix_);
     for (int k = to + 1; k < n; ++k) DrawCurve(painter, curves_[static_cast<std::size_t>(k)]);
@@ -619,13 +632,12 @@ void ResponseGraph::PaintFrame(QPainter& painter) const {
     }
 }
 
-void ResponseGraph::RenderBackground() {
+void ResponseGraph::RenderBackground(QImage& image) const {
     const PlotMapping m = Mapping();
     const int w = m.width;
     const int h = m.height;
-    background_ = QImage(layout_.curve.size(), QImage::Format_RGB32);
-    background_.fill(Qt::black);
-    QPainter painter(&background_);
+    image.fill(Qt::black);
+    QPainter painter(&image);
 
     // Horizontal grid lines, evenly spaced on the axis (in log10 on a log axis).
     std::vector<int> horizontal;
@@ -681,7 +693,6 @@ void ResponseGraph::RenderBackground() {
         painter.drawLine(0, 0, 0, h - 1);
         painter.drawLine(0, h - 1, w - 1, h - 1);
     }
-    backgroundDirty_ = false;
 }
 
 // Style 0 joins the points with lines, 1 and 2 mark them with squares or circles, 3 and 4 do both.

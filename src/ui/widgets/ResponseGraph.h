@@ -273,7 +273,8 @@ class ResponseGraph : public QWidget {
 
     void EnsureRendered();
     void PaintFrame(QPainter& painter) const;
-    void RenderBackground();
+    // Fill, grid, ticks and axis of the curve area.
+    void RenderBackground(QImage& image) const;
     void DrawCurve(QPainter& painter, const PlotCurve& curve) const;
     void PaintCurveLayer(QPainter& painter) const;
     void PaintOverlays(QPainter& painter) const;
@@ -343,8 +344,7 @@ class ResponseGraph : public QWidget {
     mutable Layout layout_;
     mutable bool layoutDirty_ = true;
     QSize framePaintedSize_;  // the size at which the whole frame (labels, titles) was last painted
-    QImage background_;  // curve layer: fill, grid, ticks, axis
-    QImage prefix_;      // background plus the first prefixCount_ curves in drawing order
+    QImage prefix_;  // the background (fill, grid, ticks, axis) and the first prefixCount_ curves in drawing order
     int prefixCount_ = -1;
     QImage suffix_;  // transparent, with the curves from suffixFrom_ on (-1: none kept)
     int suffixFrom_ = -1;
