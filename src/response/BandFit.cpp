@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -27,7 +26,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Points {
     std::vector<double> hz;
-    std::vector<std::complex<double>> z1, z2;
+    std::vector<HalfAnglePoint> at;
     std::vector<double> wanted;  // target - base: what the bands together should add
 };
 
@@ -38,10 +37,8 @@ Points PointsOf(const FitRequest& r) {
         const auto k = static_cast<std::size_t>(i);
         const double hz = gridHz[k];
         if (hz < r.lowHz || hz > r.highHz || std::isnan(r.base[k]) || std::isnan(r.target[k])) continue;
-        const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
         p.hz.push_back(hz);
-        p.z1.push_back(std::polar(1.0, -omega));
-        p.z2.push_back(std::polar(1.0, -2.0 * omega));
+        p.at.push_back(Grid().halfAngle[k]);
         p.wanted.push_back(r.target[k] - r.base[k]);
     }
     if (p.hz.size() < 2) throw std::invalid_argument("the range holds no measured points to fit");
@@ -55,7 +52,7 @@ std::vector<double> BandCurve(const PeqBand& band, const Points& p) {
     std::vector<double> curve(p.hz.size(), 0.0);
     if (IsFlat(band)) return curve;
     const BiquadCoefficients c = BandCoefficients(band);
-    for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = MagnitudeDb(c, p.z1[i], p.z2[i]);
+    for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = MagnitudeDbAt(c, p.at[i]);
     return curve;
 }
 

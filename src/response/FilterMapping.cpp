@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <numbers>
 #include <tuple>
 
@@ -27,8 +26,7 @@ constexpr int kMaxSearchSteps = 2000;
 // The frequencies the responses are compared at, and e^{-jω}, e^{-2jω} there.
 struct ComparePoints {
     std::vector<double> hz;
-    std::vector<std::complex<double>> z1;
-    std::vector<std::complex<double>> z2;
+    std::vector<HalfAnglePoint> at;
 };
 
 const ComparePoints& Points() {
@@ -37,10 +35,8 @@ const ComparePoints& Points() {
         const int count = static_cast<int>(std::ceil(std::log2(kHighestHz / kLowestHz) * kPointsPerOctave)) + 1;
         for (int i = 0; i < count; ++i) {
             const double hz = std::min(kHighestHz, kLowestHz * std::pow(2.0, static_cast<double>(i) / kPointsPerOctave));
-            const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
             p.hz.push_back(hz);
-            p.z1.push_back(std::polar(1.0, -omega));
-            p.z2.push_back(std::polar(1.0, -2.0 * omega));
+            p.at.push_back(HalfAngleAt(AngularFrequency(hz)));
         }
         return p;
     }();
@@ -152,7 +148,7 @@ Distance DistanceOf(const PeqBand& band, const std::vector<double>& wanted) {
     const BiquadCoefficients c = BandCoefficients(band);
     Distance d;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const double diff = MagnitudeDb(c, p.z1[i], p.z2[i]) - wanted[i];
+        const double diff = MagnitudeDbAt(c, p.at[i]) - wanted[i];
         d.worst = std::max(d.worst, std::abs(diff));
         d.squares += diff * diff;
     }
@@ -184,20 +180,12 @@ BiquadCoefficients BandCoefficients(const PeqBand& band) {
     return DesignBiquad(KindOfEqType(band.type), GainFromCode(band.gain), FreqFromIndex(band.freq), QFromIndex(band.q));
 }
 
-double MagnitudeDb(const BiquadCoefficients& c, std::complex<double> z1, std::complex<double> z2) {
-    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
-    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
-    return 10.0 * std::log10(std::norm(num) / std::norm(den));
-}
-
 double TextFilterDb(const TextFilter& filter, double hz) {
-    const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
-    return MagnitudeDb(CookbookBiquad(filter), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
+    return MagnitudeDbAt(CookbookBiquad(filter), HalfAngleAt(AngularFrequency(hz)));
 }
 
 double BandDb(const PeqBand& band, double hz) {
-    const double omega = 2.0 * std::numbers::pi * hz / kSampleRateHz;
-    return MagnitudeDb(BandCoefficients(band), std::polar(1.0, -omega), std::polar(1.0, -2.0 * omega));
+    return MagnitudeDbAt(BandCoefficients(band), HalfAngleAt(AngularFrequency(hz)));
 }
 
 std::optional<MappedFilter> MapFilter(const TextFilter& filter) {
@@ -206,7 +194,7 @@ std::optional<MappedFilter> MapFilter(const TextFilter& filter) {
     const ComparePoints& p = Points();
     const BiquadCoefficients asked = CookbookBiquad(filter);
     std::vector<double> wanted(p.hz.size());
-    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = MagnitudeDb(asked, p.z1[i], p.z2[i]);
+    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = MagnitudeDbAt(asked, p.at[i]);
 
     // From the start band, step to the best neighbour (one code up or down in frequency, Q or gain,
     // or in two of them at once) while that comes closer.
@@ -304,7 +292,7 @@ std::vector<double> CascadeDb(const std::vector<TextFilter>& filters) {
     std::vector<double> db(p.hz.size(), 0.0);
     for (const TextFilter& f : filters) {
         const BiquadCoefficients c = CookbookBiquad(f);
-        for (std::size_t i = 0; i < db.size(); ++i) db[i] += MagnitudeDb(c, p.z1[i], p.z2[i]);
+        for (std::size_t i = 0; i < db.size(); ++i) db[i] += MagnitudeDbAt(c, p.at[i]);
     }
     return db;
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <complex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,10 +50,9 @@ double TextFilterDb(const TextFilter& filter, double hz);
 // The magnitude in dB at `hz` of one of the unit's bands (its codes), as the editor draws it.
 double BandDb(const PeqBand& band, double hz);
 
-// A band's biquad (as the editor designs it), and the magnitude in dB of a biquad at the point where
-// e^{-jω} = z1 and e^{-2jω} = z2: the pieces of a search that evaluates many bands at fixed points.
+// A band's biquad (as the editor designs it): with MagnitudeDbAt, the pieces of a search that
+// evaluates many bands at fixed points.
 BiquadCoefficients BandCoefficients(const PeqBand& band);
-double MagnitudeDb(const BiquadCoefficients& c, std::complex<double> z1, std::complex<double> z2);
 
 // The unit's band nearest in response to `filter`; nothing for a kind no band can hold (first-order
 // passes, notch, band-pass).

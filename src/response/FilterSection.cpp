@@ -632,6 +632,10 @@ void UseVectorWidth(VectorWidth width) {
     SelectedWidth().store(Supported(width) ? width : Widest(), std::memory_order_relaxed);
 }
 
+double MagnitudeDbAt(const BiquadCoefficients& c, const HalfAnglePoint& point) {
+    return MagnitudeDb(Squares(MagnitudeTermsOf(c), point));
+}
+
 double EvaluateAt(const FilterSection& section, double hz) {
     const BiquadCoefficients c = DesignBiquad(section);
     const double omega = AngularFrequency(hz);

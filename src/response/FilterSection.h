@@ -47,6 +47,10 @@ void EvaluateSection(FilterSection& section);
 // curve: EvaluateAt(section, GridFrequency(i)) is bit for bit the curve's point i.
 double EvaluateAt(const FilterSection& section, double hz);
 
+// The magnitude in dB of a designed biquad at a point of the squared sines (HalfAngleAt(ω)), by the
+// curves' own per-point formula: for a section's design at a grid point, the curve's bits.
+double MagnitudeDbAt(const BiquadCoefficients& c, const HalfAnglePoint& point);
+
 // out = parts[0] + parts[1] + … point by point, added in that order: the bits of the plain sum,
 // in vectorised loops. 1..16 curves, none of them `out`; throws std::invalid_argument otherwise.
 void SumCurves(std::span<const Curve* const> parts, Curve& out);

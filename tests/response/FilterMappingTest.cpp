@@ -35,16 +35,14 @@ std::string Describe(const PeqBand& b) {
            " q " + std::to_string(b.q);
 }
 
-// BandDb sums complex exponentials; the engine evaluates |N|² and |Dn|² as sums of squares. Near the
-// low end of a high-pass the complex sums lose about 1e-9 dB (the high pass at 20 Hz: 1.2e-9 dB off
-// the formula in extended precision, the engine 5e-13 dB), hence 2e-9 dB.
+// The mapping evaluates a band by the engine's own per-point formula: the same bits as the curve.
 TEST(FilterMappingTest, BandResponseIsTheEnginesCurve) {
     for (const PeqBand& band : kBands) {
         FilterSection section;
         SetSection(section, GainFromCode(band.gain), FreqFromIndex(band.freq), QFromIndex(band.q),
                    KindOfEqType(band.type));
         for (double hz : {20.0, 63.0, 1000.0, 7777.0, 20000.0})
-            EXPECT_NEAR(BandDb(band, hz), EvaluateAt(section, hz), 2e-9) << Describe(band) << " at " << hz;
+            EXPECT_EQ(BandDb(band, hz), EvaluateAt(section, hz)) << Describe(band) << " at " << hz;
     }
 }
 
