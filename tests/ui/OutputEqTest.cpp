@@ -276,8 +276,15 @@ TEST_F(OutputEqTest, CrossoverBypassSlopeAndMarkerDrag) {
 
     // The low-pass marker dragged to the left: the slider follows and the unit gets the index.
     auto* lowPass = Find<QSlider>("isHighCutFreqOut1");
+    auto* field = Find<QLineEdit>("cvdHighCutFreqOut1");
+    const QColor normal = field->palette().color(QPalette::Text);
     QPoint marker = MarkerAt(1, OutputEqPanel::kLowPassSlot);
-    Drag(1, marker, QPoint(marker.x() - 300, marker.y() + 40));
+    Mouse(1, QEvent::MouseButtonPress, marker);
+    Mouse(1, QEvent::MouseMove, QPoint(marker.x() - 300, marker.y() + 40));
+    Settle();
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(0, 0x80, 0)) << "green while dragged";
+    Mouse(1, QEvent::MouseButtonRelease, QPoint(marker.x() - 300, marker.y() + 40));
+    EXPECT_EQ(field->palette().color(QPalette::Text), normal) << "its own colour once let go";
     EXPECT_LT(lowPass->value(), 300);
     Drain();
     EXPECT_EQ(unit_->Record().GetCrossover(4).lowPassFreq, lowPass->value());

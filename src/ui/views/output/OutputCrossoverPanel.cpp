@@ -195,12 +195,14 @@ void OutputCrossoverPanel::DragTo(int slot, double gridX) {
     curveTimer_->start();
     Store(filter, code);
     emit FilterMoved();
-    filter.field->setStyleSheet(QStringLiteral("color: green;"));
+    // Green while dragged; a palette, since a style sheet is parsed and the field polished again at
+    // every assignment, which is every step of the drag.
+    const QColor dragged(0, 0x80, 0);
+    if (filter.field->palette().color(QPalette::Text) != dragged) SetTextColour(filter.field, dragged);
 }
 
 void OutputCrossoverPanel::EndDrag() {
-    highPass_.field->setStyleSheet(QString());
-    lowPass_.field->setStyleSheet(QString());
+    for (Filter* filter : {&highPass_, &lowPass_}) filter->field->setPalette(QPalette());  // the inherited one again
 }
 
 void OutputCrossoverPanel::RecomputeHighPass() {
