@@ -275,6 +275,18 @@ TEST_F(PresetKeepingTest, TheListsShowTheNamesTheUnitReported) {
     EXPECT_TRUE(list->isVisible());
     list->findChild<QPushButton*>(QStringLiteral("bnCancel"))->click();
     EXPECT_FALSE(list->isVisible());
+
+    // A new read begins with the slot status: the user slots are "Default Preset" until their names
+    // come again, in the list made before and in one made now; the factory slot keeps its name.
+    const QString factory = table->item(0, 1)->text();
+    window_->Presets().SlotNamesReset();
+    EXPECT_EQ(table->item(3, 1)->text(), "Default Preset");
+    EXPECT_EQ(table->item(17, 1)->text(), "Default Preset");
+    EXPECT_EQ(table->item(0, 1)->text(), factory);
+    Find<QPushButton>("bStore")->click();
+    auto* store = WaitForShown<QDialog>("fmStorePreset");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->findChild<QTableWidget*>(QStringLiteral("vledPresetName"))->item(2, 1)->text(), "Default Preset");
 }
 
 TEST_F(PresetKeepingTest, RecallF00SendsTheRecallAndReadsTheBlocks) {

@@ -211,6 +211,15 @@ void PresetActions::NameConfirmed(int presetNumber, const QByteArray& name14, bo
         onPresetStored();
 }
 
+void PresetActions::SlotNamesReset() {
+    for (int number = 1; number <= static_cast<int>(kUserSlots); ++number) {
+        slotNames_.remove(number);  // a list made later starts with the default names
+        for (PresetSlotsDialog* list : {storeSlots_, recallSlots_}) {
+            if (list) list->SetSlotName(number, QLatin1String(kDefaultSlotName));
+        }
+    }
+}
+
 void PresetActions::SlotNameChanged(int presetNumber, const std::string& name14) {
     QString name = QString::fromLatin1(name14.data(), static_cast<qsizetype>(name14.size()));
     slotNames_.insert(presetNumber, name);

@@ -51,6 +51,8 @@ class PresetActions : public QObject, public SessionObserver {
     std::function<void()> onPresetStored;
 
     // SessionObserver
+    // A read of the unit begins: the user slots' names go back to "Default Preset" until read again.
+    void SlotNamesReset() override;
     void SlotNameChanged(int presetNumber, const std::string& name14) override;
     void LinkStateChanged(LinkState state) override;
 
