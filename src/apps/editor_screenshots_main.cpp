@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -238,12 +239,13 @@ int main(int argc, char** argv) {
         window.EqFiles().Report().reject();
         QFile::remove(rewFile);
     }
-    // A measurement on Out2, fitted below 300 Hz: measured, predicted and target curves, and the fit.
+    // A measurement on Out2, fitted below 300 Hz: measured, predicted and target curves, and the fit;
+    // then the measured and predicted phase.
     {
         const QString measurementFile = out.filePath(QStringLiteral("room-example.txt"));
         QFile file(measurementFile);
         if (!file.open(QIODevice::WriteOnly)) return 1;
-        QByteArray text = "* Freq(Hz) SPL(dB)\n";
+        QByteArray text = "* Freq(Hz) SPL(dB) Phase(degrees)\n";
         for (double hz = 15.0; hz <= 22000.0; hz *= 1.02) {
             // A woofer falling below 45 Hz in a room with three modes, a little presence peak and a
             // top that falls gently.
@@ -254,7 +256,12 @@ int main(int argc, char** argv) {
             double db = 82.0 + bump(48.0, 7.0, 0.12) + bump(95.0, 5.5, 0.1) + bump(170.0, -4.0, 0.15) +
                         bump(2500.0, 2.5, 0.5) - 1.5 * std::max(0.0, std::log2(hz / 4000.0));
             if (hz < 45.0) db -= 24.0 * std::log2(45.0 / hz);
-            file.write(QByteArray::number(hz, 'f', 2) + ' ' + QByteArray::number(db, 'f', 2) + '\n');
+            // The phase of a fourth-order high-pass at 45 Hz, lagging a little more towards the top.
+            double degrees = 4.0 * std::atan2(45.0, hz) * 180.0 / std::numbers::pi -
+                             30.0 * std::max(0.0, std::log2(hz / 4000.0));
+            degrees = std::remainder(degrees, 360.0);
+            file.write(QByteArray::number(hz, 'f', 2) + ' ' + QByteArray::number(db, 'f', 2) + ' ' +
+                       QByteArray::number(degrees, 'f', 1) + '\n');
         }
         file.close();
         window.ShowView(5);
@@ -269,6 +276,10 @@ int main(int argc, char** argv) {
         if (!Save(&window, out, QStringLiteral("out2-measured-en.png"))) return 1;
         if (!Save(&fit, out, QStringLiteral("eq-fit-en.png"))) return 1;
         fit.reject();
+        window.findChild<QRadioButton*>(QStringLiteral("rbShowPhaseOut2"))->click();
+        Settle(200);
+        if (!Save(&window, out, QStringLiteral("out2-measured-phase-en.png"))) return 1;
+        window.findChild<QRadioButton*>(QStringLiteral("rbShowGainOut2"))->click();
         window.findChild<QAction*>(QStringLiteral("actMeasureRemoveOut2"))->trigger();
         Settle(100);
     }

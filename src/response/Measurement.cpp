@@ -91,6 +91,34 @@ Curve MeasurementOnGrid(const Measurement& m) {
     return curve;
 }
 
+double WrapPhaseUnits(double value) {
+    return std::remainder(value, 2.0 * kPhaseHalfTurn);
+}
+
+Curve MeasuredPhaseOnGrid(const Measurement& m) {
+    Curve curve;
+    curve.fill(std::numeric_limits<double>::quiet_NaN());
+    if (m.phaseDegrees.size() != m.hz.size() || m.hz.size() < 2) return curve;
+    // Unwrapped: each step taken as the shortest turn from the point before.
+    std::vector<double> unwrapped(m.phaseDegrees.size());
+    unwrapped[0] = m.phaseDegrees[0];
+    for (std::size_t k = 1; k < unwrapped.size(); ++k) {
+        unwrapped[k] = unwrapped[k - 1] + std::remainder(m.phaseDegrees[k] - m.phaseDegrees[k - 1], 360.0);
+    }
+    constexpr double kUnitsPerDegree = kPhaseHalfTurn / 180.0;
+    const Curve& gridHz = Grid().hz;
+    std::size_t k = 0;  // the measured interval [k, k + 1] the grid point lies in
+    for (int i = 0; i < kGridSize; ++i) {
+        const double hz = gridHz[static_cast<std::size_t>(i)];
+        if (hz < m.hz.front() || hz > m.hz.back()) continue;
+        while (k + 2 < m.hz.size() && m.hz[k + 1] < hz) ++k;
+        const double t = std::clamp(std::log(hz / m.hz[k]) / std::log(m.hz[k + 1] / m.hz[k]), 0.0, 1.0);
+        curve[static_cast<std::size_t>(i)] =
+            WrapPhaseUnits((unwrapped[k] + t * (unwrapped[k + 1] - unwrapped[k])) * kUnitsPerDegree);
+    }
+    return curve;
+}
+
 Curve SmoothCurve(const Curve& curve, int fraction) {
     if (fraction <= 0) return curve;
     // Grid points per octave: the grid spans log2(48000) octaves in kGridSize steps.

@@ -44,6 +44,15 @@ inline constexpr std::size_t kMeasurementFileLimit = 64u << 20;
 // outside the measured range (nothing is drawn there).
 Curve MeasurementOnGrid(const Measurement& measurement);
 
+// The measured phase on the graph's grid in the graph's phase units (18 a half turn), wrapped to
+// −18..+18: interpolated like the level, on the phase unwrapped along the file (a step of more than
+// half a turn between two measured points is a wrap); NaN outside the measured range, and everywhere
+// when the measurement has no phase.
+Curve MeasuredPhaseOnGrid(const Measurement& measurement);
+
+// A phase in the graph's units wrapped to −18..+18 (NaN stays NaN).
+double WrapPhaseUnits(double value);
+
 // Fractional-octave smoothing of a curve on the grid: each point becomes the mean of the points
 // within 1/(2·fraction) octave either side that are measured (not NaN); fraction 3, 6, 12 ... ;
 // 0 leaves the curve as it is.

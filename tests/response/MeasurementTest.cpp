@@ -83,6 +83,27 @@ TEST(MeasurementTest, OnTheGridInterpolatesInLogFrequencyAndLeavesTheRestUnmeasu
     EXPECT_GT(measured, 500) << "two octaves of the grid";
 }
 
+// The phase in the graph's units (18 a half turn), interpolated on the unwrapped phase: from 170° at
+// 100 Hz to −170° at 400 Hz is a step of 20° across the wrap, so 200 Hz lies at 180°; a file without
+// phase gives none.
+TEST(MeasurementTest, ThePhaseIsInterpolatedAcrossTheWrapAndWrappedToTheGraph) {
+    const Curve phase = MeasuredPhaseOnGrid(ReadMeasurement("100 80 170\n400 70 -170\n"));
+    const Curve& hz = Grid().hz;
+    for (int i = 0; i < kGridSize; ++i) {
+        const double f = hz[static_cast<std::size_t>(i)];
+        const double v = phase[static_cast<std::size_t>(i)];
+        if (f < 100.0 || f > 400.0) {
+            EXPECT_TRUE(std::isnan(v)) << f;
+            continue;
+        }
+        const double degrees = 170.0 + 20.0 * std::log2(f / 100.0) / 2.0;  // unwrapped
+        const double expected = degrees > 180.0 ? (degrees - 360.0) / 10.0 : degrees / 10.0;
+        ASSERT_NEAR(v, expected, 1e-9) << f;
+        ASSERT_LE(std::abs(v), 18.0) << f;
+    }
+    for (double v : MeasuredPhaseOnGrid(ReadMeasurement("100 80\n400 70\n"))) ASSERT_TRUE(std::isnan(v));
+}
+
 TEST(MeasurementTest, SmoothingAveragesWithinTheFractionOfAnOctave) {
     Curve curve;
     curve.fill(std::nan(""));

@@ -525,7 +525,8 @@ std::size_t GridPoint(double hz) {
 
 // A measurement on Out2: the measured curve drawn around 0 dB and only where measured, the predicted
 // curve always the measured plus the output's total, also while a band is dragged; each can be
-// hidden, and nothing is drawn in phase mode or once the measurement is removed.
+// hidden; in phase mode the file's phase and the predicted phase (the output's added), nothing for a
+// file without phase; nothing once the measurement is removed.
 TEST_F(OutputEqTest, AMeasurementDrawsMeasuredAndPredictedCurvesThatFollowADraggedBand) {
     constexpr int kOut2 = 5;
     WaitForReadAll();
@@ -573,8 +574,21 @@ TEST_F(OutputEqTest, AMeasurementDrawsMeasuredAndPredictedCurvesThatFollowADragg
     EXPECT_TRUE(graph->HasCurve(MeasuredCurves::kMeasuredCurve));
 
     Find<QRadioButton>(QStringLiteral("rbShowPhaseOut2"))->click();
-    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kMeasuredCurve)) << "a magnitude curve on a phase graph";
-    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kPredictedCurve));
+    {
+        // The file's phase is 0°: the predicted phase is the output's own where measured.
+        const std::vector<double> phase = graph->CurveValues(MeasuredCurves::kMeasuredCurve);
+        const std::vector<double> predictedPhase = graph->CurveValues(MeasuredCurves::kPredictedCurve);
+        const std::vector<double> totalPhase = graph->CurveValues(OutputResponses::kTotalCurve);
+        ASSERT_EQ(phase.size(), response::kGridSize);
+        ASSERT_EQ(predictedPhase.size(), response::kGridSize);
+        ASSERT_EQ(totalPhase.size(), response::kGridSize);
+        EXPECT_TRUE(std::isnan(phase[GridPoint(19.0) - 1]));
+        EXPECT_EQ(phase[GridPoint(1000.0)], 0.0);
+        EXPECT_NE(totalPhase[GridPoint(100.0)], 0.0) << "the output's bands turn the phase";
+        for (double hz : {30.0, 100.0, 1000.0, 15000.0})
+            EXPECT_NEAR(predictedPhase[GridPoint(hz)], totalPhase[GridPoint(hz)], 1e-9) << hz;
+        EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kTargetCurve)) << "the target has no phase";
+    }
     Find<QRadioButton>(QStringLiteral("rbShowGainOut2"))->click();
     EXPECT_TRUE(predictedIsMeasuredPlusTotal());
 
@@ -583,6 +597,14 @@ TEST_F(OutputEqTest, AMeasurementDrawsMeasuredAndPredictedCurvesThatFollowADragg
         EXPECT_FALSE(graph->HasCurve(id)) << id;
     EXPECT_FALSE(label->isVisible());
     EXPECT_FALSE(Find<QAction>(QStringLiteral("actEqFitOut2"))->isEnabled());
+
+    // A file without phase: its curves in magnitude mode, none in phase mode.
+    const std::string levels = dir.Write("levels.frd", "20 80\n20000 80\n");
+    ASSERT_TRUE(window_->EqFiles().LoadMeasurement(kOut2, QString::fromStdString(levels)));
+    EXPECT_TRUE(graph->HasCurve(MeasuredCurves::kMeasuredCurve));
+    Find<QRadioButton>(QStringLiteral("rbShowPhaseOut2"))->click();
+    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kMeasuredCurve)) << "a magnitude curve on a phase graph";
+    EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kPredictedCurve));
 }
 
 // The fit of Out2's bands to a measured mode: Fit shows the predicted curve with the bands found and

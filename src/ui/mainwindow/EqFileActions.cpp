@@ -49,16 +49,15 @@ QByteArray ReadSmallFile(const QString& path, qint64 limit, const QString& tooLa
     return file.read(limit + 1);
 }
 
-// A measurement file on the grid; nullopt and `problem` set when it cannot be read.
-std::optional<response::Curve> ReadCurveFile(const QString& path, QString& problem) {
+// A measurement file; nullopt and `problem` set when it cannot be read.
+std::optional<response::Measurement> ReadMeasurementFile(const QString& path, QString& problem) {
     const QByteArray bytes =
         ReadSmallFile(path, static_cast<qint64>(response::kMeasurementFileLimit),
                       OwnText("The file is too large for a measurement.", "Die Datei ist zu groß für eine Messung."),
                       problem);
     if (!problem.isEmpty()) return std::nullopt;
     try {
-        return response::MeasurementOnGrid(
-            response::ReadMeasurement(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        return response::ReadMeasurement(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const response::MeasurementError& e) {
         problem = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(e.what()));
     }
@@ -217,12 +216,14 @@ void EqFileActions::AskMeasurement(int channel) {
 
 bool EqFileActions::LoadMeasurement(int channel, const QString& path) {
     QString problem;
-    const std::optional<response::Curve> curve = ReadCurveFile(path, problem);
-    if (!curve) {
+    const std::optional<response::Measurement> measurement = ReadMeasurementFile(path, problem);
+    if (!measurement) {
         information_.ShowMessage(problem);
         return false;
     }
-    measurements_.Set(channel, *curve, QFileInfo(path).fileName());
+    std::optional<response::Curve> phase;
+    if (!measurement->phaseDegrees.empty()) phase = response::MeasuredPhaseOnGrid(*measurement);
+    measurements_.Set(channel, response::MeasurementOnGrid(*measurement), QFileInfo(path).fileName(), std::move(phase));
     return true;
 }
 
@@ -231,8 +232,8 @@ void EqFileActions::ShowFit(int channel) {
     fitChannel_ = channel;
     const std::size_t k = OutputIndex(channel);
     Fit().Start(OwnText("Fit the bands of %1 to %2", "Die Bänder von %1 an %2 anpassen")
-                          .arg(OutputName(channel), measurements_.Name(channel)),
-                      fitSettings_[k], targetNames_[k]);
+                    .arg(OutputName(channel), measurements_.Name(channel)),
+                fitSettings_[k], targetNames_[k]);
     measurements_.SetShown(channel, MeasuredCurves::Kind::Target, true);
     FitSettingsChanged();
 }
@@ -240,13 +241,13 @@ void EqFileActions::ShowFit(int channel) {
 bool EqFileActions::LoadTarget(const QString& path) {
     if (fitChannel_ < 0) return false;
     QString problem;
-    const std::optional<response::Curve> curve = ReadCurveFile(path, problem);
-    if (!curve) {
+    const std::optional<response::Measurement> target = ReadMeasurementFile(path, problem);
+    if (!target) {
         Fit().ShowResult(problem, false);
         return false;
     }
     const std::size_t k = OutputIndex(fitChannel_);
-    targetCurves_[k] = *curve;
+    targetCurves_[k] = response::MeasurementOnGrid(*target);
     targetNames_[k] = QFileInfo(path).fileName();
     // The dialog turns to the file target and reports the change, which draws it.
     Fit().ChooseTargetFile(targetNames_[k]);
@@ -282,8 +283,8 @@ void EqFileActions::RunFit() {
         result = response::FitBands(request);
     } catch (const std::invalid_argument&) {
         Fit().ShowResult(OwnText("The range holds too little of the measurement to fit.",
-                                       "Der Bereich enthält zu wenig von der Messung für eine Anpassung."),
-                               false);
+                                 "Der Bereich enthält zu wenig von der Messung für eine Anpassung."),
+                         false);
         return;
     }
     fittedBands_ = result.bands;

@@ -24,11 +24,13 @@ QColor MeasuredCurves::ColourOf(Kind kind) {
     return {};
 }
 
-void MeasuredCurves::Set(int channel, const response::Curve& measured, const QString& name) {
+void MeasuredCurves::Set(int channel, const response::Curve& measured, const QString& name,
+                         std::optional<response::Curve> phase) {
     std::optional<Entry>& entry = At(channel);
     if (!entry) entry.emplace();
     entry->name = name;
     entry->raw = measured;
+    entry->phase = std::move(phase);
     entry->smoothed = response::SmoothCurve(measured, entry->smoothing);
     entry->referenceDb = response::MedianLevel(measured, kAudioLowHz, kAudioHighHz);
     if (std::isnan(entry->referenceDb)) entry->referenceDb = 0.0;
@@ -103,21 +105,33 @@ void MeasuredCurves::Draw(int channel, ResponseGraph* graph, const response::Cur
     if (!graph) return;
     const std::optional<Entry>& entry = At(channel);
     auto draw = [&](Kind kind, int id, auto value) {
-        if (!entry || phaseMode || !entry->shown.at(static_cast<std::size_t>(kind))) {
+        const bool drawn = entry && entry->shown.at(static_cast<std::size_t>(kind)) &&
+                           (!phaseMode || (entry->phase && kind != Kind::Target));
+        if (!drawn) {
             graph->RemovePlot(id);
             return;
         }
         std::vector<double> y(response::kGridSize);
-        for (std::size_t i = 0; i < y.size(); ++i) y[i] = value(i) - entry->referenceDb;
+        for (std::size_t i = 0; i < y.size(); ++i) y[i] = value(i);
         graph->SetCurve(y.data(), static_cast<int>(y.size()), id, ColourOf(kind));
     };
+    if (phaseMode) {
+        const response::Curve* phase = entry && entry->phase ? &*entry->phase : nullptr;
+        draw(Kind::Predicted, kPredictedCurve,
+             [&](std::size_t i) { return response::WrapPhaseUnits((*phase)[i] + total[i]); });
+        draw(Kind::Measured, kMeasuredCurve, [&](std::size_t i) { return (*phase)[i]; });
+        draw(Kind::Target, kTargetCurve, [](std::size_t) { return 0.0; });
+        return;
+    }
     const response::Curve& shownTotal = entry && entry->preview ? *entry->preview : total;
     const bool targetDrawn = entry && !phaseMode && entry->shown.at(static_cast<std::size_t>(Kind::Target));
     const response::Curve target = targetDrawn ? TargetCurve(channel) : response::Curve{};
     // The graph draws its oldest curve on top: the predicted one is added first.
-    draw(Kind::Predicted, kPredictedCurve, [&](std::size_t i) { return entry->smoothed[i] + shownTotal[i]; });
-    draw(Kind::Measured, kMeasuredCurve, [&](std::size_t i) { return entry->smoothed[i]; });
-    draw(Kind::Target, kTargetCurve, [&](std::size_t i) { return target[i] + crossovers[i]; });
+    const double reference = entry ? entry->referenceDb : 0.0;
+    draw(Kind::Predicted, kPredictedCurve,
+         [&](std::size_t i) { return entry->smoothed[i] + shownTotal[i] - reference; });
+    draw(Kind::Measured, kMeasuredCurve, [&](std::size_t i) { return entry->smoothed[i] - reference; });
+    draw(Kind::Target, kTargetCurve, [&](std::size_t i) { return target[i] + crossovers[i] - reference; });
 }
 
 }  // namespace korvade

@@ -26,7 +26,9 @@ struct TargetSpec {
 // total: what the loudspeaker will do with this output's filters) and the target. Measurements lie
 // around 80 dB SPL, the graph around 0 dB: every curve is drawn less the measurement's median level,
 // so a flat target lies on the 0 dB line. While a fit is shown, the predicted curve uses the fitted
-// bands' total instead of the output's own, until it is applied or dropped.
+// bands' total instead of the output's own, until it is applied or dropped. In phase mode a
+// measurement with a phase shows it, and the predicted phase (measured plus the output's); the target
+// has no phase.
 class MeasuredCurves : public QObject {
     Q_OBJECT
 
@@ -39,8 +41,10 @@ class MeasuredCurves : public QObject {
     static QColor ColourOf(Kind kind);
 
     // Output channels are 4..7. A measurement loaded in place of another keeps its display options
-    // and target.
-    void Set(int channel, const response::Curve& measured, const QString& name);
+    // and target. `phase` in the graph's phase units, when the file has one.
+    void Set(int channel, const response::Curve& measured, const QString& name,
+             std::optional<response::Curve> phase = std::nullopt);
+    bool HasPhase(int channel) const { return Has(channel) && At(channel)->phase.has_value(); }
     void Remove(int channel);
     bool Has(int channel) const { return At(channel).has_value(); }
     QString Name(int channel) const;
@@ -64,7 +68,9 @@ class MeasuredCurves : public QObject {
 
     // Draws (or removes) the three curves on the graph of the output's page: the predicted one with
     // the output's `total` (ignored while a fit is previewed), the target with the output's
-    // `crossovers` (their slopes are meant, and a fit keeps them). Nothing is drawn in phase mode.
+    // `crossovers` (their slopes are meant, and a fit keeps them). In phase mode `total` is the
+    // output's phase: the measured and predicted phases are drawn (a fit's preview has no phase), or
+    // nothing when the measurement has no phase.
     void Draw(int channel, ResponseGraph* graph, const response::Curve& total, const response::Curve& crossovers,
               bool phaseMode) const;
 
@@ -77,6 +83,7 @@ class MeasuredCurves : public QObject {
         QString name;
         response::Curve raw{};
         response::Curve smoothed{};
+        std::optional<response::Curve> phase;
         double referenceDb = 0.0;
         int smoothing = 0;
         std::array<bool, 3> shown{true, true, false};

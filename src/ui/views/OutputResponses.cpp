@@ -73,16 +73,18 @@ void OutputResponses::DrawMeasurement(int channel) {
 void OutputResponses::DrawMeasurementCurves(int channel, ResponseGraph* graph) {
     const response::Plot& plot = PlotOf(channel);
     const response::Curve& total = plot.section(response::Plot::kTotalSection).response();
-    if (plot.phaseMode() || !measured_.Has(channel)) {
+    if (!measured_.Has(channel) || (plot.phaseMode() && !measured_.HasPhase(channel))) {
         // Nothing to draw: the measurement's curves go, if there are any.
         measured_.Draw(channel, graph, total, total, plot.phaseMode());
         return;
     }
-    const response::Curve& highPass = plot.section(response::Plot::kHighPassSection).response();
-    const response::Curve& lowPass = plot.section(response::Plot::kLowPassSection).response();
-    response::Curve crossovers;
-    for (std::size_t i = 0; i < crossovers.size(); ++i) crossovers[i] = highPass[i] + lowPass[i];
-    measured_.Draw(channel, graph, total, crossovers, false);
+    response::Curve crossovers{};  // for the target, which is drawn in magnitude mode alone
+    if (!plot.phaseMode()) {
+        const response::Curve& highPass = plot.section(response::Plot::kHighPassSection).response();
+        const response::Curve& lowPass = plot.section(response::Plot::kLowPassSection).response();
+        for (std::size_t i = 0; i < crossovers.size(); ++i) crossovers[i] = highPass[i] + lowPass[i];
+    }
+    measured_.Draw(channel, graph, total, crossovers, plot.phaseMode());
     // The measurement's curves lie over the output's total (the predicted curve is the one that
     // counts now): the total is drawn first. The graph draws its newest curve first, so a total
     // older than a measurement curve is added again.
