@@ -588,6 +588,7 @@ TEST_F(OutputEqTest, AMeasurementDrawsMeasuredAndPredictedCurvesThatFollowADragg
         for (double hz : {30.0, 100.0, 1000.0, 15000.0})
             EXPECT_NEAR(predictedPhase[GridPoint(hz)], totalPhase[GridPoint(hz)], 1e-9) << hz;
         EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kTargetCurve)) << "the target has no phase";
+        EXPECT_EQ(label->text(), "speaker.txt: measured phase");
     }
     Find<QRadioButton>(QStringLiteral("rbShowGainOut2"))->click();
     EXPECT_TRUE(predictedIsMeasuredPlusTotal());
@@ -605,6 +606,9 @@ TEST_F(OutputEqTest, AMeasurementDrawsMeasuredAndPredictedCurvesThatFollowADragg
     Find<QRadioButton>(QStringLiteral("rbShowPhaseOut2"))->click();
     EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kMeasuredCurve)) << "a magnitude curve on a phase graph";
     EXPECT_FALSE(graph->HasCurve(MeasuredCurves::kPredictedCurve));
+    EXPECT_EQ(label->text(), "levels.frd: no phase in the file");
+    Find<QRadioButton>(QStringLiteral("rbShowGainOut2"))->click();
+    EXPECT_EQ(label->text(), "levels.frd: 0 dB = 80.0 dB");
 }
 
 // The fit of Out2's bands to a measured mode: Fit shows the predicted curve with the bands found and

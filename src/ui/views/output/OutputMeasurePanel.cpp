@@ -102,10 +102,21 @@ void OutputMeasurePanel::ShowState() {
     label_->setVisible(has);
     if (has) {
         const QString preview = curves.Previewing(channel) ? OwnText(" (fit shown)", " (Anpassung gezeigt)") : QString();
-        label_->setText(OwnText("%1: 0 dB = %2 dB%3", "%1: 0 dB = %2 dB%3")
-                            .arg(curves.Name(channel), QString::number(curves.ReferenceDb(channel), 'f', 1), preview));
+        if (!phaseMode_) {
+            label_->setText(OwnText("%1: 0 dB = %2 dB%3", "%1: 0 dB = %2 dB%3")
+                                .arg(curves.Name(channel), QString::number(curves.ReferenceDb(channel), 'f', 1), preview));
+        } else if (curves.HasPhase(channel)) {
+            label_->setText(OwnText("%1: measured phase", "%1: gemessene Phase").arg(curves.Name(channel)));
+        } else {
+            label_->setText(OwnText("%1: no phase in the file", "%1: keine Phase in der Datei").arg(curves.Name(channel)));
+        }
         label_->adjustSize();
     }
+}
+
+void OutputMeasurePanel::SetPhaseMode(bool on) {
+    phaseMode_ = on;
+    ShowState();
 }
 
 void OutputMeasurePanel::ApplyLanguage() {

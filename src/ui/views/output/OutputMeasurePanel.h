@@ -22,6 +22,8 @@ class OutputMeasurePanel : public QObject {
     OutputMeasurePanel(PanelContext& context, int output, QMenu* menu, QWidget* graph, QObject* parent = nullptr);
 
     void ApplyLanguage();
+    // The graph shows the phase: the label says whether the measurement has one.
+    void SetPhaseMode(bool on);
 
   private:
     int Channel() const { return output_ + 3; }
@@ -30,6 +32,7 @@ class OutputMeasurePanel : public QObject {
 
     PanelContext& context_;
     int output_;
+    bool phaseMode_ = false;
     QLabel* label_ = nullptr;
     QAction* load_ = nullptr;
     QAction* measured_ = nullptr;

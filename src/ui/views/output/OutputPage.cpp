@@ -185,6 +185,7 @@ void OutputPage::SetPhaseMode(bool phase) {
     (phase ? showPhase_ : showGain_)->setChecked(true);
     ColourText(phase ? showPhase_ : showGain_, QColor(160, 130, 0));
     ColourText(phase ? showGain_ : showPhase_, QColor(140, 140, 140));
+    measure_->SetPhaseMode(phase);
     eq_->RecomputeBands();
     crossover_->RecomputeHighPass();
     crossover_->RecomputeLowPass();
