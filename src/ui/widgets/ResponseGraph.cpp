@@ -549,10 +549,8 @@ constexpr int kMaxPaintedCurves = 4;
 // drawn on the transparent image and laid over gives the same pixels as one drawn in place.
 void ResponseGraph::EnsureRendered() {
     EnsureLayout();
-    if (framePaintedSize_ != size() || prefix_.size() != layout_.curve.size()) {
-        frameDirty_ = true;
-        backgroundDirty_ = true;
-    }
+    if (framePaintedSize_ != size()) frameDirty_ = true;
+    if (prefix_.size() != layout_.curve.size()) backgroundDirty_ = true;
     if (backgroundDirty_) {
         prefixCount_ = -1;
         suffixFrom_ = -1;
@@ -812,8 +810,9 @@ void ResponseGraph::paintEvent(QPaintEvent* event) {
         painter.setClipRegion(framePainted);
         PaintFrame(painter);
         painter.restore();
-        // The frame on screen is the current one once all of it has been painted.
-        if ((frameArea - framePainted).isEmpty()) {
+        // The frame on screen is the current one once all of it that can be seen has been painted (a
+        // part scrolled out of sight is painted, as it is now, when it comes back).
+        if (((frameArea & visibleRegion()) - framePainted).isEmpty()) {
             frameDirty_ = false;
             framePaintedSize_ = size();
         }
