@@ -120,11 +120,11 @@ void MeasuredCurves::Draw(int channel, ResponseGraph* graph, const response::Cur
         draw(Kind::Predicted, kPredictedCurve,
              [&](std::size_t i) { return response::WrapPhaseUnits((*phase)[i] + total[i]); });
         draw(Kind::Measured, kMeasuredCurve, [&](std::size_t i) { return (*phase)[i]; });
-        draw(Kind::Target, kTargetCurve, [](std::size_t) { return 0.0; });
+        draw(Kind::Target, kTargetCurve, [](std::size_t) { return 0.0; });  // removed: the target has no phase
         return;
     }
     const response::Curve& shownTotal = entry && entry->preview ? *entry->preview : total;
-    const bool targetDrawn = entry && !phaseMode && entry->shown.at(static_cast<std::size_t>(Kind::Target));
+    const bool targetDrawn = entry && entry->shown.at(static_cast<std::size_t>(Kind::Target));
     const response::Curve target = targetDrawn ? TargetCurve(channel) : response::Curve{};
     // The graph draws its oldest curve on top: the predicted one is added first.
     const double reference = entry ? entry->referenceDb : 0.0;
