@@ -76,19 +76,28 @@ Measurement ReadMeasurement(std::string_view text) {
     return m;
 }
 
-Curve MeasurementOnGrid(const Measurement& m) {
+namespace {
+
+// Values given at rising frequencies (two or more), on the grid: linear in log frequency, NaN outside.
+Curve OnGrid(const std::vector<double>& hzs, const std::vector<double>& values) {
     Curve curve;
     curve.fill(std::numeric_limits<double>::quiet_NaN());
     const Curve& gridHz = Grid().hz;
     std::size_t k = 0;  // the measured interval [k, k + 1] the grid point lies in
     for (int i = 0; i < kGridSize; ++i) {
         const double hz = gridHz[static_cast<std::size_t>(i)];
-        if (hz < m.hz.front() || hz > m.hz.back()) continue;
-        while (k + 2 < m.hz.size() && m.hz[k + 1] < hz) ++k;
-        const double t = std::log(hz / m.hz[k]) / std::log(m.hz[k + 1] / m.hz[k]);
-        curve[static_cast<std::size_t>(i)] = m.db[k] + std::clamp(t, 0.0, 1.0) * (m.db[k + 1] - m.db[k]);
+        if (hz < hzs.front() || hz > hzs.back()) continue;
+        while (k + 2 < hzs.size() && hzs[k + 1] < hz) ++k;
+        const double t = std::log(hz / hzs[k]) / std::log(hzs[k + 1] / hzs[k]);
+        curve[static_cast<std::size_t>(i)] = values[k] + std::clamp(t, 0.0, 1.0) * (values[k + 1] - values[k]);
     }
     return curve;
+}
+
+}  // namespace
+
+Curve MeasurementOnGrid(const Measurement& m) {
+    return OnGrid(m.hz, m.db);
 }
 
 double WrapPhaseUnits(double value) {
@@ -96,9 +105,11 @@ double WrapPhaseUnits(double value) {
 }
 
 Curve MeasuredPhaseOnGrid(const Measurement& m) {
-    Curve curve;
-    curve.fill(std::numeric_limits<double>::quiet_NaN());
-    if (m.phaseDegrees.size() != m.hz.size() || m.hz.size() < 2) return curve;
+    if (m.phaseDegrees.size() != m.hz.size() || m.hz.size() < 2) {
+        Curve none;
+        none.fill(std::numeric_limits<double>::quiet_NaN());
+        return none;
+    }
     // Unwrapped: each step taken as the shortest turn from the point before.
     std::vector<double> unwrapped(m.phaseDegrees.size());
     unwrapped[0] = m.phaseDegrees[0];
@@ -106,16 +117,8 @@ Curve MeasuredPhaseOnGrid(const Measurement& m) {
         unwrapped[k] = unwrapped[k - 1] + std::remainder(m.phaseDegrees[k] - m.phaseDegrees[k - 1], 360.0);
     }
     constexpr double kUnitsPerDegree = kPhaseHalfTurn / 180.0;
-    const Curve& gridHz = Grid().hz;
-    std::size_t k = 0;  // the measured interval [k, k + 1] the grid point lies in
-    for (int i = 0; i < kGridSize; ++i) {
-        const double hz = gridHz[static_cast<std::size_t>(i)];
-        if (hz < m.hz.front() || hz > m.hz.back()) continue;
-        while (k + 2 < m.hz.size() && m.hz[k + 1] < hz) ++k;
-        const double t = std::clamp(std::log(hz / m.hz[k]) / std::log(m.hz[k + 1] / m.hz[k]), 0.0, 1.0);
-        curve[static_cast<std::size_t>(i)] =
-            WrapPhaseUnits((unwrapped[k] + t * (unwrapped[k + 1] - unwrapped[k])) * kUnitsPerDegree);
-    }
+    Curve curve = OnGrid(m.hz, unwrapped);
+    for (double& value : curve) value = WrapPhaseUnits(value * kUnitsPerDegree);  // NaN stays NaN
     return curve;
 }
 

@@ -36,8 +36,6 @@ const QStringList kOutputScale{"Clip", "+12dB", "+5dB", "+0dB", "-5dB", "-10dB",
 
 QString OutputName(int output) { return QStringLiteral("Out%1").arg(output); }
 
-void ColourText(QAbstractButton* button, const QColor& colour) { SetTextColour(button, colour); }
-
 }  // namespace
 
 OutputPage::OutputPage(PanelContext& context, int output, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
@@ -89,8 +87,8 @@ QWidget* OutputPage::BuildGraphHeader() {
     showPhase_ = new QRadioButton(QStringLiteral("Phase"));
     showPhase_->setObjectName(QStringLiteral("rbShowPhase") + suffix);
     showGain_->setChecked(true);
-    ColourText(showGain_, QColor(160, 130, 0));
-    ColourText(showPhase_, QColor(140, 140, 140));
+    SetTextColour(showGain_, QColor(160, 130, 0));
+    SetTextColour(showPhase_, QColor(140, 140, 140));
     for (QRadioButton* button : {showGain_, showPhase_}) {
         button->setProperty("tag", Channel());
         button->setFocusPolicy(Qt::NoFocus);
@@ -108,7 +106,7 @@ QWidget* OutputPage::BuildGraphHeader() {
         button->setProperty("tag", other + 3);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        ColourText(button, OutputResponses::ColourOf(other + 3).darker(other == 2 || other == 3 ? 160 : 100));
+        SetTextColour(button, OutputResponses::ColourOf(other + 3).darker(other == 2 || other == 3 ? 160 : 100));
         comparisons_[static_cast<std::size_t>(other - 1)] = button;
         connect(button, &QPushButton::clicked, this,
                 [this, other](bool on) { context_.responses.SetComparison(Channel(), other + 3, on); });
@@ -183,8 +181,8 @@ void OutputPage::SetPhaseMode(bool phase) {
     if (plot.phaseMode() == phase) return;
     response::SetPlotPhaseMode(plot, phase);
     (phase ? showPhase_ : showGain_)->setChecked(true);
-    ColourText(phase ? showPhase_ : showGain_, QColor(160, 130, 0));
-    ColourText(phase ? showGain_ : showPhase_, QColor(140, 140, 140));
+    SetTextColour(phase ? showPhase_ : showGain_, QColor(160, 130, 0));
+    SetTextColour(phase ? showGain_ : showPhase_, QColor(140, 140, 140));
     measure_->SetPhaseMode(phase);
     eq_->RecomputeBands();
     crossover_->RecomputeHighPass();
