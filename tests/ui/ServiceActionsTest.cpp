@@ -139,7 +139,7 @@ TEST_F(ServiceTest, TestSignalShowsTheRecordsChoiceAndFillingSendsNothing) {
     EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 00 02 10 03")) << EditsSeen();
 }
 
-TEST_F(ServiceTest, LockSendsTheConfiguredCodeHiddenAndGoesOffLine) {
+TEST_F(ServiceTest, LockSendsTheConfiguredCodeTypedTwiceAndGoesOffLine) {
     EditorOptions options;
     options.lockCode = QStringLiteral("Q7");
     ASSERT_NO_FATAL_FAILURE(Start({}, options));
@@ -149,16 +149,34 @@ TEST_F(ServiceTest, LockSendsTheConfiguredCodeHiddenAndGoesOffLine) {
     EXPECT_EQ(window_->findChild<QDialog*>("fmLockSetup")->windowTitle(), "Lock Setting");
     EXPECT_EQ(In<QLabel>("fmLockSetup", "lblLockPassword")->text(), "Lock Password");
     auto* code = In<QLineEdit>("fmLockSetup", "edName");
+    auto* again = In<QLineEdit>("fmLockSetup", "edNameAgain");
+    auto* ok = In<QPushButton>("fmLockSetup", "btnOK");
+    // The installer's own screen: the code about to be set shows in clear.
     EXPECT_EQ(code->text(), "Q7");
-    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(code->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(again->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(code->maxLength(), 4);
+    EXPECT_EQ(again->maxLength(), 4);
+    EXPECT_LT(code->geometry().bottom(), again->geometry().top()) << "the second field lies below the first";
 
-    In<QPushButton>("fmLockSetup", "btnOK")->click();
+    // Until the code is typed again OK locks nothing, by click or by Enter.
+    EXPECT_TRUE(again->text().isEmpty());
+    EXPECT_FALSE(ok->isEnabled());
+    ok->click();
+    QTest::keyClick(again, Qt::Key_Return);
+    EXPECT_TRUE(Shown("fmLockSetup"));
+    QTest::keyClicks(again, QStringLiteral("q7"));
+    EXPECT_EQ(again->text(), "Q7");
+    EXPECT_TRUE(ok->isEnabled());
+
+    ok->click();
     EXPECT_FALSE(Shown("fmLockSetup"));
     EXPECT_TRUE(UnitReceivedStart("10 02 00 01 05 2F 51 37 00 00 10 03")) << EditsSeen();
     ASSERT_TRUE(RunClockUntil([&] { return !window_->GetSession().HasLink(); }));
     EXPECT_FALSE(window_->GetSession().LinkOnline());
     EXPECT_TRUE(unit_->Locked());
+    // Off line the function bar names no link kind.
+    EXPECT_EQ(Find<QLabel>("lbConInterface")->text(), "Disconnected");
 
     // The code shows nowhere: the log masks it, no message holds it.
     bool lockLogged = false;
@@ -182,9 +200,12 @@ TEST_F(ServiceTest, LockTakesTypedCapitalsAndCancelSendsNothing) {
     Drain();
     EXPECT_EQ(CountCommand(unit_->GetJournal(), "2F"), 0) << EditsSeen();
 
-    // The hidden Help item opens the same window.
+    // The hidden Help item opens the same window, the second field empty again.
     Trigger("LockSetup");
     ASSERT_TRUE(Shown("fmLockSetup"));
+    auto* again = In<QLineEdit>("fmLockSetup", "edNameAgain");
+    auto* ok = In<QPushButton>("fmLockSetup", "btnOK");
+    EXPECT_TRUE(again->text().isEmpty());
     code->clear();
     QTest::keyClicks(code, QStringLiteral("ab"));
     EXPECT_EQ(code->text(), "AB");
@@ -192,7 +213,24 @@ TEST_F(ServiceTest, LockTakesTypedCapitalsAndCancelSendsNothing) {
     QString typed = QStringLiteral("AB\u00E9");
     int position = 3;
     EXPECT_EQ(code->validator()->validate(typed, position), QValidator::Invalid);
+    // Enter in the first field moves to the second; codes that differ, or none, lock nothing.
     QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(window_->findChild<QDialog*>("fmLockSetup")->focusWidget(), again);
+    struct Case { const char* first; const char* second; bool ok; };
+    for (const Case& c : {Case{"AB", "AC", false}, Case{"AB", "A", false}, Case{"", "", false},
+                          Case{"AB", "ab", true}}) {
+        code->setText(QString::fromLatin1(c.first));
+        again->clear();
+        QTest::keyClicks(again, QString::fromLatin1(c.second));
+        EXPECT_EQ(ok->isEnabled(), c.ok) << c.first << " / " << c.second;
+        if (!c.ok) {
+            QTest::keyClick(again, Qt::Key_Return);
+            EXPECT_TRUE(Shown("fmLockSetup")) << c.first << " / " << c.second;
+        }
+    }
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "2F"), 0) << EditsSeen();
+    QTest::keyClick(again, Qt::Key_Return);
     EXPECT_TRUE(UnitReceivedStart("10 02 00 01 05 2F 41 42 00 00 10 03")) << EditsSeen();
     ASSERT_TRUE(RunClockUntil([&] { return !window_->GetSession().HasLink(); }));
     EXPECT_TRUE(unit_->Locked());
@@ -203,6 +241,7 @@ TEST_F(ServiceTest, LockOffLineTellsTheUserAndSendsNothing) {
     WaitForReadAll();
     window_->GetSession().Disconnect();
     Trigger("Lock");
+    QTest::keyClicks(In<QLineEdit>("fmLockSetup", "edNameAgain"), QStringLiteral("0000"));
     In<QPushButton>("fmLockSetup", "btnOK")->click();
     EXPECT_FALSE(Shown("fmLockSetup"));
     EXPECT_EQ(Information(), "No device connected !!");

@@ -19,13 +19,27 @@ class LockCodeValidator : public QValidator {
 
 inline constexpr int kLockCodeLength = 4;
 
-// Makes `field` a code field: at most four characters, centred, every character shown as "*".
-inline void MakeLockCodeField(QLineEdit* field) {
+enum class CodeEcho { Masked, Clear };
+
+// Makes `field` a code field: at most four characters, centred; masked, every character shows as
+// "*" (the code asked of whoever stands at a locked unit), or in clear (the installer's own code,
+// about to be set).
+inline void MakeLockCodeField(QLineEdit* field, CodeEcho echo) {
     field->setMaxLength(kLockCodeLength);
-    field->setEchoMode(QLineEdit::Password);
-    field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    if (echo == CodeEcho::Masked) {
+        field->setEchoMode(QLineEdit::Password);
+        field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
     field->setAlignment(Qt::AlignCenter);
     field->setValidator(new LockCodeValidator(field));
+}
+
+// A code the unit can be locked with: one to four characters the field takes.
+inline bool IsSettableLockCode(const QString& code) {
+    if (code.isEmpty() || code.size() > kLockCodeLength) return false;
+    for (QChar c : code)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
 }
 
 }  // namespace korvade

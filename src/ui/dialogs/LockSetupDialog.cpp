@@ -19,20 +19,33 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
       offeredCode_(offeredCode),
       lblLockPassword_(new QLabel(this)),
       codeField_(new QLineEdit(this)),
+      againLabel_(new QLabel(this)),
+      againField_(new QLineEdit(this)),
       okButton_(new QPushButton(this)),
       exitButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("fmLockSetup"));
     setModal(true);
     lblLockPassword_->setObjectName(QStringLiteral("lblLockPassword"));
     codeField_->setObjectName(QStringLiteral("edName"));
-    MakeLockCodeField(codeField_);
+    MakeLockCodeField(codeField_, CodeEcho::Clear);
+    againLabel_->setObjectName(QStringLiteral("lblLockPasswordAgain"));
+    againField_->setObjectName(QStringLiteral("edNameAgain"));
+    MakeLockCodeField(againField_, CodeEcho::Clear);
+    againLabel_->setBuddy(againField_);
     okButton_->setObjectName(QStringLiteral("btnOK"));
     exitButton_->setObjectName(QStringLiteral("btnExit"));
-    // Enter in the field confirms through returnPressed; the buttons react to clicks only.
+    // Enter in the first field goes on to the second, Enter there confirms (when OK would); the
+    // buttons react to clicks only.
     okButton_->setAutoDefault(false);
     exitButton_->setAutoDefault(false);
 
-    connect(codeField_, &QLineEdit::returnPressed, this, &LockSetupDialog::Confirm);
+    connect(codeField_, &QLineEdit::textChanged, this, &LockSetupDialog::UpdateOk);
+    connect(againField_, &QLineEdit::textChanged, this, &LockSetupDialog::UpdateOk);
+    connect(codeField_, &QLineEdit::returnPressed, this, [this] {
+        againField_->setFocus();
+        againField_->selectAll();
+    });
+    connect(againField_, &QLineEdit::returnPressed, this, &LockSetupDialog::Confirm);
     connect(okButton_, &QPushButton::clicked, this, &LockSetupDialog::Confirm);
     connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -43,13 +56,21 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblLockPassword_);
     layout->addWidget(codeField_);
+    layout->addWidget(againLabel_);
+    layout->addWidget(againField_);
     layout->addLayout(buttons);
     ApplyTexts();
+    UpdateOk();
 }
 
 void LockSetupDialog::ApplyTexts() {
     setWindowTitle(Text("SID_LOCK_TITLE"));
     lblLockPassword_->setText(Text("SID_LOCK_PASSWORD"));
+    againLabel_->setText(OwnText("Lock Password again", "Sperrkennwort wiederholen"));
+    codeField_->setToolTip(OwnText("The code the unit will ask for: 1 to 4 characters, letters as capitals",
+                                   "Der Code, den die Einheit verlangen wird: 1 bis 4 Zeichen, Buchstaben groß"));
+    againField_->setToolTip(OwnText("The same code once more; OK locks the unit when both agree",
+                                    "Derselbe Code noch einmal; OK sperrt die Einheit, wenn beide gleich sind"));
     okButton_->setText(Text("SID_EXIT_OK"));
     exitButton_->setText(Text("SID_EXIT_CANCEL"));
 }
@@ -57,6 +78,7 @@ void LockSetupDialog::ApplyTexts() {
 void LockSetupDialog::ShowLock() {
     ApplyTexts();
     codeField_->setText(offeredCode_);
+    againField_->clear();
     open();
     raise();
     activateWindow();
@@ -64,8 +86,14 @@ void LockSetupDialog::ShowLock() {
     codeField_->selectAll();
 }
 
+bool LockSetupDialog::CodesAgree() const {
+    return IsSettableLockCode(codeField_->text()) && codeField_->text() == againField_->text();
+}
+
+void LockSetupDialog::UpdateOk() { okButton_->setEnabled(CodesAgree()); }
+
 void LockSetupDialog::Confirm() {
-    if (!isVisible()) return;
+    if (!isVisible() || !CodesAgree()) return;
     std::string code = codeField_->text().toStdString();
     accept();
     if (!LockUnit(session_, code)) session_.NotifyInformation("SID_INFO_CON_FIRST");

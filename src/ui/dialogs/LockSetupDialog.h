@@ -10,9 +10,11 @@ namespace korvade {
 
 class Session;
 
-// Locks the unit with a code of up to four characters. OK (or Enter in the field) sends the code
-// and the editor goes off line a moment later; Cancel sends nothing. Off line there is no unit to
-// lock: the user is told so.
+// Locks the unit with a code of up to four characters. The code shows in clear and is typed twice:
+// OK (or Enter in the second field) is taken only when both fields hold the same settable code,
+// then the code is sent and the editor goes off line a moment later. A typo would lock the unit
+// with a code nobody knows. Cancel sends nothing. Off line there is no unit to lock: the user is
+// told so.
 class LockSetupDialog : public QDialog {
   public:
     // `offeredCode` fills the field each time the window opens.
@@ -23,12 +25,16 @@ class LockSetupDialog : public QDialog {
 
   private:
     void ApplyTexts();
+    void UpdateOk();
+    bool CodesAgree() const;
     void Confirm();
 
     Session& session_;
     QString offeredCode_;
     QLabel* lblLockPassword_;
     QLineEdit* codeField_;
+    QLabel* againLabel_;
+    QLineEdit* againField_;
     QPushButton* okButton_;
     QPushButton* exitButton_;
 };

@@ -29,7 +29,7 @@ UnlockDialog::UnlockDialog(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("fmLockPassWord"));
     lblLockPassword_->setObjectName(QStringLiteral("lblLockPassword"));
     codeField_->setObjectName(QStringLiteral("edName"));
-    MakeLockCodeField(codeField_);
+    MakeLockCodeField(codeField_, CodeEcho::Masked);
     okButton_->setObjectName(QStringLiteral("btnOK"));
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
     // Enter in the field submits through returnPressed; the buttons react to clicks only.
