@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QCoreApplication>
 #include <QTest>
 #include <algorithm>
 
@@ -13,6 +14,8 @@
 #include "sim/VirtualUnit.h"
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/views/GainView.h"
+#include "ui/views/PanelSupport.h"
+#include "ui/widgets/MeterColumn.h"
 #include "ui/widgets/SegmentMeter.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -43,6 +46,44 @@ TEST_F(GainViewTest, GainSliderShowsTheTextAndSendsTheCode) {
     EXPECT_TRUE(UnitReceived(frame));
     // Input A is not linked and keeps its own gain.
     EXPECT_EQ(Find<QSlider>("isGainBackupInA")->value(), 0);
+}
+
+// At the design size every strip shows whole, in both languages, with and without the inputs'
+// source switches: each meter (with its lowest mark) ends above its gain field, and the strip's last
+// button inside the group.
+TEST_F(GainViewTest, EveryStripShowsWholeAtTheDesignSize) {
+    window_->show();
+    window_->resize(1118, 720);
+    auto* group = Find<QWidget>("rzgParamGain");
+    ASSERT_NE(group, nullptr);
+    for (bool switches : {false, true}) {
+        window_->SourceSwitchesShown(switches);
+        for (std::string_view language : {language::English, language::German}) {
+            window_->SelectLanguage(language);
+            QCoreApplication::processEvents();
+            for (int channel = 0; channel < 8; ++channel) {
+                const QString suffix = ChannelSuffix(channel);
+                SCOPED_TRACE(suffix.toStdString() + (switches ? " with source switches " : " ") + std::string(language));
+                auto* meter = EditorFixture::Find<SegmentMeter>(QStringLiteral("pbLevelBackup") + suffix);
+                auto* field = EditorFixture::Find<QLineEdit>(QStringLiteral("cvdGainBackup") + suffix);
+                auto* phase = EditorFixture::Find<QWidget>(QStringLiteral("rzbPhaseBackup") + suffix);
+                ASSERT_TRUE(meter && field && phase);
+                auto* column = dynamic_cast<MeterColumn*>(meter->parentWidget());
+                ASSERT_NE(column, nullptr);
+                const QRect columnArea(column->mapTo(window_.get(), QPoint(0, 0)), column->size());
+                const QRect meterArea(meter->mapTo(window_.get(), QPoint(0, 0)), meter->size());
+                const QRect fieldArea(field->mapTo(window_.get(), QPoint(0, 0)), field->size());
+                EXPECT_GE(column->height(), column->minimumSizeHint().height()) << "the meter is not squeezed";
+                EXPECT_LT(meterArea.bottom(), fieldArea.top());
+                EXPECT_LT(columnArea.bottom(), fieldArea.top());
+                const MeterColumn::Mark& lowest = column->ScaleMarks().back();
+                EXPECT_LE(lowest.rect.bottom(), column->height() - 1) << lowest.text.toStdString();
+                const QRect phaseArea(phase->mapTo(group, QPoint(0, 0)), phase->size());
+                EXPECT_LE(phaseArea.bottom(), group->contentsRect().bottom());
+            }
+        }
+    }
+    window_->SelectLanguage(language::English);
 }
 
 TEST_F(GainViewTest, SourceSwitchesReplaceTheTitles) {

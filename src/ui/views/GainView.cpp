@@ -77,7 +77,9 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
                                      QStringLiteral("QLineEdit { background: #f4f6f8; }"
                                                     "QPushButton:checked { background: #f0c040; }"));
     auto* grid = new QGridLayout(strips);
-    grid->setContentsMargins(6, 2, 6, 4);
+    // The strips need every pixel of the group's height: a meter squeezed below its design height
+    // hides its lowest segment behind the gain field.
+    grid->setContentsMargins(6, 0, 6, 2);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(0);
     inputTitle_ = NamedLabel(QStringLiteral("lbGainInput"));
@@ -101,7 +103,7 @@ QWidget* GainView::BuildStrip(int channel) {
     box->setFixedWidth(kStripWidth);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(2, 0, 2, 0);
-    column->setSpacing(3);
+    column->setSpacing(2);
 
     auto* head = new QHBoxLayout;
     head->setSpacing(2);
@@ -118,8 +120,12 @@ QWidget* GainView::BuildStrip(int channel) {
         connect(sources, &QButtonGroup::idClicked, this, [this, channel](int source) {
             context_.operations.SetSource(channel, static_cast<std::uint16_t>(source));
         });
-        head->addWidget(strip.sourceA);
-        head->addWidget(strip.sourceB);
+        // The switches take the title's place and no more of its height: the strip has none to spare
+        // (a taller row pushed the meter's lowest segment behind the gain field).
+        for (QRadioButton* source : {strip.sourceA, strip.sourceB}) {
+            source->setFixedHeight(strip.title->sizeHint().height());
+            head->addWidget(source);
+        }
     }
     column->addLayout(head);
 
