@@ -312,11 +312,22 @@ TEST_F(ConnectTest, UnitVanishingOnLineShowsLinkBroken) {
     In<QPushButton>("fmNetwork", "btnOK")->click();
     ASSERT_TRUE(RunClockUntil([&] { return window_->GetSession().LinkOnline() && !scan->isVisible(); }));
 
-    // Going off line by the link button is no broken link: the dialog stays away.
-    Find<QPushButton>("rzbMenuLink")->click();
     auto* status = Find<QLabel>("lbConInterface");
-    ASSERT_TRUE(RunClockUntil([&] { return OffLine() && status->text() == "Link Broken"; }));
+    auto* address = Find<QLabel>("lbShowIp");
+    EXPECT_EQ(status->text(), "RS232");
+
+    // Going off line by the link button is no broken link: the dialog stays away, and once the
+    // search has noted the end of the link the function bar says what happened, naming no link kind.
+    Find<QPushButton>("rzbMenuLink")->click();
+    ASSERT_TRUE(RunClockUntil([&] { return OffLine() && line->text() == "Link Broken"; }));
     EXPECT_FALSE(scan->isVisible());
+    EXPECT_EQ(status->text(), "Disconnected");
+    EXPECT_EQ(address->text(), "Disconnected");
+    // In German, both labels too.
+    window_->SelectLanguage(language::German);
+    EXPECT_EQ(status->text(), "Getrennt");
+    EXPECT_EQ(address->text(), "Getrennt");
+    window_->SelectLanguage(language::English);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ ConnectionTarget TargetOf(const EditorOptions& options) {
 
 EditorLink::EditorLink(Session& session, const EditorOptions& options)
     : session_(session), targets_(std::make_unique<ConnectionTargets>(TargetOf(options))) {
+    targets_->onDiscoveryLog = [this](const std::string& line) { session_.NotifyTraffic(line); };
     // As at every start of the editor: ask the network which units are out there.
     if (Scanning()) targets_->StartDiscovery();
     SetCandidates(targets_->Candidates());
@@ -42,6 +43,7 @@ void EditorLink::UseTarget(const ConnectionTarget& target) {
     if (session_.HasLink() || session_.LinkOnline()) session_.Disconnect();
     scan_.reset();  // lets go of the old targets' transports first
     targets_ = std::make_unique<ConnectionTargets>(target);
+    targets_->onDiscoveryLog = [this](const std::string& line) { session_.NotifyTraffic(line); };
     // An address given to the unit or typed for it is the one to use; a search asks the network again.
     if (target.kind == ConnectionTarget::Kind::Network) givenAddress_.reset();
     addressPending_ = givenAddress_.has_value();
@@ -117,11 +119,30 @@ void EditorLink::RequestConnect() {
     if (Scanning() && scanDialog_) scanDialog_->ShowScan();
 }
 
-void EditorLink::ShowScanStatus(const ScanStatus& status) {
+QString EditorLink::DisconnectedText() { return OwnText("Disconnected", "Getrennt"); }
+
+QString EditorLink::BarText() const {
+    if (!lastStatus_) return DisconnectedText();
+    const ScanStatus& status = *lastStatus_;
+    // After a disconnect the editor asked for, the search says "Link Broken" (its own rule), but
+    // no link broke.
+    if (status.statusKey == "SID_LINK_BROKEN" && status.openError.empty() && !linkBroke_) return DisconnectedText();
     QString line = ScanLineText(status);
     QString counter = ScanCounterText(status);
     if (!counter.isEmpty()) line += QStringLiteral("  ") + counter;
-    Status(line);
+    return line;
+}
+
+void EditorLink::LinkStateChanged(LinkState state) {
+    if (state == LinkState::Connecting) linkBroke_ = false;
+    if (state != LinkState::Offline) return;
+    lastStatus_.reset();
+    Status(BarText());
+}
+
+void EditorLink::ShowScanStatus(const ScanStatus& status) {
+    lastStatus_ = status;
+    Status(BarText());
     if (!scanDialog_) return;
     scanDialog_->ShowStatus(status);
     if (!status.visible) {
@@ -132,6 +153,7 @@ void EditorLink::ShowScanStatus(const ScanStatus& status) {
 }
 
 void EditorLink::LinkBroken() {
+    linkBroke_ = true;
     if (scanDialog_) scanDialog_->ShowScan();
 }
 

@@ -60,7 +60,15 @@ class EditorLink : public QObject, public SessionObserver {
     void SetCandidates(ConnectionManager::Candidates candidates);
 
 
+    // What the function bar says of the link while off line: the search's line while a search
+    // runs, "Link Broken" (or why a port would not open) once a link broke, and "Disconnected" when
+    // the editor went off line because it was asked to (the link button, a lock, a rejected unit).
+    QString BarText() const;
+    // The preset bar's address while off line, in the current language.
+    static QString DisconnectedText();
+
     // SessionObserver
+    void LinkStateChanged(LinkState state) override;
     void LinkBroken() override;
 
   signals:
@@ -80,6 +88,10 @@ class EditorLink : public QObject, public SessionObserver {
     ScanDialog* scanDialog_ = nullptr;
     std::optional<std::string> givenAddress_;
     bool addressPending_ = false;
+    // The search's last line since the editor last went off line.
+    std::optional<ScanStatus> lastStatus_;
+    // The link broke under an on-line editor (not a disconnect it was asked for).
+    bool linkBroke_ = false;
 };
 
 }  // namespace korvade

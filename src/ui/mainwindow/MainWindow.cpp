@@ -192,7 +192,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     edits_ = std::make_unique<EditActions>(*this, *session_, *menu_, [this] { FillPanelsFromRecord(); });
 
     deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(session_->CurrentDeviceId()));
-    addressLabel_->setText(QStringLiteral("Disconnected"));
+    addressLabel_->setText(EditorLink::DisconnectedText());
+    interfaceLabel_->setText(link_->BarText());
     FillPanelsFromRecord();
     presetNumberLabel_->setText(QLatin1String(kStartPresetNumber));
     if (options.language == QLatin1String("de")) {
@@ -407,6 +408,10 @@ void MainWindow::ApplyLanguage() {
     addressTitle_->setText(Text("SID_ADDRESS"));
     storeButton_->setText(Text("SID_BT_STORE"));
     recallButton_->setText(Text("SID_BT_RECALL"));
+    if (!online) {
+        addressLabel_->setText(EditorLink::DisconnectedText());
+        interfaceLabel_->setText(link_->BarText());
+    }
     gains_->ApplyLanguage();
     for (ViewPanel* panels : BuiltViews()) panels->ApplyLanguage();
     ApplyControlHints(this);
@@ -504,7 +509,8 @@ void MainWindow::LinkStateChanged(LinkState state) {
             case LinkKind::Network: interfaceLabel_->setText(QStringLiteral("Ethernet")); break;
         }
     } else if (state == LinkState::Offline) {
-        addressLabel_->setText(QStringLiteral("Disconnected"));
+        // The link kind goes with the link; the search's line or "Disconnected" comes from the link.
+        addressLabel_->setText(EditorLink::DisconnectedText());
         setWindowTitle(QLatin1String(kProductTitle));
     }
 }
