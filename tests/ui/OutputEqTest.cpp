@@ -253,11 +253,21 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     WaitForReadAll();
     Open(1);
     auto* bypass = Find<QPushButton>("vrbEqBypassOut1");
+    EXPECT_FALSE(bypass->isChecked());
     bypass->click();
     EXPECT_TRUE(window_->Unit().record.EqBypass(4));
     EXPECT_EQ(Graph(1)->OverlayText(), "BYPASS");
+    EXPECT_TRUE(bypass->isChecked()) << "pressed while the EQ is bypassed";
+    // A record read with the bypass set (or cleared) shows the button so, too.
+    window_->Unit().record.SetEqBypass(4, false);
+    window_->FillPanelsFromRecord();
+    EXPECT_FALSE(bypass->isChecked());
+    window_->Unit().record.SetEqBypass(4, true);
+    window_->FillPanelsFromRecord();
+    EXPECT_TRUE(bypass->isChecked());
     bypass->click();
     EXPECT_FALSE(window_->Unit().record.EqBypass(4));
+    EXPECT_FALSE(bypass->isChecked());
     EXPECT_TRUE(Graph(1)->OverlayText().isEmpty());
     EXPECT_TRUE(UnitReceived("10 02 00 01 03 3C 04 00 10 03 3B")) << EditsSeen();  // Out1 EQ on
     EXPECT_FALSE(unit_->Record().EqBypass(4));

@@ -184,6 +184,9 @@ void OutputEqPanel::BuildGraphButtons() {
     showAll_->setCheckable(true);
     reset_ = Tagged(new QPushButton, "vrbEqReset", channel);
     bypass_ = Tagged(new QPushButton, "vrbEqBypass", channel);
+    // Pressed while the output's EQ is bypassed, in the crossover's bypass colour.
+    bypass_->setCheckable(true);
+    bypass_->setStyleSheet(QStringLiteral("QPushButton:checked { background: #ff8080; }"));
     // One button with a menu: the row beside the graph has room for no more.
     file_ = Tagged(new QPushButton, "vrbEqFile", channel);
     fileMenu_ = new QMenu(file_);
@@ -436,6 +439,7 @@ void OutputEqPanel::ResetEq() {
 }
 
 void OutputEqPanel::ShowEqBypass(bool bypassed) {
+    bypass_->setChecked(bypassed);
     if (bypassed) {
         graph_->DrawOverlayText(graph_->width() / 3, graph_->height() / 4, 60, QColor(240, 240, 240),
                           QStringLiteral("Times New Roman"), QStringLiteral("BYPASS"));
