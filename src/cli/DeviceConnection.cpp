@@ -106,6 +106,10 @@ bool DeviceConnection::Scanning() const {
 
 void DeviceConnection::ScanResult(bool found) {
     if (found) return;
+    if (const std::string& reason = session_->LinkEndReason(); !reason.empty()) {
+        Fail(kExitNoUnit, reason + " before the unit answered");
+        return;
+    }
     const std::string asId = "no unit answered as device id " + std::to_string(session_->CurrentDeviceId());
     if (auto id = session_->ForeignDeviceId())
         Fail(kExitNoUnit, asId + " (a unit with id " + std::to_string(*id) + " answered; try --id " +
@@ -251,7 +255,8 @@ void DeviceConnection::UnlockRefused() {
 }
 
 void DeviceConnection::LinkBroken() {
-    if (!disconnectExpected_) Fail(kExitNoUnit, "link broken");
+    const std::string& reason = session_->LinkEndReason();
+    if (!disconnectExpected_) Fail(kExitNoUnit, reason.empty() ? "link broken" : "link broken: " + reason);
 }
 
 void DeviceConnection::SlotNameChanged(int presetNumber, const std::string& name14) {

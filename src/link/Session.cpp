@@ -81,6 +81,7 @@ bool Session::Connect(std::unique_ptr<Transport> transport) {
     link_->onError = [this](int code) { HandleLinkError(code); };
     link_->SetPatience(minTimeoutMs_, minRetries_);
     openError_.clear();
+    linkEndReason_.clear();
     // Whether anything came back at all, also bytes that never make a frame.
     transport_->onReceived = [this, deliver = transport_->onReceived](std::span<const std::uint8_t> bytes) {
         if (!bytes.empty()) bytesArrived_ = true;
@@ -214,12 +215,19 @@ void Session::NotifyRecordReplaced() {
     Notify([](SessionObserver& o) { o.RecordReplaced(); });
 }
 
+void Session::NotifyTraffic(const std::string& line) {
+    Notify([&line](SessionObserver& o) { o.TrafficLine(line); });
+}
+
 void Session::NotifyInformation(std::string_view keyOrText) {
     Notify([keyOrText](SessionObserver& o) { o.Information(keyOrText); });
 }
 
 void Session::HandleLinkError(int code) {
-    if (code == linkerror::NoAnswer && connecting_) {
+    if (code != linkerror::NoAnswer && transport_) linkEndReason_ = transport_->ErrorText();
+    // The link ends before the unit answered its first frame: by silence, or by the unit (or
+    // whatever listens there) closing the connection. Either way this attempt is over now.
+    if (connecting_) {
         CloseLink();
         if (scanListener_) scanListener_->ScanResult(false);
         return;

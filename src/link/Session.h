@@ -118,6 +118,9 @@ public:
     void SetPatience(int minTimeoutMs, int minRetries);
     // Why the last Connect could not open its transport ("" when it could, or when it gave no reason).
     const std::string& OpenError() const { return openError_; }
+    // Why the last link ended by an error of its transport ("the unit closed the connection"); empty
+    // when it ended otherwise (no answer, closed by the editor) or has not ended.
+    const std::string& LinkEndReason() const { return linkEndReason_; }
     // Frames received from any unit since the session began (a sign of life while waiting).
     std::uint64_t FramesReceived() const { return framesReceived_; }
 
@@ -171,6 +174,8 @@ public:
     void NotifySlotName(int presetNumber, const std::string& name14);
     void NotifyRecordReplaced();
     void NotifyInformation(std::string_view keyOrText);
+    // A traffic-log line of something beside the open link (discovery's answers).
+    void NotifyTraffic(const std::string& line);
 
     // Reply handling and link errors (called by the link; public for tests).
     void HandleFrame(const Bytes& frame);
@@ -220,6 +225,7 @@ private:
     int minRetries_ = 0;
     std::uint64_t framesReceived_ = 0;
     std::string openError_;
+    std::string linkEndReason_;
     bool connecting_ = false;
     bool connected_ = false;
     bool online_ = false;

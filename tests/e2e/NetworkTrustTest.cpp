@@ -116,5 +116,25 @@ TEST(NetworkTrust, AnswerInAnotherProtocolIsToldAsSuch) {
     }
 }
 
+// Whatever listens on the unit's TCP port and closes each connection as soon as it is made: the
+// connection sequence ends at once with that reason, not with a time-out much later.
+TEST(NetworkTrust, AConnectionClosedWhileConnectingEndsTheAttemptWithTheReason) {
+    EnsureQtApp();
+    QTcpServer tcp;
+    QUdpSocket udp;  // takes the frames and never answers
+    ASSERT_TRUE(tcp.listen(kLoopback, 0));
+    ASSERT_TRUE(udp.bind(kLoopback, 0));
+    QObject::connect(&tcp, &QTcpServer::newConnection, [&tcp] {
+        while (QTcpSocket* peer = tcp.nextPendingConnection()) peer->disconnectFromHost();
+    });
+    std::vector<std::string> args = NetArgs(tcp.serverPort(), udp.localPort());
+    // Answers are waited for longer than the whole connection may take: only the close can end it
+    // with its reason (without it the tool would give up waiting for the unit's state).
+    args.insert(args.end(), {"--timeout", "60000", "info"});
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(args, out, err), kExitNoUnit);
+    EXPECT_EQ(err.str(), "korvade: the unit closed the connection before the unit answered\n");
+}
+
 }  // namespace
 }  // namespace korvade::e2e
