@@ -30,7 +30,12 @@ ConnectionTargets::ConnectionTargets(ConnectionTarget target) : target_(std::mov
 ConnectionTargets::~ConnectionTargets() = default;
 
 bool ConnectionTargets::StartDiscovery() {
-    if (!discovery_) discovery_ = std::make_unique<Discovery>();
+    if (!discovery_) {
+        discovery_ = std::make_unique<Discovery>();
+        discovery_->onLog = [this](const std::string& line) {
+            if (onDiscoveryLog) onDiscoveryLog(line);
+        };
+    }
     return discovery_->Discover();
 }
 

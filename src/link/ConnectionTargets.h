@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class ConnectionTargets {
     ConnectionTargets& operator=(const ConnectionTargets&) = delete;
 
     const ConnectionTarget& Target() const { return target_; }
+
+    // Hears a traffic-log line for every discovery answer ("UDP R ...").
+    std::function<void(const std::string&)> onDiscoveryLog;
 
     // Asks the network which units are out there (as at every start of a scan); false when the
     // discovery socket cannot be bound.

@@ -395,6 +395,10 @@ TEST_F(ServiceTest, TrafficLogFollowsTheLinkOnlyWhileShown) {
     Operations().SetGain(0, 122);
     Drain();
     EXPECT_EQ(list->count(), shownLines);
+    // A network unit's datagrams are kept while the window is hidden.
+    window_->GetSession().NotifyTraffic("UDP R 10 02 00 01 01 10 00 10 03 13 ");
+    EXPECT_EQ(list->count(), shownLines + 1);
+    EXPECT_TRUE(list->item(shownLines)->text().startsWith("UDP R ")) << list->item(shownLines)->text().toStdString();
 }
 
 TEST_F(ServiceTest, TrafficLogDropsItsOldestLinesAtItsCap) {

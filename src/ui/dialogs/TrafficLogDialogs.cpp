@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/TrafficLog.h"
+
 namespace korvade {
 
 namespace {
@@ -49,7 +51,10 @@ void TrafficLogDialog::ShowLog() {
 }
 
 void TrafficLogDialog::AddLine(const QString& line) {
-    if (!isVisible()) return;
+    // A network unit's datagrams are kept while the window is hidden; the rest only while it shows.
+    if (!isVisible() && !line.startsWith(QLatin1String(trafficprefix::UdpRead.data(),
+                                                       static_cast<qsizetype>(trafficprefix::UdpRead.size()))))
+        return;
     while (list_->count() >= kMaxLines) delete list_->takeItem(0);
     list_->addItem(line);
     list_->setCurrentRow(list_->count() - 1);
