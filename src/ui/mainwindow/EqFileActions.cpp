@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScreen>
 #include <span>
 
 #include "model/FrequencyScales.h"
@@ -18,6 +19,7 @@
 #include "ui/app/UiText.h"
 #include "ui/dialogs/EqImportDialog.h"
 #include "ui/dialogs/InformationDialog.h"
+#include "ui/dialogs/WindowPlacement.h"
 #include "ui/views/MeasuredCurves.h"
 
 namespace korvade {
@@ -236,6 +238,19 @@ void EqFileActions::ShowFit(int channel) {
                 fitSettings_[k], targetNames_[k]);
     measurements_.SetShown(channel, MeasuredCurves::Kind::Target, true);
     FitSettingsChanged();
+    PlaceFitBesideItsGraph(channel);
+}
+
+void EqFileActions::PlaceFitBesideItsGraph(int channel) {
+    // The fit describes the predicted curve on the output's graph: it must not hide it.
+    const auto* graph = window_.findChild<QWidget*>(QStringLiteral("fftDrawOut%1").arg(channel - kInputs + 1));
+    QScreen* screen = window_.screen();
+    if (!graph || !graph->isVisible() || !screen) return;
+    fitDialog_->adjustSize();
+    const QRect graphArea(graph->mapToGlobal(QPoint(0, 0)), graph->size());
+    const QSize outer = fitDialog_->frameGeometry().size().expandedTo(fitDialog_->size());
+    const QPoint frameAt = PlaceBeside(graphArea, outer, screen->availableGeometry());
+    fitDialog_->move(frameAt);
 }
 
 bool EqFileActions::LoadTarget(const QString& path) {

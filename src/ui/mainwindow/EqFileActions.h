@@ -62,6 +62,7 @@ class EqFileActions : public QObject {
     std::function<void()> onBandsChanged;
 
   private:
+    void PlaceFitBesideItsGraph(int channel);
     void FitSettingsChanged();
     void RunFit();
     void ApplyFit();
