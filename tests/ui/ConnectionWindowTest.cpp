@@ -135,6 +135,58 @@ TEST(EditorSettingsTest, NonsenseReadsAsNotKept) {
     }
 }
 
+// The window comes back with its own area (not its frame's) where it was: a window manager that
+// tells the frame's size only once the window is shown cannot move it a title bar lower each start.
+TEST_F(ConnectionWindowTest, TheWindowComesBackWhereItWas) {
+    ScratchDir dir;
+    std::unique_ptr<EditorSettings> settings = SettingsIn(dir);
+    window_->UseSettings(settings.get());
+    const QRect area(130, 90, 640, 480);
+    window_->setGeometry(area);
+    ASSERT_EQ(window_->geometry(), area);
+    settings->SetPlace(window_->CurrentPlace());
+
+    EditorOptions options;
+    options.port = QStringLiteral("/nonexistent/ttyKorvade");
+    for (bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        SettingsIn(dir)->SetPlace(WindowPlace{area, maximized});
+        MainWindow again(options);
+        std::unique_ptr<EditorSettings> kept = SettingsIn(dir);
+        again.UseSettings(kept.get());
+        EXPECT_EQ(again.geometry(), area);
+        EXPECT_EQ(again.isMaximized(), maximized);
+        EXPECT_EQ(again.CurrentPlace().normal, area);
+    }
+    // A place no screen holds is not gone back to; the size still is.
+    SettingsIn(dir)->SetPlace(WindowPlace{QRect(50000, 40000, 640, 480), false});
+    MainWindow elsewhere(options);
+    std::unique_ptr<EditorSettings> kept = SettingsIn(dir);
+    elsewhere.UseSettings(kept.get());
+    EXPECT_EQ(elsewhere.size(), QSize(640, 480));
+    EXPECT_LT(elsewhere.x(), 50000);
+}
+
+TEST(EditorSettingsTest, AWindowAreaThatMakesNoSenseIsNotKept) {
+    const QVariant areas[] = {QStringLiteral("many"), QRect(0, 0, 10, 10), QRect(0, 0, 900000, 700),
+                              QRect(-900000, 0, 900, 700)};
+    for (const QVariant& area : areas) {
+        ScratchDir dir;
+        {
+            QSettings raw(QString::fromStdString(dir.Path("editor.conf")), QSettings::IniFormat);
+            raw.setValue(QStringLiteral("window/area"), area);
+        }
+        EXPECT_FALSE(SettingsIn(dir)->Place().has_value()) << area.toString().toStdString();
+    }
+    // The same file with a window's area is read.
+    ScratchDir dir;
+    SettingsIn(dir)->SetPlace(WindowPlace{QRect(10, 20, 900, 700), true});
+    std::optional<WindowPlace> place = SettingsIn(dir)->Place();
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->normal, QRect(10, 20, 900, 700));
+    EXPECT_TRUE(place->maximized);
+}
+
 TEST(EditorSettingsTest, KeepsEveryKindOfConnection) {
     ScratchDir dir;
     const ConnectionTarget targets[] = {

@@ -3,13 +3,19 @@
 #include <QHostAddress>
 #include <QSettings>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace korvade {
 
 namespace {
 
-constexpr char kGeometryKey[] = "window/geometry";
+constexpr char kOldGeometryKey[] = "window/geometry";
+constexpr char kAreaKey[] = "window/area";
+constexpr char kMaximizedKey[] = "window/maximized";
+// A window smaller than this was not the editor's: a damaged or edited file.
+constexpr int kLeastSide = 100;
+constexpr int kMostSide = 100000;
 constexpr char kLanguageKey[] = "language";
 constexpr char kKindKey[] = "connection/kind";
 constexpr char kPortKey[] = "connection/port";
@@ -42,12 +48,27 @@ std::unique_ptr<EditorSettings> EditorSettings::ForUser() {
         std::make_unique<QSettings>(QStringLiteral("Belmarq"), QStringLiteral("korvade-editor")));
 }
 
-QByteArray EditorSettings::Geometry() const {
-    return store_ ? store_->value(QLatin1String(kGeometryKey)).toByteArray() : QByteArray();
+std::optional<WindowPlace> EditorSettings::Place() const {
+    if (!store_) return std::nullopt;
+    const QVariant area = store_->value(QLatin1String(kAreaKey));
+    if (!area.canConvert<QRect>()) return std::nullopt;
+    WindowPlace place{area.toRect(), store_->value(QLatin1String(kMaximizedKey), false).toBool()};
+    const QSize size = place.normal.size();
+    if (size.width() < kLeastSide || size.height() < kLeastSide || size.width() > kMostSide ||
+        size.height() > kMostSide || std::abs(place.normal.x()) > kMostSide || std::abs(place.normal.y()) > kMostSide)
+        return std::nullopt;
+    return place;
 }
 
-void EditorSettings::SetGeometry(const QByteArray& geometry) {
-    if (store_) store_->setValue(QLatin1String(kGeometryKey), geometry);
+void EditorSettings::SetPlace(const WindowPlace& place) {
+    if (!store_) return;
+    store_->setValue(QLatin1String(kAreaKey), place.normal);
+    store_->setValue(QLatin1String(kMaximizedKey), place.maximized);
+    store_->remove(QLatin1String(kOldGeometryKey));
+}
+
+QByteArray EditorSettings::OldGeometry() const {
+    return store_ ? store_->value(QLatin1String(kOldGeometryKey)).toByteArray() : QByteArray();
 }
 
 QString EditorSettings::Language() const {

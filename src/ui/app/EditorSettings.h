@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -9,6 +10,13 @@
 class QSettings;
 
 namespace korvade {
+
+// Where the main window was: its area without the frame (as it was before it was maximized) and
+// whether it was maximized.
+struct WindowPlace {
+    QRect normal;
+    bool maximized = false;
+};
 
 // What the editor keeps between runs for the user: the window's size and place, the language and
 // the last connection chosen in the connection window. None of it reaches the unit. Values that do
@@ -24,8 +32,10 @@ class EditorSettings {
     // The user's settings file (~/.config/Belmarq/korvade-editor.conf on Linux).
     static std::unique_ptr<EditorSettings> ForUser();
 
-    QByteArray Geometry() const;
-    void SetGeometry(const QByteArray& geometry);
+    std::optional<WindowPlace> Place() const;
+    void SetPlace(const WindowPlace& place);
+    // The window's state as an earlier version kept it (QWidget::saveGeometry); empty when none.
+    QByteArray OldGeometry() const;
     // "en" or "de"; empty when none is kept.
     QString Language() const;
     void SetLanguage(const QString& language);

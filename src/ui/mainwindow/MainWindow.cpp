@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -426,11 +427,28 @@ void MainWindow::SelectLanguage(std::string_view name) {
     ApplyLanguage();
 }
 
+WindowPlace MainWindow::CurrentPlace() const {
+    const bool maximized = isMaximized();
+    const QRect normal = maximized && !normalGeometry().isEmpty() ? normalGeometry() : geometry();
+    return WindowPlace{normal, maximized};
+}
+
 void MainWindow::UseSettings(EditorSettings* settings) {
     settings_ = settings;
     if (!settings_) return;
-    const QByteArray geometry = settings_->Geometry();
-    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    // The window's own area (without the frame) goes back where it was. A frame position would
+    // depend on the window manager telling the frame's size before the window is shown: where it
+    // does not, the window came back a title bar lower at every start.
+    if (std::optional<WindowPlace> place = settings_->Place()) {
+        if (QGuiApplication::screenAt(place->normal.center())) {
+            setGeometry(place->normal);
+        } else {
+            resize(place->normal.size());  // the screen it was on is gone: the window manager places it
+        }
+        if (place->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (const QByteArray old = settings_->OldGeometry(); !old.isEmpty()) {
+        restoreGeometry(old);
+    }
 }
 
 ConnectionDialog& MainWindow::Connection() {
@@ -602,7 +620,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (exitDialog_->ExitConfirmed()) {
-        if (settings_) settings_->SetGeometry(saveGeometry());
+        if (settings_) settings_->SetPlace(CurrentPlace());
         event->accept();
         return;
     }

@@ -10,6 +10,7 @@
 #include "link/SessionObserver.h"
 #include "model/UnitState.h"
 #include "ui/app/EditorOptions.h"
+#include "ui/app/EditorSettings.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -73,6 +74,8 @@ class MainWindow : public QMainWindow, public SessionObserver {
     // Keeps the window's geometry, the language and the last connection in `settings` from now on,
     // and takes the window geometry kept there. Without a call nothing is kept.
     void UseSettings(EditorSettings* settings);
+    // Where the window is now, as it is kept for the next start.
+    WindowPlace CurrentPlace() const;
     // The connection window, filled with the place the editor looks for its unit.
     void ShowConnectionWindow();
     // Made when first asked for: listing the serial ports takes a while.
