@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <set>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -20,6 +22,7 @@
 #include "common/UnitSetups.h"
 #include "sim/UnitTcpServer.h"
 #include "ui/dialogs/InformationDialog.h"
+#include "protocol/CommandCatalog.h"
 #include "ui/dialogs/TrafficLogDialogs.h"
 #include "ui/mainwindow/MainMenu.h"
 
@@ -410,6 +413,41 @@ TEST_F(ServiceTest, TrafficLogDropsItsOldestLinesAtItsCap) {
     EXPECT_EQ(list->count(), 5000);
     EXPECT_EQ(list->item(0)->text(), "line 10");
     EXPECT_EQ(list->item(4999)->text(), "line 5009");
+}
+
+// Help › RS232 Code Table: every command the editor sends and every reply it understands, read only.
+TEST_F(ServiceTest, TheCodeTableListsTheCatalogueReadOnly) {
+    EditorOptions options;
+    options.service = true;
+    ASSERT_NO_FATAL_FAILURE(Start({}, options));
+    QAction* item = window_->Menu().Action("Rs232Code");
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_TRUE(Shown("fmRs232Code"));
+    EXPECT_EQ(window_->findChild<QDialog*>("fmRs232Code")->windowTitle(), "RS232 Code Table");
+    auto* table = In<QTableWidget>("fmRs232Code", "tbCommandCodes");
+    ASSERT_EQ(table->rowCount(), static_cast<int>(CommandCatalog().size()));
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QTableWidgetItem* cell = table->item(row, column);
+            EXPECT_FALSE(cell->flags() & Qt::ItemIsEditable) << row << "," << column;
+            cells << cell->text();
+        }
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    // A command, with its payload and no awaited reply, and a reply with what it answers.
+    EXPECT_TRUE(rows.contains(QStringLiteral(
+        "0x33 (51) | PC \u2192 unit | EQ band | channel (4..7), band (0..6), gain (u16), frequency (u16), Q, type, "
+        "bypass (1 bypassed) | \u2014")))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("0x24 (36) | unit \u2192 PC | Current block | block, 50 data bytes | 0x27")))
+        << rows.join('\n').toStdString();
+    // Each code is listed once per direction.
+    std::set<std::pair<int, int>> seen;
+    for (const CatalogEntry& entry : CommandCatalog())
+        EXPECT_TRUE(seen.insert({entry.code, static_cast<int>(entry.direction)}).second) << int(entry.code);
 }
 
 TEST_F(ServiceTest, MemoStartsWithItsWordAndClears) {

@@ -366,7 +366,7 @@ QWidget* MainWindow::BuildPresetBar() {
 void MainWindow::ConnectMenu() {
     // Items without an action (hidden ones among them) stay disabled.
     static constexpr const char* kWaiting[] = {
-        "SettingID", "ChineseSimplified", "ChineseTraditional", "Rs232Code", "BlockDiagram", "ConnectHelp"};
+        "SettingID", "ChineseSimplified", "ChineseTraditional", "BlockDiagram", "ConnectHelp"};
     for (const char* name : kWaiting) menu_->Action(QLatin1String(name))->setEnabled(false);
     const std::pair<const char*, void (PresetActions::*)()> kFileItems[] = {
         {"Open", &PresetActions::OpenPreset},     {"Save", &PresetActions::SavePreset},

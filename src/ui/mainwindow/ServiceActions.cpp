@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "ui/app/ControlHints.h"
+#include "ui/dialogs/CommandTableDialog.h"
 #include "ui/dialogs/LockSetupDialog.h"
 #include "ui/dialogs/NetworkSetupDialog.h"
 #include "ui/dialogs/TestSignalDialog.h"
@@ -23,7 +24,7 @@ ServiceActions::ServiceActions(QMainWindow& window, Session& session, EditorLink
     const std::pair<const char*, void (ServiceActions::*)()> kItems[] = {
         {"TestTone", &ServiceActions::ShowTestSignal}, {"Lock", &ServiceActions::ShowLockSetup},
         {"LockSetup", &ServiceActions::ShowLockSetup}, {"HidData", &ServiceActions::ShowTrafficLog},
-        {"MemoShow", &ServiceActions::ShowMemo}};
+        {"MemoShow", &ServiceActions::ShowMemo},       {"Rs232Code", &ServiceActions::ShowCommandTable}};
     for (const auto& [name, show] : kItems) {
         connect(menu.Action(QLatin1String(name)), &QAction::triggered, this, [this, show = show] { (this->*show)(); });
     }
@@ -76,6 +77,11 @@ void ServiceActions::ShowTrafficLog() { trafficLog_->ShowLog(); }
 void ServiceActions::ShowMemo() {
     if (!memo_) memo_ = new MemoDialog(&window_);
     memo_->ShowMemo();
+}
+
+void ServiceActions::ShowCommandTable() {
+    if (!commandTable_) commandTable_ = new CommandTableDialog(&window_);
+    commandTable_->ShowTable();
 }
 
 void ServiceActions::FillFromRecord() {

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace korvade {
 
+class CommandTableDialog;
 class EditorLink;
 class LockSetupDialog;
 class MainMenu;
@@ -36,6 +37,7 @@ class ServiceActions : public QObject, public SessionObserver {
     void ShowNetworkSetup(QWidget* over = nullptr);
     void ShowTrafficLog();
     void ShowMemo();
+    void ShowCommandTable();
     // The test signal window shows the record's choice (called while the panels are filled).
     void FillFromRecord();
 
@@ -57,6 +59,7 @@ class ServiceActions : public QObject, public SessionObserver {
     NetworkSetupDialog* networkSetup_ = nullptr;
     TrafficLogDialog* trafficLog_;
     MemoDialog* memo_ = nullptr;
+    CommandTableDialog* commandTable_ = nullptr;
     bool autoAddressSetting_ = false;    // kept after each successful set
 };
 
