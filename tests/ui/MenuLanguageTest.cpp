@@ -66,7 +66,7 @@ const MenuItemCase kMenuItems[] = {
     {"SettingID", "Setting ID", false},
     {"NetworkSetup", "Setting ID", false},
     {"TestTone", "Test Tone", true},
-    {"ChNameList", "Channel Name", false},
+    {"ChNameList", "Channel Name", true},
     {"LanguageSel", "Language", true},
     {"ChineseSimplified", "Chinese", false},
     {"ChineseTraditional", "Troditional Chinese", false},

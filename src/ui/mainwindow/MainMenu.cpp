@@ -48,7 +48,8 @@ MainMenu::MainMenu(QMenuBar* bar) {
     AddBarItem(bar, "SettingID", "SID_SET_ID", kHidden);
     AddBarItem(bar, "NetworkSetup", "SID_SET_NETWORK", kHidden);
     AddBarItem(bar, "TestTone", "SID_TEST_TONE", kShown);
-    AddBarItem(bar, "ChNameList", "SID_CH_NAME_LIST", kHidden);
+    // Shown: the one place that lists every channel's name for renaming.
+    AddBarItem(bar, "ChNameList", "SID_CH_NAME_LIST", kShown);
 
     QMenu* language = AddMenu(bar, "LanguageSel", "SID_LANGUAGE", kShown);
     languages_ = new QActionGroup(language);
