@@ -52,6 +52,15 @@ int main(int argc, char** argv) {
     korvade::SingleInstance instance(QStringLiteral("korvade-editor"));
     if (!instance.Acquire()) {
         std::fputs("korvade-editor: an editor is already running; its window was raised\n", stderr);
+        // What this start was asked for does not reach the running editor: say so rather than drop it.
+        if (parsed.options->languageGiven)
+            std::fputs("korvade-editor: --lang was not applied: the running editor keeps its language "
+                       "(Language menu)\n",
+                       stderr);
+        if (parsed.options->ConnectionGiven())
+            std::fputs("korvade-editor: the connection options were not applied: the running editor keeps its "
+                       "connection (Connect menu)\n",
+                       stderr);
         return 0;
     }
     korvade::EditorOptions options = *parsed.options;
