@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include "sim/DemoPreset.h"
 #include "sim/PtyUnit.h"
 
 #include "ui/app/EditorApplication.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         korvade::UnitOptions unitOptions;
         unitOptions.deviceId = static_cast<std::uint8_t>(options.deviceId);  // the unit answers the id asked for
         unit = std::make_unique<korvade::PtyUnit>(unitOptions);
+        if (options.demo) korvade::LoadDemonstration(unit->Unit());
         std::string error;
         if (!unit->Open(error)) {
             std::fprintf(stderr, "korvade-editor: virtual unit: %s\n", error.c_str());

@@ -17,6 +17,7 @@
 
 #include "presets/FileError.h"
 #include "presets/UnitFile.h"
+#include "sim/DemoPreset.h"
 #include "sim/ControlCommands.h"
 #include "sim/PtyServer.h"
 #include "sim/TwinFilter.h"
@@ -39,6 +40,7 @@ struct Options {
     int id = 1;
     std::string lockCode;
     bool sourceSwitch = false;
+    bool demo = false;
     std::string statePath;
     std::string journalPath;
     int dropEvery = 0;
@@ -104,6 +106,7 @@ int Run(const Options& options, int argc, char** argv) {
     VirtualUnit unit(unitOptions);
     try {
         if (!options.statePath.empty()) unit.LoadState(ReadUnitFile(options.statePath));
+        if (options.demo) LoadDemonstration(unit);
         if (!options.journalPath.empty()) unit.GetJournal().AttachFile(options.journalPath);
     } catch (const std::exception& e) {
         Fail(e.what());
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
                    "start locked with this code (1 to 4 characters, compared byte for byte; the editor sends letters "
                    "as capitals)");
     cli.add_flag("--source-switch", options.sourceSwitch, "report selectable input sources");
+    cli.add_flag("--demo", options.demo, "hold the two-way demonstration preset and play pink noise");
     cli.add_option("--state", options.statePath, "stored content from a unit backup file (.unt)");
     cli.add_option("--journal", options.journalPath, "append every received frame to this file");
     cli.add_option("--drop-every", options.dropEvery, "lose every Nth answer")->check(CLI::Range(0, 1000000));

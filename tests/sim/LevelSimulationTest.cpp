@@ -4,12 +4,14 @@
 #include "model/Levels.h"
 #include "protocol/Commands.h"
 #include "protocol/Replies.h"
+#include "sim/DemoPreset.h"
 #include "sim/LevelSimulation.h"
 
 namespace korvade {
 namespace {
 
 using simtest::Ask;
+using namespace std::string_literals;
 
 LevelReply Levels(VirtualUnit& unit) {
     Message reply = Ask(unit, cmd::Levels);
@@ -40,6 +42,17 @@ TEST(LevelSimulation, TestSignalsLightTheMeters) {
         for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(InputMeterPosition(levels.level[i]), 6) << int(signal);
         for (std::size_t o = 4; o < 8; ++o) EXPECT_EQ(OutputMeterPosition(levels.level[o]), 5) << int(signal);
     }
+}
+
+// The demonstration unit holds the two-way preset and plays pink noise: every output meter moves.
+TEST(LevelSimulation, TheDemonstrationLightsEveryOutput) {
+    VirtualUnit unit;
+    LoadDemonstration(unit);
+    EXPECT_EQ(std::string(unit.Record().PresetName().begin(), unit.Record().PresetName().end()), "Two-way demo\0\0"s);
+    EXPECT_EQ(unit.Record().TestSignal(), 1) << "pink noise";
+    EXPECT_NE(unit.Record().GetCrossover(4).highPassType, 0) << "the tops have their high-pass";
+    LevelReply levels = Levels(unit);
+    for (std::size_t o = 4; o < 8; ++o) EXPECT_GT(OutputMeterPosition(levels.level[o]), 0) << o;
 }
 
 TEST(LevelSimulation, LevelsFollowGainMuteAndRouting) {

@@ -39,6 +39,10 @@ TEST(EditorOptionsTest, ValuesAreTaken) {
     EXPECT_TRUE(Parse({"--usb"}).options->usb);
     EXPECT_TRUE(Parse({"--usb"}).options->ConnectionGiven());
     EXPECT_TRUE(Parse({"--virtual"}).options->virtualUnit);
+    EXPECT_FALSE(Parse({"--virtual"}).options->demo);
+    // The demonstration is a virtual unit with a preset of its own.
+    EXPECT_TRUE(Parse({"--demo"}).options->virtualUnit);
+    EXPECT_TRUE(Parse({"--demo"}).options->demo);
     EXPECT_EQ(Parse({"--port", "/dev/ttyUSB0"}).options->port, "/dev/ttyUSB0");
 }
 
@@ -47,6 +51,7 @@ TEST(EditorOptionsTest, UnusableArgumentsAreRefusedWithAReason) {
         {"--virtual", "--port", "/dev/ttyS0"},
         {"--usb", "--host", "127.0.0.1"},
         {"--host", "127.0.0.1", "--virtual"},
+        {"--demo", "--port", "/dev/ttyS0"},
         {"--host", "unit.example"},
         {"--host", "::1"},
         {"--udp-port", "0"},

@@ -12,6 +12,8 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption virtualUnit{QStringLiteral("virtual"),
                                    QStringLiteral("Start a virtual unit inside the editor and connect to it.")};
+    QCommandLineOption demo{QStringLiteral("demo"),
+                            QStringLiteral("Like --virtual, with a two-way demonstration preset playing pink noise.")};
     QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Connect to the unit on this serial device."),
                             QStringLiteral("DEV")};
     QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Connect to the network unit at this IPv4 address."),
@@ -36,7 +38,7 @@ struct Parser {
         parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
         exitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOptions(
-            {virtualUnit, port, host, usb, udpPort, tcpPort, language, id, service, help, version, exitWhenShown});
+            {virtualUnit, demo, port, host, usb, udpPort, tcpPort, language, id, service, help, version, exitWhenShown});
     }
 };
 
@@ -80,14 +82,15 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
         return result;
     }
     EditorOptions options;
-    options.virtualUnit = p.parser.isSet(p.virtualUnit);
+    options.demo = p.parser.isSet(p.demo);
+    options.virtualUnit = p.parser.isSet(p.virtualUnit) || options.demo;
     options.port = p.parser.value(p.port);
     options.host = p.parser.value(p.host);
     options.usb = p.parser.isSet(p.usb);
     int ways = (options.virtualUnit ? 1 : 0) + (p.parser.isSet(p.port) ? 1 : 0) + (p.parser.isSet(p.host) ? 1 : 0) +
                (options.usb ? 1 : 0);
     if (ways > 1) {
-        result.error = QStringLiteral("--virtual, --port, --host and --usb exclude each other");
+        result.error = QStringLiteral("--virtual (or --demo), --port, --host and --usb exclude each other");
         return result;
     }
     if (p.parser.isSet(p.port) && options.port.isEmpty()) {

@@ -10,6 +10,7 @@ namespace korvade {
 // How the editor was started. Without a virtual unit, a port or a host it scans for a unit.
 struct EditorOptions {
     bool virtualUnit = false;  // serve an in-process virtual unit on a pseudo-terminal and use it
+    bool demo = false;         // the virtual unit holds the demonstration preset and plays pink noise
     QString port;              // a serial device to connect to
     QString host;              // a network unit's IPv4 address
     bool usb = false;          // the USB unit

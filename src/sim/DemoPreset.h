@@ -1,0 +1,12 @@
+#pragma once
+
+namespace korvade {
+
+class VirtualUnit;
+
+// Sets a virtual unit up for a demonstration: its current preset becomes the two-way demonstration
+// preset (tops on Out1 and Out2, subs on Out3 and Out4) and it plays pink noise, so an editor that
+// reads it shows curves and moving meters at once.
+void LoadDemonstration(VirtualUnit& unit);
+
+}  // namespace korvade
