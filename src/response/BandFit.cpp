@@ -22,6 +22,12 @@ constexpr int kGridStep = 5;
 constexpr int kMaxSweeps = 60;
 // The most a band the fit does not need may add to the RMS difference and keep its setting.
 constexpr double kUnneededBandCostDb = 0.01;
+// A fitted band must lower the RMS difference by this much, or it is left flat for the user.
+constexpr double kLeastWorthDb = 0.1;
+// Of two fitted bands closer than a third of an octave (ten frequency steps), the one that does less
+// must lower the RMS difference by this much: two markers on one mode are kept only for a real gain.
+constexpr int kCloseSteps = 10;
+constexpr double kCloseWorthDb = 0.5;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Points {
@@ -142,6 +148,47 @@ void StepSearch(const FitRequest& request, const Points& p, std::array<PeqBand, 
     }
 }
 
+// How much the RMS difference grows when band `b` is flat and the others stay.
+double Worth(const Points& p, const std::vector<std::vector<double>>& curves, std::size_t b, const Score& score) {
+    const std::vector<double> flat(p.hz.size(), 0.0);
+    return ScoreOf(p, curves, b, &flat).rms - score.rms;
+}
+
+// Leaves flat, one at a time, the movable band that does too little (below kLeastWorthDb, or below
+// kCloseWorthDb while another band lies within a third of an octave of it), the least worth first;
+// the others are searched again after each. A band left flat goes back to its start's frequency and Q.
+void FreeBandsThatDoTooLittle(const FitRequest& request, const Points& p, std::array<PeqBand, kBands>& bands,
+                              std::vector<std::vector<double>>& curves, Score& score) {
+    for (;;) {
+        std::array<double, kBands> worth;
+        worth.fill(std::numeric_limits<double>::infinity());
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            if ((request.movable >> b) & 1 && !IsFlat(bands[b])) worth[b] = Worth(p, curves, b, score);
+        }
+        std::size_t freed = bands.size();
+        double least = std::numeric_limits<double>::infinity();
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            bool crowded = false;
+            for (std::size_t other = 0; other < bands.size(); ++other) {
+                // Only fitted bands crowd each other; worth is infinite for the others.
+                if (other == b || std::isinf(worth[other]) || worth[other] < worth[b]) continue;
+                if (std::abs(bands[other].freq - bands[b].freq) < kCloseSteps) crowded = true;
+            }
+            const double needed = crowded ? kCloseWorthDb : kLeastWorthDb;
+            if (worth[b] < needed && worth[b] < least) {
+                least = worth[b];
+                freed = b;
+            }
+        }
+        if (freed == bands.size()) return;
+        bands[freed] = PeqBand{static_cast<std::uint16_t>(kEqGainZeroCode), request.start[freed].freq,
+                               request.start[freed].q, 0};
+        curves[freed].assign(p.hz.size(), 0.0);
+        score = ScoreOf(p, curves, curves.size(), nullptr);
+        StepSearch(request, p, bands, curves, score);
+    }
+}
+
 }  // namespace
 
 FitResult FitBands(const FitRequest& request) {
@@ -201,6 +248,7 @@ FitResult FitBands(const FitRequest& request) {
     }
 
     StepSearch(request, p, bands, curves, score);
+    FreeBandsThatDoTooLittle(request, p, bands, curves, score);
 
     result.bands = bands;
     Score after = ScoreOf(p, curves, curves.size(), nullptr);
@@ -217,6 +265,7 @@ FitResult FitBands(const FitRequest& request) {
     if (keptWithinLimits) {
         Score keptScore = before;
         StepSearch(request, p, kept, keptCurves, keptScore);
+        FreeBandsThatDoTooLittle(request, p, kept, keptCurves, keptScore);
         if (Better(keptScore, after)) {
             result.bands = kept;
             after = keptScore;

@@ -44,8 +44,10 @@ struct FitResult {
 // Finds band settings the unit can hold (on its frequency grid, Q steps and 0.1 dB gain steps, within
 // the limits) that bring base plus bands close to the target in the range: the movable bands are
 // placed one at a time on the largest remaining difference, then every band's codes are moved a step
-// at a time while that lowers the RMS difference. Bands already set are refined the same way, and the
-// better of the two stands; the start stands when neither beats it. A band the fit leaves flat keeps
+// at a time while that lowers the RMS difference. A band that lowers it by less than 0.1 dB, or by
+// less than 0.5 dB while another fitted band lies within a third of an octave, is then left flat (at
+// its start's frequency and Q), free for the user, and the rest searched again. Bands already set are
+// refined the same way, and the better of the two stands; the start stands when neither beats it. A band the fit leaves flat keeps
 // its start setting when that adds at most 0.01 dB to the RMS difference. Deterministic; throws
 // std::invalid_argument when the range holds fewer than two points with both base and target.
 FitResult FitBands(const FitRequest& request);

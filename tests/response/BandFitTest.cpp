@@ -73,6 +73,54 @@ TEST(BandFitTest, ThreeRoomModesAreTakenDownWithinTheLimits) {
     EXPECT_NEAR(std::sqrt(squares / count), fit.rmsAfterDb, 0.1);
 }
 
+// The RMS difference over every grid point of the request's range with `bands` (flat ones left out).
+double RmsWith(const FitRequest& request, const std::array<PeqBand, kBands>& bands) {
+    double squares = 0.0;
+    int count = 0;
+    for (int i = 0; i < kGridSize; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double hz = Grid().hz[k];
+        if (hz < request.lowHz || hz > request.highHz) continue;
+        double db = request.base[k];
+        for (const PeqBand& band : bands)
+            if (band.gain != kEqGainZeroCode) db += BandDb(band, hz);
+        squares += (db - request.target[k]) * (db - request.target[k]);
+        ++count;
+    }
+    return std::sqrt(squares / count);
+}
+
+// No band is spent on a few tenths of a decibel: each fitted band lowers the RMS difference by 0.1 dB
+// at least, and of two within a third of an octave (ten steps) the lesser by 0.5 dB; the bands left
+// over are flat, free for the user.
+TEST(BandFitTest, BandsThatBuyTooLittleAreLeftFlat) {
+    const FitRequest request = RoomRequest();
+    const FitResult fit = FitBands(request);
+    const double rms = RmsWith(request, fit.bands);
+    std::array<double, kBands> worth{};
+    int flat = 0;
+    for (std::size_t b = 0; b < fit.bands.size(); ++b) {
+        if (fit.bands[b].gain == kEqGainZeroCode) {
+            ++flat;
+            continue;
+        }
+        std::array<PeqBand, kBands> without = fit.bands;
+        without[b].gain = static_cast<std::uint16_t>(kEqGainZeroCode);
+        worth[b] = RmsWith(request, without) - rms;
+        // The fit judges on every fifth grid point; the figure here takes them all.
+        EXPECT_GE(worth[b], 0.1 - 0.02) << "band " << b + 1;
+    }
+    EXPECT_GE(flat, 1) << "three modes leave bands over";
+    for (std::size_t a = 0; a < fit.bands.size(); ++a) {
+        for (std::size_t b = a + 1; b < fit.bands.size(); ++b) {
+            if (fit.bands[a].gain == kEqGainZeroCode || fit.bands[b].gain == kEqGainZeroCode) continue;
+            if (std::abs(fit.bands[a].freq - fit.bands[b].freq) >= 10) continue;
+            EXPECT_GE(std::min(worth[a], worth[b]), 0.5 - 0.05) << "bands " << a + 1 << " and " << b + 1;
+        }
+    }
+    EXPECT_LE(fit.rmsAfterDb * 3.0, fit.rmsBeforeDb);
+}
+
 TEST(BandFitTest, TheSameInputGivesTheSameBands) {
     const FitResult first = FitBands(RoomRequest());
     const FitResult second = FitBands(RoomRequest());
