@@ -108,7 +108,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             } catch (const FilterTextError& e) {
                 throw std::invalid_argument(name + ": " + e.what());
             }
-            if (content.filters.empty()) throw std::invalid_argument(name + ": no filter that is on");
+            if (!content.filterSettings) throw std::invalid_argument(name + ": no filter settings in the file");
             response::FilterMapping mapping = response::MapFilters(content.filters, o->firstSeven);
             if (!mapping.ok()) throw std::invalid_argument(name + ": " + mapping.refusal);
             if (!o->prs.empty()) CheckOutput(o->output, out);

@@ -69,6 +69,9 @@ constexpr std::array<KindName, 21> kKindNames{{
 bool IsShelf(TextFilterKind kind) { return kind == TextFilterKind::LowShelf || kind == TextFilterKind::HighShelf; }
 
 // The commands of an Equalizer APO configuration other than Filter and Preamp.
+// The first line of REW's filter settings files.
+constexpr std::string_view kRewHeader = "filter settings file";
+
 constexpr std::array<const char*, 14> kOtherCommands{"include", "channel",  "device", "copy",  "delay",
                                                       "graphiceq", "convolution", "eval", "if", "elseif",
                                                       "else",    "endif",    "stage",  "loudnesscorrection"};
@@ -167,13 +170,19 @@ FilterTextContent ReadFilterText(std::string_view text) {
     ForEachLine(text, [&content](int line, std::string_view row) {
         if (row.empty() || row.starts_with('#') || row.starts_with('*') || row.starts_with("//")) return;
         const std::size_t colon = row.find(':');
-        if (colon == std::string_view::npos) return;  // a header line of REW's
+        if (colon == std::string_view::npos) {
+            // A header line of REW's; its first names the file for what it is.
+            if (Lower(Trim(row)) == kRewHeader) content.filterSettings = true;
+            return;
+        }
         const std::string_view head = row.substr(0, colon);
         const std::string_view body = row.substr(colon + 1);
         const std::string command = Lower(Trim(head));
         if (IsFilterHead(head)) {
+            content.filterSettings = true;
             if (std::optional<TextFilter> filter = ReadFilter(line, body)) content.filters.push_back(*filter);
         } else if (command == "preamp") {
+            content.filterSettings = true;
             std::vector<std::string> words = Words(body);
             std::optional<double> gain = words.empty() ? std::nullopt : Number(words[0]);
             const bool unitOk = words.size() == 1 || (words.size() == 2 && Lower(words[1]) == "db");
@@ -183,6 +192,7 @@ FilterTextContent ReadFilterText(std::string_view text) {
                 throw FilterTextError(line, "a gain (and the preamp gains together) lies within ±60 dB");
             content.preampDb = total;
         } else if (std::find(kOtherCommands.begin(), kOtherCommands.end(), command) != kOtherCommands.end()) {
+            content.filterSettings = true;
             content.notTaken.push_back("line " + std::to_string(line) + ": " + std::string(row));
         }
         // Anything else is a header line (REW writes "Dated: …", "Equaliser: …").
@@ -236,6 +246,8 @@ std::string WriteFilterText(const std::vector<TextFilter>& filters, FilterTextFo
         if (f.q) line += " Q " + Fixed(*f.q, 4);
         text += line + "\n";
     }
+    // Nothing on: one filter that is off says so, in both formats, and reads back as every band flat.
+    if (filters.empty()) text += "Filter 1: OFF PK Fc 1000.00 Hz Gain 0.00 dB Q 1.0000\n";
     return text;
 }
 

@@ -36,6 +36,10 @@ struct TextFilter {
 // commands that were not taken ("line 3: Include: …").
 struct FilterTextContent {
     std::vector<TextFilter> filters;
+    // The text is filter settings at all: it has a filter line (on or off), a Preamp or another
+    // Equalizer APO command, or REW's header. Such a file without a filter that is on asks for
+    // every band flat; a text with none of these is no filter file.
+    bool filterSettings = false;
     std::optional<double> preampDb;
     std::vector<std::string> notTaken;
 };

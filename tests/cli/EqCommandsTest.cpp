@@ -103,7 +103,7 @@ TEST_F(EqCommandsTest, RefusedImportsWriteNothing) {
         {"bad line", "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\nFilter: ON PK Fc 100 Hz\n", {}, 1, "line 2: "},
         {"notch", "Filter 1: ON NO Fc 50 Hz Q 10\n", {}, 1, "line 1: no band of the unit is a NO filter"},
         {"eight", eight, {}, 1, "8 filters"},
-        {"nothing on", "Filter 1: OFF PK Fc 50 Hz Gain 1 dB Q 1\n", {}, 1, "no filter that is on"},
+        {"no filter settings", "Freq(Hz) SPL(dB)\n20 80\n", {}, 1, "no filter settings in the file"},
         {"unit and prs", "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n", {"--unit"}, 2, "--unit"},
     };
     const std::string held = HeldPreset();

@@ -152,5 +152,29 @@ TEST(FilterTextTest, WrittenFiltersReadBackInBothFormats) {
     EXPECT_NE(rew.find("Filter 5: ON LP Fc 18000.00 Hz\n"), std::string::npos) << rew;
 }
 
+// Which texts are filter settings at all; those without a filter that is on ask for every band flat.
+TEST(FilterTextTest, FilterSettingsWithoutAFilterThatIsOnAreStillFilterSettings) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool filterSettings;
+    };
+    const Case cases[] = {
+        {"written from a flat output (REW)", WriteFilterText({}, FilterTextFormat::Rew), true},
+        {"written from a flat output (APO)", WriteFilterText({}, FilterTextFormat::Apo), true},
+        {"REW's header alone", "Filter Settings file\n\nRoom EQ V5.31\n", true},
+        {"filters that are off", "Filter 1: OFF PK Fc 50 Hz Gain 1 dB Q 1\nFilter 2: OFF None\n", true},
+        {"a preamp alone", "Preamp: -3 dB\n", true},
+        {"a measurement", "* Freq(Hz) SPL(dB)\n20 80.1\n25 80.3\n", false},
+        {"nothing", "", false},
+        {"comments only", "# nothing here\n", false},
+    };
+    for (const Case& c : cases) {
+        const FilterTextContent content = ReadFilterText(c.text);
+        EXPECT_TRUE(content.filters.empty()) << c.name;
+        EXPECT_EQ(content.filterSettings, c.filterSettings) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace korvade

@@ -515,6 +515,36 @@ TEST_F(OutputEqTest, AFileNoBandHoldsIsReportedAndChangesNothing) {
     EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), framesBefore);
 }
 
+// An output with no filter on is exported as such, and that file read into another output sets its
+// bands flat (as the file says) instead of being refused; a text that is no filter file at all is.
+TEST_F(OutputEqTest, AFlatOutputsFileSetsTheBandsFlat) {
+    constexpr int kOut2 = 5, kOut3 = 6;
+    WaitForReadAll();
+    Operations().SetBand(kOut2, 2, PeqBand{60, 118, 30, 0}, false);
+    Drain();
+    ASSERT_EQ(unit_->Record().Band(kOut2, 2).gain, 60);
+    test::ScratchDir dir;
+    const std::string flat = dir.Path("flat.txt");
+    ASSERT_TRUE(window_->EqFiles().ExportFile(kOut3, QString::fromStdString(flat), FilterTextFormat::Rew));
+    window_->EqFiles().ImportFile(kOut2, QString::fromStdString(flat));
+    auto* report = window_->findChild<EqImportDialog*>(QStringLiteral("fmEqImport"));
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_TRUE(report->Report().contains(QStringLiteral("bands 1 to 7 become flat"))) << report->Report().toStdString();
+    report->findChild<QPushButton*>(QStringLiteral("btnApplyEq"))->click();
+    Drain();
+    for (int b = 0; b < kBands; ++b) EXPECT_EQ(unit_->Record().Band(kOut2, b).gain, kEqGainZeroCode) << "band " << b + 1;
+
+    const std::string measurement = dir.Write("room.txt", "* Freq(Hz) SPL(dB)\n20 80.1\n25 80.3\n");
+    const std::size_t framesBefore = test::Edits(unit_->GetJournal()).size();
+    window_->EqFiles().ImportFile(kOut2, QString::fromStdString(measurement));
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_EQ(report->Report(), "The file holds no filter settings.");
+    EXPECT_FALSE(report->findChild<QPushButton*>(QStringLiteral("btnApplyEq"))->isVisible());
+    report->reject();
+    Drain();
+    EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), framesBefore);
+}
+
 // A measurement as REW exports it: flat at `level` from 20 Hz to 20 kHz, with a mode of `modeDb` at
 // `modeHz` (a bell a tenth of an octave wide), phase 0.
 std::string MeasurementText(double level, double modeHz = 1000.0, double modeDb = 0.0) {

@@ -140,8 +140,8 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
     if (problem.isEmpty()) {
         try {
             content = ReadFilterText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-            if (content.filters.empty())
-                problem = OwnText("The file holds no filter that is on.", "Die Datei enthält keinen eingeschalteten Filter.");
+            if (!content.filterSettings)
+                problem = OwnText("The file holds no filter settings.", "Die Datei enthält keine Filtereinstellungen.");
         } catch (const FilterTextError& e) {
             problem = QString::fromStdString(e.what());
         }
