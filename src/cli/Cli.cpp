@@ -44,6 +44,21 @@ std::string Nearest(const std::string& typed, const std::vector<std::string>& kn
     return best;
 }
 
+// The eq commands once took the output as "--output N"; they name it as `set` does now, and -o is a
+// file everywhere. The new form of each, for the hint.
+std::string RetiredOptionHint(const CLI::App& level, const std::string& option) {
+    if (option != "--output" || !level.get_parent() || level.get_parent()->get_name() != "eq") return {};
+    static const std::vector<std::pair<std::string, std::string>> forms{
+        {"import", "korvade eq import FILE Out2 (--prs IN.prs -o OUT.prs | --unit)"},
+        {"export", "korvade eq export (FILE.prs | --unit) Out2 --format rew|apo"},
+        {"fit", "korvade eq fit MEASUREMENT Out2 ..."},
+    };
+    for (const auto& [name, form] : forms)
+        if (level.get_name() == name)
+            return "eq " + name + " no longer takes --output N: name the output after the file, as in " + form;
+    return {};
+}
+
 // Says which word of the command line was not understood, and what was likely meant: walks the
 // command tree the way the parser does. Empty when every word is known.
 std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
@@ -55,6 +70,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
             const CLI::Option* option = nullptr;
             for (CLI::App* at = level; at && !option; at = at->get_parent()) option = at->get_option_no_throw(name);
             if (!option) {
+                if (std::string hint = RetiredOptionHint(*level, name); !hint.empty()) return hint;
                 std::vector<std::string> names;
                 for (const CLI::Option* o : level->get_options())
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);

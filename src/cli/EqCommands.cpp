@@ -9,6 +9,7 @@
 
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
+#include "cli/ResponseCommand.h"
 #include "cli/StreamFiles.h"
 #include "model/FilterText.h"
 #include "model/FrequencyScales.h"
@@ -24,6 +25,8 @@ namespace korvade {
 
 namespace {
 
+constexpr char kOutputHelp[] = "The output: Out1..Out4 or 1..4";
+
 // An EQ text file is a few hundred bytes; a megabyte is surely something else.
 constexpr std::size_t kFilterTextLimit = 1 << 20;
 
@@ -35,7 +38,7 @@ struct FitOptions {
     std::string range = "20-20000";
     std::string prs;
     std::string output;
-    int outputNumber = 0;
+    std::string outputName;
     double tilt = 0.0;
     std::optional<double> maxBoost;
     double maxCut = 12.0;
@@ -66,11 +69,12 @@ response::Curve CurveFromFile(const std::string& path, std::istream& in) {
 }
 
 struct EqOptions {
+    std::vector<std::string> positionals;
     std::string file;
     std::string prs;
     std::string output;
+    std::string outputName;
     std::string format = "rew";
-    int outputNumber = 0;
     bool unit = false;
     bool firstSeven = false;
 };
@@ -85,10 +89,10 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
     eq->require_subcommand(1);
 
     CLI::App* import = eq->add_subcommand(
-        "import", "Set an output's bands from a REW filter-settings or Equalizer APO file: eq import FILE --output N "
+        "import", "Set an output's bands from a REW filter-settings or Equalizer APO file: eq import FILE OUTPUT "
                   "(--prs IN.prs -o OUT.prs | --unit)");
     import->add_option("FILE", o->file, "REW or Equalizer APO text; - reads standard input")->required();
-    import->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+    import->add_option("OUTPUT", o->outputName, kOutputHelp)->required();
     import->add_option("--prs", o->prs, "Preset file whose output takes the filters")->type_name("IN.prs");
     import->add_option("-o", o->output, "Preset file to write (with --prs); - writes standard output")
         ->type_name("OUT.prs");
@@ -98,7 +102,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give --prs IN.prs -o OUT.prs, or --unit");
         if (!o->prs.empty() && o->output.empty()) throw CLI::ValidationError("--prs needs -o OUT.prs");
         if (o->unit && !o->output.empty()) throw CLI::ValidationError("-o goes with --prs, not with --unit");
-        const int channel = kInputs + o->outputNumber - 1;
+        const int channel = OutputChannelArgument(o->outputName);
         Guarded(err, result, [&] {
             const std::string name = InputName(o->file);
             const std::vector<std::uint8_t> bytes = ReadInput(o->file, in, kFilterTextLimit);
@@ -147,15 +151,20 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
 
     CLI::App* exportCommand = eq->add_subcommand(
         "export", "Write an output's bands and crossover filters as a REW filter-settings or Equalizer APO file: eq export (FILE.prs | --unit) "
-                  "--output N --format rew|apo");
-    exportCommand->add_option("FILE", o->prs, "Preset file (.prs); - reads standard input");
-    exportCommand->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+                  "OUTPUT --format rew|apo");
+    exportCommand
+        ->add_option("FILE OUTPUT", o->positionals,
+                     "Preset file (.prs; - reads standard input), then the output: Out1..Out4 or 1..4")
+        ->required()
+        ->expected(1, 2);
     exportCommand->add_option("--format", o->format, "rew or apo")->check(CLI::IsMember({"rew", "apo"}));
     exportCommand->add_option("-o", o->output, "Text file to write (standard output without it)")->type_name("FILE");
     exportCommand->add_flag("--unit", o->unit, "Use the bands of the connected unit");
     exportCommand->callback([o, unit, &out, &err, &in, &result] {
-        if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give FILE.prs or --unit");
-        const int channel = kInputs + o->outputNumber - 1;
+        if (o->positionals.size() != (o->unit ? 1u : 2u))
+            throw CLI::ValidationError(o->unit ? "with --unit give only OUTPUT" : "give FILE.prs and OUTPUT, or --unit and OUTPUT");
+        if (!o->unit) o->prs = o->positionals.front();
+        const int channel = OutputChannelArgument(o->positionals.back());
         const FilterTextFormat format = o->format == "apo" ? FilterTextFormat::Apo : FilterTextFormat::Rew;
         auto write = [&](const PresetRecord& record) {
             const std::string text = WriteFilterText(response::FiltersOfOutput(record, channel), format);
@@ -176,11 +185,11 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
 
     auto f = std::make_shared<FitOptions>();
     CLI::App* fit = eq->add_subcommand(
-        "fit", "Fit an output's seven bands to a measurement: eq fit MEASUREMENT --output N [--target FILE | --tilt "
+        "fit", "Fit an output's seven bands to a measurement: eq fit MEASUREMENT OUTPUT [--target FILE | --tilt "
                "DB] [--range 20-500] [--max-boost DB] [--apply (--unit | --prs IN -o OUT)]");
     fit->add_option("MEASUREMENT", f->measurement, "REW text export, .frd or CSV (frequency, dB); - reads standard input")
         ->required();
-    fit->add_option("--output", f->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+    fit->add_option("OUTPUT", f->outputName, kOutputHelp)->required();
     fit->add_option("--target", f->target, "The wanted response's shape, in the same formats, moved to the measured level (default: flat)");
     fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave (negative falls to the highs)")
         ->check(CLI::Range(-6.0, 6.0));
@@ -204,7 +213,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         if (f->measurement == "-" && (f->target == "-" || f->prs == "-"))
             throw CLI::ValidationError("only one file can come from standard input");
         const auto [lowHz, highHz] = RangeOf(f->range);
-        const int channel = kInputs + f->outputNumber - 1;
+        const int channel = OutputChannelArgument(f->outputName);
         Guarded(err, result, [&] {
             const response::Curve measured = CurveFromFile(f->measurement, in);
             const response::Curve target = f->target.empty() ? response::TiltedTarget(measured, lowHz, highHz, f->tilt)
