@@ -105,11 +105,41 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
     return {};
 }
 
+// A positional argument's name is its placeholder ("FILE", "CHANNEL"): the help shows it without a
+// type ("TEXT", "INT:INT in [1 - 250]") beside it. Options name theirs where they are made.
+void PlainPositionals(CLI::App& app) {
+    for (CLI::Option* option : app.get_options())
+        if (option->get_positional()) {
+            option->type_name("");
+            // The range a check keeps is in the argument's description.
+            for (int i = 0;; ++i) {
+                try {
+                    option->get_validator(i)->description("");
+                } catch (const CLI::OptionNotFound&) {
+                    break;
+                }
+            }
+        }
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) PlainPositionals(*sub);
+}
+
+// Positionals that take one or two words ("FILE OUTPUT" of response and eq export, FILE left out
+// with --unit) are named for both; the usage line shows the name alone, without a count.
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_option_usage(const CLI::Option* opt) const override {
+        if (opt->get_name().find(' ') == std::string::npos) return CLI::Formatter::make_option_usage(opt);
+        const std::string name = make_option_name(opt, true);
+        return opt->get_required() ? name : "[" + name + "]";
+    }
+};
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, std::istream& in) {
     CLI::App app{"korvade: command-line tool for the Belmarq DSP Korvade loudspeaker processor", "korvade"};
     app.require_subcommand(1);
+    app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_all_flag("--help-all", "Show the help of every command");
     app.set_version_flag("--version", "korvade " KORVADE_VERSION, "Show the version");
 
@@ -120,6 +150,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddEqCommands(app, unit, out, err, in, result);
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
+    PlainPositionals(app);
 
     // The completion scripts, made at build time: not a command a user is shown.
     if (argc >= 2 && std::string(argv[1]) == "--completion") {

@@ -84,15 +84,20 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     app.add_option("--port", unit->port, "Serial port of the unit (for example /dev/ttyUSB0)")
         ->type_name("DEV")
         ->group("Unit");
-    app.add_option("--host", unit->host, "IPv4 address of a network unit")->group("Unit");
-    app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit")
+    app.add_option("--host", unit->host, "IPv4 address of a network unit")->option_text("HOST")->group("Unit");
+    app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit (1..65535)")
         ->check(CLI::Range(1, 65535))
+        ->option_text("PORT")
         ->group("Unit");
-    app.add_option("--tcp-port", unit->tcpPort, "TCP port of the network unit")
+    app.add_option("--tcp-port", unit->tcpPort, "TCP port of the network unit (1..65535)")
         ->check(CLI::Range(1, 65535))
+        ->option_text("PORT")
         ->group("Unit");
     app.add_flag("--usb", unit->usb, "Use the unit on USB")->group("Unit");
-    app.add_option("--id", unit->id, "Device id of the unit (1..250)")->check(CLI::Range(1, 250))->group("Unit");
+    app.add_option("--id", unit->id, "Device id of the unit (1..250)")
+        ->check(CLI::Range(1, 250))
+        ->option_text("N")
+        ->group("Unit");
     app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")
         ->type_name("FILE")
         ->group("Unit");
@@ -262,7 +267,9 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
     });
 
     CLI::App* discover = app.add_subcommand("discover", "Find network units by their discovery answers");
-    discover->add_option("--seconds", args->seconds, "How long to listen for answers")->check(CLI::Range(1, 60));
+    discover->add_option("--seconds", args->seconds, "How long to listen for answers (1..60)")
+        ->check(CLI::Range(1, 60))
+        ->option_text("N");
     discover->add_flag("--json", args->json, "Print the addresses as a JSON array");
     discover->callback([args, &out, &err, &result] {
         EnsureApplication();

@@ -157,7 +157,9 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
                      "Preset file (.prs; - reads standard input), then the output: Out1..Out4 or 1..4")
         ->required()
         ->expected(1, 2);
-    exportCommand->add_option("--format", o->format, "rew or apo")->check(CLI::IsMember({"rew", "apo"}));
+    exportCommand->add_option("--format", o->format, "rew or apo")
+        ->check(CLI::IsMember({"rew", "apo"}))
+        ->option_text("rew|apo");
     exportCommand->add_option("-o", o->output, "Text file to write (standard output without it)")->type_name("FILE");
     exportCommand->add_flag("--unit", o->unit, "Use the bands of the connected unit");
     exportCommand->callback([o, unit, &out, &err, &in, &result] {
@@ -190,13 +192,19 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
     fit->add_option("MEASUREMENT", f->measurement, "REW text export, .frd or CSV (frequency, dB); - reads standard input")
         ->required();
     fit->add_option("OUTPUT", f->outputName, kOutputHelp)->required();
-    fit->add_option("--target", f->target, "The wanted response's shape, in the same formats, moved to the measured level (default: flat)");
-    fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave (negative falls to the highs)")
-        ->check(CLI::Range(-6.0, 6.0));
-    fit->add_option("--range", f->range, "The frequencies to fit, LOW-HIGH in Hz (default 20-20000)");
-    fit->add_option("--max-boost", f->maxBoost, "Most boost of a band in dB (default 0 below 500 Hz, 6 above)")
-        ->check(CLI::Range(0.0, 12.0));
-    fit->add_option("--max-cut", f->maxCut, "Most cut of a band in dB (default 12)")->check(CLI::Range(0.0, 12.0));
+    fit->add_option("--target", f->target, "The wanted response's shape, in the same formats, moved to the measured level (default: flat)")
+        ->option_text("FILE");
+    fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave, -6..6 (negative falls to the highs)")
+        ->check(CLI::Range(-6.0, 6.0))
+        ->option_text("DB");
+    fit->add_option("--range", f->range, "The frequencies to fit, LOW-HIGH in Hz (default 20-20000)")
+        ->option_text("LOW-HIGH");
+    fit->add_option("--max-boost", f->maxBoost, "Most boost of a band in dB, 0..12 (default 0 below 500 Hz, 6 above)")
+        ->check(CLI::Range(0.0, 12.0))
+        ->option_text("DB");
+    fit->add_option("--max-cut", f->maxCut, "Most cut of a band in dB, 0..12 (default 12)")
+        ->check(CLI::Range(0.0, 12.0))
+        ->option_text("DB");
     fit->add_option("--prs", f->prs, "Preset file whose output's crossovers count in the fit (and that --apply changes)")
         ->type_name("IN.prs");
     fit->add_option("-o", f->output, "Preset file to write with --apply --prs; - writes standard output")

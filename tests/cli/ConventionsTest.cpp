@@ -63,5 +63,25 @@ TEST(Conventions, ExitStatusAndOneLineAcrossCommands) {
     }
 }
 
+// Every placeholder in the help is a word a user reads ("--udp-port PORT", "FILE"), never the
+// parser's type and range ("INT:INT in [1 - 65535]", "TEXT").
+TEST(Conventions, HelpShowsReadablePlaceholders) {
+    std::string help;
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help-all"}, {"preset", "show", "--help"},
+                                          {"preset", "diff", "--help"}, {"preset", "from-json", "--help"},
+                                          {"eq", "import", "--help"}, {"eq", "export", "--help"}, {"eq", "fit", "--help"}}) {
+        std::ostringstream out, err;
+        std::istringstream in;
+        ASSERT_EQ(RunCli(args, out, err, in), 0) << err.str();
+        help += out.str();
+    }
+    for (const char* shown : {"--host HOST", "--udp-port PORT", "--tcp-port PORT", "--id N", "--timeout MS",
+                              "--seconds N", "--format rew|apo", "--max-boost DB", "--range LOW-HIGH"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown;
+    EXPECT_NE(help.find("Usage: korvade eq export [OPTIONS] FILE OUTPUT\n"), std::string::npos) << help;
+    for (const char* type : {"INT", "FLOAT", "TEXT", " in [", "UINT", "x)"})
+        EXPECT_EQ(help.find(type), std::string::npos) << type << " in:\n" << help;
+}
+
 }  // namespace
 }  // namespace korvade
