@@ -8,41 +8,13 @@
 #include "cli/Completion.h"
 #include "cli/DeviceCommands.h"
 #include "cli/EqCommands.h"
+#include "cli/NearestName.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
 #include "cli/ResponseCommand.h"
 
 namespace korvade {
 namespace {
-
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The known name nearest to `typed`, when it is near enough to be what was meant.
-std::string Nearest(const std::string& typed, const std::vector<std::string>& known) {
-    std::string best;
-    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 3) + 1;
-    for (const std::string& name : known) {
-        std::size_t d = EditDistance(typed, name);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = name;
-        }
-    }
-    return best;
-}
 
 // The eq commands once took the output as "--output N"; they name it as `set` does now, and -o is a
 // file everywhere. The new form of each, for the hint.
@@ -74,7 +46,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
                 std::vector<std::string> names;
                 for (const CLI::Option* o : level->get_options())
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
-                std::string near = Nearest(name, names);
+                std::string near = NearestName(name, names);
                 return "unknown option '" + name + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
             }
             if (word.find('=') == std::string::npos && option->get_items_expected_min() > 0) ++i;  // its value
@@ -92,7 +64,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
             level = next;
             continue;
         }
-        std::string near = Nearest(word, names);
+        std::string near = NearestName(word, names);
         return "unknown command '" + word + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
     }
     // Every word known, but the command stops where another must follow.

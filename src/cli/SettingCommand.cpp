@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cli/NearestName.h"
 #include "model/BandEditorScales.h"
 #include "model/BandRules.h"
 #include "model/EntryParsers.h"
@@ -165,7 +166,8 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
         } else if (key == "bypass") {
             bypass = OnOff("peq bypass", value);
         } else {
-            Refuse("peq: unknown key '" + key + "' (freq, gain, q, type, bypass)");
+            const std::string hint = DidYouMean(key, {"freq", "gain", "q", "type", "bypass"});
+            Refuse("peq: unknown key '" + key + "'" + (hint.empty() ? " (freq, gain, q, type, bypass)" : hint));
         }
     }
     // A Q given for a shelf or pass band must lie within its limit; without one the type's rule
@@ -325,8 +327,11 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         }
         return {e.outcome == EntryOutcome::Accepted, e.text};
     }
-    Refuse("unknown parameter '" + paramText +
-           "' (gain, mute, polarity, delay, gate.*, comp.*, hpf, lpf, peq, matrix, source, name)");
+    std::vector<std::string> known{"gain", "mute", "polarity", "source", "name", "matrix", "delay", "hpf", "lpf", "peq"};
+    for (const Field& f : fields) known.emplace_back(f.name);
+    const std::string hint = DidYouMean(param, known);
+    Refuse("unknown parameter '" + paramText + "'" +
+           (hint.empty() ? " (gain, mute, polarity, delay, gate.*, comp.*, hpf, lpf, peq, matrix, source, name)" : hint));
 }
 
 }  // namespace korvade
