@@ -9,6 +9,7 @@
 
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
+#include "cli/RecordJson.h"
 #include "cli/ResponseCommand.h"
 #include "cli/StreamFiles.h"
 #include "model/FilterText.h"
@@ -247,20 +248,15 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
                 if (f->json) {
                     nlohmann::ordered_json j;
                     for (std::size_t b = 0; b < fitted.bands.size(); ++b) {
-                        const PeqBand& band = fitted.bands[b];
-                        j["bands"].push_back({{"band", b + 1},
-                                              {"type", band.type},
-                                              {"freq", band.freq},
-                                              {"freqHz", FreqFromIndex(band.freq)},
-                                              {"q", band.q},
-                                              {"qFactor", QFromIndex(band.q)},
-                                              {"gain", band.gain},
-                                              {"gainDb", GainFromCode(band.gain)}});
+                        nlohmann::ordered_json band = {{"band", b + 1}};
+                        band.update(BandToJson(fitted.bands[b]));
+                        j["bands"].push_back(band);
                     }
-                    j["rmsBeforeDb"] = fitted.rmsBeforeDb;
-                    j["rmsAfterDb"] = fitted.rmsAfterDb;
-                    j["worstBeforeDb"] = fitted.worstBeforeDb;
-                    j["worstAfterDb"] = fitted.worstAfterDb;
+                    // The figures to the places the text gives them.
+                    j["rmsBeforeDb"] = RoundedValue(fitted.rmsBeforeDb, 2);
+                    j["rmsAfterDb"] = RoundedValue(fitted.rmsAfterDb, 2);
+                    j["worstBeforeDb"] = RoundedValue(fitted.worstBeforeDb, 2);
+                    j["worstAfterDb"] = RoundedValue(fitted.worstAfterDb, 2);
                     j["points"] = fitted.points;
                     to << j.dump(2) << "\n";
                     return;

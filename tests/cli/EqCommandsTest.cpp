@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +193,14 @@ TEST_F(EqCommandsTest, FitReportsTheBandsAndAppliesWhatItReported) {
     const nlohmann::json fit = nlohmann::json::parse(out.str());
     EXPECT_LT(fit["rmsAfterDb"].get<double>() * 3.0, fit["rmsBeforeDb"].get<double>()) << fit.dump();
     ASSERT_EQ(fit["bands"].size(), 7u);
+    // Values as the unit's steps give them, to the places the preset's JSON has (-5.6, not
+    // -5.6000000000000005), the type by name beside its code.
+    EXPECT_FALSE(std::regex_search(out.str(), std::regex("[0-9]\\.[0-9]{3}"))) << out.str();
+    for (const nlohmann::json& band : fit["bands"]) {
+        if (band["type"] == 0) {
+            EXPECT_EQ(band.value("typeName", ""), "Peak") << band;
+        }
+    }
 
     const std::string held = HeldPreset();
     const std::string result = scratch.Path("fitted.prs");
