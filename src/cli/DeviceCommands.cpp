@@ -141,7 +141,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
                         const int number = static_cast<int>(k + 1);
                         const std::string& name = c.SlotName(number);
                         j["storedPresets"].push_back({{"slot", PresetSlotLabel(number)},
-                                                      {"name", Utf8FromLatin1(name.substr(0, name.find_last_not_of(std::string(" \0", 2)) + 1))}});
+                                                      {"name", NameUtf8(name)}});
                     }
                 out << j.dump(2) << "\n";
                 return kExitOk;

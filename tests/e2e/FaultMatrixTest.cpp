@@ -244,7 +244,7 @@ TEST_P(FaultMatrix, EndsCorrectOrWithOneLine) {
         case Operation::Recall:
             EXPECT_EQ(f.unit.ActivePreset(), 17);
             EXPECT_EQ(f.unit.Record().Gain(1), 222);
-            EXPECT_EQ(f.out.str(), "recalled U17 \"Seventeen     \"\n");
+            EXPECT_EQ(f.out.str(), "recalled U17 \"Seventeen\"\n");
             break;
     }
 }

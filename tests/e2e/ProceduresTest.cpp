@@ -123,7 +123,7 @@ TEST(Procedures, StoreLiveIntoU05AndRecallIt) {
 
     f.unit.GetJournal().Clear();
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "5"}), 0) << f.err.str();
-    EXPECT_EQ(f.out.str(), "recalled U05 \"Live          \"\n");
+    EXPECT_EQ(f.out.str(), "recalled U05 \"Live\"\n");
     sent = Without(AfterRead(f.Journal()), {"40", "12"});
     std::vector<std::string> want = {Frame(cmd::Recall, {5})};
     for (std::uint8_t b = 0; b < 9; ++b) want.push_back(Frame(cmd::ReadBlock, {b}));
@@ -326,7 +326,7 @@ TEST(ProceduresRecall, PrintsTheNameReadBackAndRefusesAnEmptySlot) {
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "F00"}), kExitOk) << f.err.str();
     EXPECT_EQ(f.out.str(), "recalled F00 \"Default Preset\"\n");
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "U02"}), kExitOk) << f.err.str();
-    EXPECT_EQ(f.out.str(), "recalled U02 \"Second        \"\n");
+    EXPECT_EQ(f.out.str(), "recalled U02 \"Second\"\n");
 
     f.unit.GetJournal().Clear();
     EXPECT_EQ(f.Run(f.SerialArgs(), {"recall", "U09"}), kExitRefused);
@@ -497,7 +497,7 @@ TEST(ProceduresStore, NamesAreLatin1CountedInCharacters) {
     EXPECT_EQ(Bytes(name.begin(), name.end()),
               (Bytes{'S', 0xFC, 0xDF, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "U07"}), 0) << f.err.str();
-    EXPECT_EQ(f.out.str(), "recalled U07 \"Süß           \"\n");
+    EXPECT_EQ(f.out.str(), "recalled U07 \"Süß\"\n");
 
     // Fourteen characters of two bytes each fit; what Latin-1 cannot hold is refused unsent.
     ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U08", "ÄÖÜäöüßéèêëàáâ"}), 0) << f.err.str();
