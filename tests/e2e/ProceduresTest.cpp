@@ -130,6 +130,24 @@ TEST(Procedures, StoreLiveIntoU05AndRecallIt) {
     EXPECT_EQ(sent, want);
 }
 
+// A stored preset is not overwritten by accident: off a terminal, store onto a slot that holds one
+// needs --yes and sends nothing without it; an empty slot needs no question.
+TEST(Procedures, StoreOntoAStoredPresetNeedsYes) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Live"}), 0) << f.err.str();
+    f.unit.GetJournal().Clear();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Other"}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: store replaces U05 \"Live\"; add --yes to go ahead\n");
+    EXPECT_EQ(f.out.str(), "");
+    EXPECT_TRUE(Without(AfterRead(f.Journal()), {"40", "12"}).empty());
+    EXPECT_EQ(NameText(f.unit.Memory().Name(4)), "Live          ");
+
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Other", "--yes"}), 0) << f.err.str();
+    EXPECT_EQ(f.out.str(), "stored U05 \"Other\"\n");
+    EXPECT_EQ(NameText(f.unit.Memory().Name(4)), "Other         ");
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U06", "Next"}), 0) << f.err.str();
+}
+
 // A unit with presets in U03 and U17, its backup, a restore into a fresh unit, and the backup of
 // that unit, which must give the same file.
 TEST(Procedures, BackupRestoreRoundTrip) {
