@@ -94,6 +94,9 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
         ->option_text("PORT")
         ->group("Unit");
     app.add_flag("--usb", unit->usb, "Use the unit on USB")->group("Unit");
+    app.add_flag("--all-ports", unit->allPorts,
+                 "Search every serial port of the machine, not only USB serial adapters (ttyUSB*, ttyACM*)")
+        ->group("Unit");
     app.add_option("--id", unit->id, "Device id of the unit (1..250)")
         ->check(CLI::Range(1, 250))
         ->option_text("N")

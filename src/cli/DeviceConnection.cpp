@@ -39,8 +39,9 @@ DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
       wait_(g_pump && g_pump->wait ? g_pump->wait : std::function<void(int)>(WaitForEvents)),
       session_(std::make_unique<Session>(unit_, timers_)) {
     NetPorts ports{static_cast<quint16>(options_.udpPort), static_cast<quint16>(options_.tcpPort)};
-    targets_ = std::make_unique<ConnectionTargets>(
-        ConnectionTarget::Named(options_.port, options_.host, options_.usb, ports));
+    ConnectionTarget target = ConnectionTarget::Named(options_.port, options_.host, options_.usb, ports);
+    target.allPorts = options_.allPorts;
+    targets_ = std::make_unique<ConnectionTargets>(std::move(target));
     session_->AddObserver(this);
     session_->SetDeviceId(options_.id);
     // The search keeps the protocol's own quick time-outs; a named unit gets patience from the

@@ -21,13 +21,15 @@ class ConnectionTargets;
 struct ScanStatus;
 
 // How the command-line tool reaches a unit. Without --port, --host or --usb it scans like the
-// editor: the USB unit, then the network unit, then every serial port.
+// editor: the USB unit, then the network unit, then the USB serial adapters (every serial port
+// with --all-ports).
 struct DeviceOptions {
     std::string port;
     std::string host;
     int udpPort = kUnitUdpPort;
     int tcpPort = kUnitTcpPort;
     bool usb = false;
+    bool allPorts = false;
     int id = 1;
     std::string logFile;
     // --timeout: every answer is awaited at least this long before the command is sent again.

@@ -88,7 +88,9 @@ ConnectionManager::Candidates ConnectionTargets::Candidates(UndiscoveredNetwork 
             candidates.networkKnown = [this, undiscovered] {
                 return undiscovered == UndiscoveredNetwork::TryDefaultAddress || DiscoveredAddress().has_value();
             };
-            candidates.serialPorts = [] { return SerialPortList(); };
+            candidates.serialPorts = [ports = target_.searchPorts, all = target_.allPorts] {
+                return SearchPortList(ports, all);
+            };
             candidates.makeUsb = [this] { return MakeUsb(); };
             candidates.makeNetwork = [this] { return MakeNetwork(SearchAddress()); };
             break;

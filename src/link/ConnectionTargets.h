@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/ConnectionManager.h"
 #include "link/NetTransport.h"
@@ -22,6 +23,10 @@ struct ConnectionTarget {
     std::string port;  // Serial: the device
     std::string host;  // Network: the unit's IPv4 address
     NetPorts ports;    // Network (and a scan's network candidate): the unit's UDP and TCP ports
+    // Scan: serial ports tried beside the USB serial adapters (named or remembered), and whether
+    // every serial port of the machine is tried instead of the adapters only.
+    std::vector<std::string> searchPorts;
+    bool allPorts = false;
 
     bool Direct() const { return kind != Kind::Scan; }
 
@@ -66,8 +71,9 @@ class ConnectionTargets {
     std::unique_ptr<Transport> MakeTargetTransport();
 
     // What a search tries. A scan: the USB unit when one is plugged in, else the network unit that
-    // discovery found (or the default address, when asked), then every serial port of the machine in
-    // natural order. A direct target: only the place it names.
+    // discovery found (or the default address, when asked), then the USB serial adapters and the
+    // target's search ports (every serial port of the machine with allPorts) in natural order. A
+    // direct target: only the place it names.
     ConnectionManager::Candidates Candidates(UndiscoveredNetwork undiscovered = UndiscoveredNetwork::Skip);
 
   private:
