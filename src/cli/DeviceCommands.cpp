@@ -84,7 +84,9 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     app.add_option("--port", unit->port, "Serial port of the unit (for example /dev/ttyUSB0)")
         ->type_name("DEV")
         ->group("Unit");
-    app.add_option("--host", unit->host, "IPv4 address of a network unit")->option_text("HOST")->group("Unit");
+    app.add_option("--host", unit->host, "IPv4 address or host name of a network unit")
+        ->option_text("HOST")
+        ->group("Unit");
     app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit (1..65535)")
         ->check(CLI::Range(1, 65535))
         ->option_text("PORT")

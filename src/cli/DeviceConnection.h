@@ -103,6 +103,9 @@ public:
 
 private:
     void OpenDirect();
+    // Waits until anything comes back from a named network host; throws DeviceError with the
+    // reason when nothing does within a few seconds.
+    void AwaitHost();
     void Wait(int maxMs);
     std::int64_t Now() const;
     void StartScan();
@@ -133,6 +136,8 @@ private:
     bool disconnectExpected_ = false;
     bool rejected_ = false;  // the unit was refused as the wrong model or version
     bool statusShown_ = false;
+    std::string tcpError_;       // the network link's TCP error, if any
+    bool tcpConnected_ = false;  // whether its TCP connection stands
     std::vector<std::string> tried_;  // what a search has tried so far, in order
     std::array<std::string, kUserSlots + 1> slotNames_;
 };

@@ -44,11 +44,16 @@ TEST(ConnectionTargets, EachTargetKindGivesItsCandidates) {
         EXPECT_EQ(network->Where(), "IP : 127.0.0.1");
     }
     {
+        // A host name stands for its IPv4 address; an address of another protocol is none.
         ConnectionTarget target;
         target.kind = ConnectionTarget::Kind::Network;
-        target.host = "unit.local";  // names are not looked up: only an IPv4 address is a target
+        target.host = "localhost";
         ConnectionTargets targets(target);
-        EXPECT_EQ(targets.MakeTargetTransport(), nullptr);
+        auto network = targets.MakeTargetTransport();
+        ASSERT_NE(network, nullptr) << targets.HostError();
+        EXPECT_EQ(network->Where(), "IP : 127.0.0.1");
+        EXPECT_EQ(targets.MakeNetwork("::1"), nullptr);
+        EXPECT_EQ(targets.HostError(), "'::1' is not an IPv4 address (the unit speaks IPv4 only)");
     }
 }
 
