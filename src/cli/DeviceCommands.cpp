@@ -8,6 +8,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 #include "link/EventWait.h"
 #include "cli/Cli.h"
@@ -210,6 +211,14 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
         ->required();
     set->add_option("VALUE", args->values, "The value(s); see the examples in the README")->required();
     set->callback([args, &out, &err, &result] {
+        // A misspelt parameter is told at once, not after a search for the unit.
+        try {
+            CheckSettingName(args->channel, args->param);
+        } catch (const std::invalid_argument& e) {
+            err << "korvade: " << e.what() << "\n";
+            result.status = kExitRefused;
+            return;
+        }
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             SettingResult r = ApplySetting(c.session().Operations(), c.unit().record, args->channel, args->param,
                                            args->values);

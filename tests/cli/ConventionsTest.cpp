@@ -43,6 +43,10 @@ TEST(Conventions, ExitStatusAndOneLineAcrossCommands) {
         {{"factory-reset"}, "", 1, "korvade: factory-reset replaces what the unit holds; add --yes"},
         {{"read", "--json", "-o", "-"}, "", 2, "korvade: read: -o - and --json would both write standard output"},
         {{"infoo"}, "", 2, "korvade: unknown command 'infoo'; did you mean 'info'?"},
+        // Told before any unit is sought.
+        {{"set", "InA", "gian", "-6"}, "", 1, "korvade: unknown parameter 'gian'; did you mean 'gain'?"},
+        {{"set", "Out1", "gate.hold", "10"}, "", 1, "korvade: gate.hold belongs to the inputs InA..InD"},
+        {{"set", "In5", "gain", "0"}, "", 1, "korvade: channel: expected InA..InD or Out1..Out4, not 'In5'"},
         {{"--id", "0", "info"}, "", 2, "korvade: --id: Value 0 not in range"},
         {{"--completion", "fish"}, "", 2, "korvade: --completion takes bash or zsh"},
         {{"--port", dir.Path("no-such-tty"), "info"}, "", 3, "korvade: cannot open "},
