@@ -8,6 +8,7 @@
 #include "cli/Completion.h"
 #include "cli/DeviceCommands.h"
 #include "cli/EqCommands.h"
+#include "cli/NearestName.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
 #include "cli/ResponseCommand.h"
@@ -15,33 +16,19 @@
 namespace korvade {
 namespace {
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The known name nearest to `typed`, when it is near enough to be what was meant.
-std::string Nearest(const std::string& typed, const std::vector<std::string>& known) {
-    std::string best;
-    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 3) + 1;
-    for (const std::string& name : known) {
-        std::size_t d = EditDistance(typed, name);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = name;
-        }
-    }
-    return best;
+// The eq commands once took the output as "--output N"; they name it as `set` does now, and -o is a
+// file everywhere. The new form of each, for the hint.
+std::string RetiredOptionHint(const CLI::App& level, const std::string& option) {
+    if (option != "--output" || !level.get_parent() || level.get_parent()->get_name() != "eq") return {};
+    static const std::vector<std::pair<std::string, std::string>> forms{
+        {"import", "korvade eq import FILE Out2 (--prs IN.prs -o OUT.prs | --unit)"},
+        {"export", "korvade eq export (FILE.prs | --unit) Out2 --format rew|apo"},
+        {"fit", "korvade eq fit MEASUREMENT Out2 ..."},
+    };
+    for (const auto& [name, form] : forms)
+        if (level.get_name() == name)
+            return "eq " + name + " no longer takes --output N: name the output after the file, as in " + form;
+    return {};
 }
 
 // Says which word of the command line was not understood, and what was likely meant: walks the
@@ -55,10 +42,11 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
             const CLI::Option* option = nullptr;
             for (CLI::App* at = level; at && !option; at = at->get_parent()) option = at->get_option_no_throw(name);
             if (!option) {
+                if (std::string hint = RetiredOptionHint(*level, name); !hint.empty()) return hint;
                 std::vector<std::string> names;
                 for (const CLI::Option* o : level->get_options())
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
-                std::string near = Nearest(name, names);
+                std::string near = NearestName(name, names);
                 return "unknown option '" + name + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
             }
             if (word.find('=') == std::string::npos && option->get_items_expected_min() > 0) ++i;  // its value
@@ -76,7 +64,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
             level = next;
             continue;
         }
-        std::string near = Nearest(word, names);
+        std::string near = NearestName(word, names);
         return "unknown command '" + word + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
     }
     // Every word known, but the command stops where another must follow.
@@ -89,11 +77,41 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
     return {};
 }
 
+// A positional argument's name is its placeholder ("FILE", "CHANNEL"): the help shows it without a
+// type ("TEXT", "INT:INT in [1 - 250]") beside it. Options name theirs where they are made.
+void PlainPositionals(CLI::App& app) {
+    for (CLI::Option* option : app.get_options())
+        if (option->get_positional()) {
+            option->type_name("");
+            // The range a check keeps is in the argument's description.
+            for (int i = 0;; ++i) {
+                try {
+                    option->get_validator(i)->description("");
+                } catch (const CLI::OptionNotFound&) {
+                    break;
+                }
+            }
+        }
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) PlainPositionals(*sub);
+}
+
+// Positionals that take one or two words ("FILE OUTPUT" of response and eq export, FILE left out
+// with --unit) are named for both; the usage line shows the name alone, without a count.
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_option_usage(const CLI::Option* opt) const override {
+        if (opt->get_name().find(' ') == std::string::npos) return CLI::Formatter::make_option_usage(opt);
+        const std::string name = make_option_name(opt, true);
+        return opt->get_required() ? name : "[" + name + "]";
+    }
+};
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, std::istream& in) {
     CLI::App app{"korvade: command-line tool for the Belmarq DSP Korvade loudspeaker processor", "korvade"};
     app.require_subcommand(1);
+    app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_all_flag("--help-all", "Show the help of every command");
     app.set_version_flag("--version", "korvade " KORVADE_VERSION, "Show the version");
 
@@ -104,6 +122,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddEqCommands(app, unit, out, err, in, result);
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
+    PlainPositionals(app);
 
     // The completion scripts, made at build time: not a command a user is shown.
     if (argc >= 2 && std::string(argv[1]) == "--completion") {

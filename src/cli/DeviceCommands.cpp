@@ -8,6 +8,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 #include "link/EventWait.h"
 #include "cli/Cli.h"
@@ -84,15 +85,25 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     app.add_option("--port", unit->port, "Serial port of the unit (for example /dev/ttyUSB0)")
         ->type_name("DEV")
         ->group("Unit");
-    app.add_option("--host", unit->host, "IPv4 address of a network unit")->group("Unit");
-    app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit")
-        ->check(CLI::Range(1, 65535))
+    app.add_option("--host", unit->host, "IPv4 address or host name of a network unit")
+        ->option_text("HOST")
         ->group("Unit");
-    app.add_option("--tcp-port", unit->tcpPort, "TCP port of the network unit")
+    app.add_option("--udp-port", unit->udpPort, "UDP port of the network unit (1..65535)")
         ->check(CLI::Range(1, 65535))
+        ->option_text("PORT")
+        ->group("Unit");
+    app.add_option("--tcp-port", unit->tcpPort, "TCP port of the network unit (1..65535)")
+        ->check(CLI::Range(1, 65535))
+        ->option_text("PORT")
         ->group("Unit");
     app.add_flag("--usb", unit->usb, "Use the unit on USB")->group("Unit");
-    app.add_option("--id", unit->id, "Device id of the unit (1..250)")->check(CLI::Range(1, 250))->group("Unit");
+    app.add_flag("--all-ports", unit->allPorts,
+                 "Search every serial port of the machine, not only USB serial adapters (ttyUSB*, ttyACM*)")
+        ->group("Unit");
+    app.add_option("--id", unit->id, "Device id of the unit (1..250)")
+        ->check(CLI::Range(1, 250))
+        ->option_text("N")
+        ->group("Unit");
     app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")
         ->type_name("FILE")
         ->group("Unit");
@@ -136,7 +147,7 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
                         const int number = static_cast<int>(k + 1);
                         const std::string& name = c.SlotName(number);
                         j["storedPresets"].push_back({{"slot", PresetSlotLabel(number)},
-                                                      {"name", Utf8FromLatin1(name.substr(0, name.find_last_not_of(std::string(" \0", 2)) + 1))}});
+                                                      {"name", NameUtf8(name)}});
                     }
                 out << j.dump(2) << "\n";
                 return kExitOk;
@@ -200,6 +211,14 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
         ->required();
     set->add_option("VALUE", args->values, "The value(s); see the examples in the README")->required();
     set->callback([args, &out, &err, &result] {
+        // A misspelt parameter is told at once, not after a search for the unit.
+        try {
+            CheckSettingName(args->channel, args->param);
+        } catch (const std::invalid_argument& e) {
+            err << "korvade: " << e.what() << "\n";
+            result.status = kExitRefused;
+            return;
+        }
         result.status = WithUnit(*args->unit, err, [&](DeviceConnection& c) {
             SettingResult r = ApplySetting(c.session().Operations(), c.unit().record, args->channel, args->param,
                                            args->values);
@@ -262,7 +281,9 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
     });
 
     CLI::App* discover = app.add_subcommand("discover", "Find network units by their discovery answers");
-    discover->add_option("--seconds", args->seconds, "How long to listen for answers")->check(CLI::Range(1, 60));
+    discover->add_option("--seconds", args->seconds, "How long to listen for answers (1..60)")
+        ->check(CLI::Range(1, 60))
+        ->option_text("N");
     discover->add_flag("--json", args->json, "Print the addresses as a JSON array");
     discover->callback([args, &out, &err, &result] {
         EnsureApplication();

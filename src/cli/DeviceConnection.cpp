@@ -26,6 +26,9 @@ constexpr int kRejectionFlushMs = 2000;
 constexpr int kPatientRetries = 3;
 // A unit that answers but never finishes a procedure is given up after this many silence limits.
 constexpr int kBusyLimitFactor = 10;
+// A named network host from which nothing at all comes back is given up after this long (or two
+// answer time-outs, when --timeout asks for more): a unit on a network answers at once.
+constexpr int kHostSilenceMs = 4500;
 
 const EventPump* g_pump = nullptr;
 }  // namespace
@@ -39,8 +42,9 @@ DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
       wait_(g_pump && g_pump->wait ? g_pump->wait : std::function<void(int)>(WaitForEvents)),
       session_(std::make_unique<Session>(unit_, timers_)) {
     NetPorts ports{static_cast<quint16>(options_.udpPort), static_cast<quint16>(options_.tcpPort)};
-    targets_ = std::make_unique<ConnectionTargets>(
-        ConnectionTarget::Named(options_.port, options_.host, options_.usb, ports));
+    ConnectionTarget target = ConnectionTarget::Named(options_.port, options_.host, options_.usb, ports);
+    target.allPorts = options_.allPorts;
+    targets_ = std::make_unique<ConnectionTargets>(std::move(target));
     session_->AddObserver(this);
     session_->SetDeviceId(options_.id);
     // The search keeps the protocol's own quick time-outs; a named unit gets patience from the
@@ -70,10 +74,12 @@ void DeviceConnection::Fail(int status, const std::string& reason) {
 
 void DeviceConnection::Open(const std::optional<std::string>& unlockCode) {
     unlockCode_ = unlockCode;
-    if (targets_->Target().Direct())
+    if (targets_->Target().Direct()) {
         OpenDirect();
-    else
+        if (targets_->Target().kind == ConnectionTarget::Kind::Network) AwaitHost();
+    } else {
         StartScan();
+    }
     RunUntil([this] { return readDone_; }, options_.timeoutMs, "the unit's state");
 }
 
@@ -84,8 +90,12 @@ void DeviceConnection::OpenDirect() {
     switch (target.kind) {
         case ConnectionTarget::Kind::Serial: what = target.port; break;
         case ConnectionTarget::Kind::Network:
-            if (!transport) throw DeviceError(kExitUsage, "--host: '" + target.host + "' is not an IPv4 address");
+            if (!transport) throw DeviceError(kExitNoUnit, "--host: " + targets_->HostError());
             what = target.host;
+            if (auto* net = dynamic_cast<NetTransport*>(transport.get())) {
+                net->onTcpError = [this](const std::string& error) { tcpError_ = error; };
+                net->onStatus = [this](const std::string& status) { tcpConnected_ = status.starts_with("Connecting IP:"); };
+            }
             break;
         case ConnectionTarget::Kind::Usb:
             if (!transport) throw DeviceError(kExitNoUnit, "no USB unit is plugged in (vendor 0168, product 0821)");
@@ -97,6 +107,30 @@ void DeviceConnection::OpenDirect() {
     if (!session_->Connect(std::move(transport))) {
         const std::string& why = session_->OpenError();
         throw DeviceError(kExitNoUnit, "cannot open " + what + (why.empty() ? "" : ": " + why));
+    }
+}
+
+void DeviceConnection::AwaitHost() {
+    const std::int64_t limit = std::max(kHostSilenceMs, 2 * options_.answerTimeoutMs);
+    const std::int64_t start = Now();
+    while (session_->FramesReceived() == 0 && !session_->OnlyStrayBytesArrived()) {
+        if (failure_) ThrowFailure();
+        if (Now() - start >= limit) {
+            const std::string& host = targets_->Target().host;
+            const std::string tcp = "TCP port " + std::to_string(options_.tcpPort);
+            const std::string within = " within " + std::to_string((limit + 999) / 1000) + " s (";
+            if (tcpConnected_)
+                throw DeviceError(kExitNoUnit, "no unit answered as device id " + std::to_string(options_.id) + within +
+                                                   host + " takes the connection on " + tcp +
+                                                   " but sends nothing; check the address and the unit's device id: "
+                                                   "try --id N, or korvade discover)");
+            const std::string why = !tcpError_.empty() ? tcp + ": " + tcpError_
+                                                       : "no answer on " + tcp + " or UDP port " +
+                                                             std::to_string(options_.udpPort);
+            throw DeviceError(kExitNoUnit, "nothing answered at " + host + within + why +
+                                               "; check the address, or korvade discover)");
+        }
+        Wait(50);
     }
 }
 

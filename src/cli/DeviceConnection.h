@@ -21,13 +21,15 @@ class ConnectionTargets;
 struct ScanStatus;
 
 // How the command-line tool reaches a unit. Without --port, --host or --usb it scans like the
-// editor: the USB unit, then the network unit, then every serial port.
+// editor: the USB unit, then the network unit, then the USB serial adapters (every serial port
+// with --all-ports).
 struct DeviceOptions {
     std::string port;
     std::string host;
     int udpPort = kUnitUdpPort;
     int tcpPort = kUnitTcpPort;
     bool usb = false;
+    bool allPorts = false;
     int id = 1;
     std::string logFile;
     // --timeout: every answer is awaited at least this long before the command is sent again.
@@ -101,6 +103,9 @@ public:
 
 private:
     void OpenDirect();
+    // Waits until anything comes back from a named network host; throws DeviceError with the
+    // reason when nothing does within a few seconds.
+    void AwaitHost();
     void Wait(int maxMs);
     std::int64_t Now() const;
     void StartScan();
@@ -131,6 +136,8 @@ private:
     bool disconnectExpected_ = false;
     bool rejected_ = false;  // the unit was refused as the wrong model or version
     bool statusShown_ = false;
+    std::string tcpError_;       // the network link's TCP error, if any
+    bool tcpConnected_ = false;  // whether its TCP connection stands
     std::vector<std::string> tried_;  // what a search has tried so far, in order
     std::array<std::string, kUserSlots + 1> slotNames_;
 };

@@ -9,6 +9,8 @@
 
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
+#include "cli/RecordJson.h"
+#include "cli/ResponseCommand.h"
 #include "cli/StreamFiles.h"
 #include "model/FilterText.h"
 #include "model/FrequencyScales.h"
@@ -24,6 +26,8 @@ namespace korvade {
 
 namespace {
 
+constexpr char kOutputHelp[] = "The output: Out1..Out4 or 1..4";
+
 // An EQ text file is a few hundred bytes; a megabyte is surely something else.
 constexpr std::size_t kFilterTextLimit = 1 << 20;
 
@@ -35,7 +39,7 @@ struct FitOptions {
     std::string range = "20-20000";
     std::string prs;
     std::string output;
-    int outputNumber = 0;
+    std::string outputName;
     double tilt = 0.0;
     std::optional<double> maxBoost;
     double maxCut = 12.0;
@@ -66,11 +70,12 @@ response::Curve CurveFromFile(const std::string& path, std::istream& in) {
 }
 
 struct EqOptions {
+    std::vector<std::string> positionals;
     std::string file;
     std::string prs;
     std::string output;
+    std::string outputName;
     std::string format = "rew";
-    int outputNumber = 0;
     bool unit = false;
     bool firstSeven = false;
 };
@@ -85,10 +90,10 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
     eq->require_subcommand(1);
 
     CLI::App* import = eq->add_subcommand(
-        "import", "Set an output's bands from a REW filter-settings or Equalizer APO file: eq import FILE --output N "
+        "import", "Set an output's bands from a REW filter-settings or Equalizer APO file: eq import FILE OUTPUT "
                   "(--prs IN.prs -o OUT.prs | --unit)");
     import->add_option("FILE", o->file, "REW or Equalizer APO text; - reads standard input")->required();
-    import->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
+    import->add_option("OUTPUT", o->outputName, kOutputHelp)->required();
     import->add_option("--prs", o->prs, "Preset file whose output takes the filters")->type_name("IN.prs");
     import->add_option("-o", o->output, "Preset file to write (with --prs); - writes standard output")
         ->type_name("OUT.prs");
@@ -98,7 +103,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give --prs IN.prs -o OUT.prs, or --unit");
         if (!o->prs.empty() && o->output.empty()) throw CLI::ValidationError("--prs needs -o OUT.prs");
         if (o->unit && !o->output.empty()) throw CLI::ValidationError("-o goes with --prs, not with --unit");
-        const int channel = kInputs + o->outputNumber - 1;
+        const int channel = OutputChannelArgument(o->outputName);
         Guarded(err, result, [&] {
             const std::string name = InputName(o->file);
             const std::vector<std::uint8_t> bytes = ReadInput(o->file, in, kFilterTextLimit);
@@ -147,15 +152,22 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
 
     CLI::App* exportCommand = eq->add_subcommand(
         "export", "Write an output's bands and crossover filters as a REW filter-settings or Equalizer APO file: eq export (FILE.prs | --unit) "
-                  "--output N --format rew|apo");
-    exportCommand->add_option("FILE", o->prs, "Preset file (.prs); - reads standard input");
-    exportCommand->add_option("--output", o->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
-    exportCommand->add_option("--format", o->format, "rew or apo")->check(CLI::IsMember({"rew", "apo"}));
+                  "OUTPUT --format rew|apo");
+    exportCommand
+        ->add_option("FILE OUTPUT", o->positionals,
+                     "Preset file (.prs; - reads standard input), then the output: Out1..Out4 or 1..4")
+        ->required()
+        ->expected(1, 2);
+    exportCommand->add_option("--format", o->format, "rew or apo")
+        ->check(CLI::IsMember({"rew", "apo"}))
+        ->option_text("rew|apo");
     exportCommand->add_option("-o", o->output, "Text file to write (standard output without it)")->type_name("FILE");
     exportCommand->add_flag("--unit", o->unit, "Use the bands of the connected unit");
     exportCommand->callback([o, unit, &out, &err, &in, &result] {
-        if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give FILE.prs or --unit");
-        const int channel = kInputs + o->outputNumber - 1;
+        if (o->positionals.size() != (o->unit ? 1u : 2u))
+            throw CLI::ValidationError(o->unit ? "with --unit give only OUTPUT" : "give FILE.prs and OUTPUT, or --unit and OUTPUT");
+        if (!o->unit) o->prs = o->positionals.front();
+        const int channel = OutputChannelArgument(o->positionals.back());
         const FilterTextFormat format = o->format == "apo" ? FilterTextFormat::Apo : FilterTextFormat::Rew;
         auto write = [&](const PresetRecord& record) {
             const std::string text = WriteFilterText(response::FiltersOfOutput(record, channel), format);
@@ -176,18 +188,24 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
 
     auto f = std::make_shared<FitOptions>();
     CLI::App* fit = eq->add_subcommand(
-        "fit", "Fit an output's seven bands to a measurement: eq fit MEASUREMENT --output N [--target FILE | --tilt "
+        "fit", "Fit an output's seven bands to a measurement: eq fit MEASUREMENT OUTPUT [--target FILE | --tilt "
                "DB] [--range 20-500] [--max-boost DB] [--apply (--unit | --prs IN -o OUT)]");
     fit->add_option("MEASUREMENT", f->measurement, "REW text export, .frd or CSV (frequency, dB); - reads standard input")
         ->required();
-    fit->add_option("--output", f->outputNumber, "The output: 1..4")->required()->check(CLI::Range(1, 4));
-    fit->add_option("--target", f->target, "The wanted response's shape, in the same formats, moved to the measured level (default: flat)");
-    fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave (negative falls to the highs)")
-        ->check(CLI::Range(-6.0, 6.0));
-    fit->add_option("--range", f->range, "The frequencies to fit, LOW-HIGH in Hz (default 20-20000)");
-    fit->add_option("--max-boost", f->maxBoost, "Most boost of a band in dB (default 0 below 500 Hz, 6 above)")
-        ->check(CLI::Range(0.0, 12.0));
-    fit->add_option("--max-cut", f->maxCut, "Most cut of a band in dB (default 12)")->check(CLI::Range(0.0, 12.0));
+    fit->add_option("OUTPUT", f->outputName, kOutputHelp)->required();
+    fit->add_option("--target", f->target, "The wanted response's shape, in the same formats, moved to the measured level (default: flat)")
+        ->option_text("FILE");
+    fit->add_option("--tilt", f->tilt, "A flat target tilted by DB per octave, -6..6 (negative falls to the highs)")
+        ->check(CLI::Range(-6.0, 6.0))
+        ->option_text("DB");
+    fit->add_option("--range", f->range, "The frequencies to fit, LOW-HIGH in Hz (default 20-20000)")
+        ->option_text("LOW-HIGH");
+    fit->add_option("--max-boost", f->maxBoost, "Most boost of a band in dB, 0..12 (default 0 below 500 Hz, 6 above)")
+        ->check(CLI::Range(0.0, 12.0))
+        ->option_text("DB");
+    fit->add_option("--max-cut", f->maxCut, "Most cut of a band in dB, 0..12 (default 12)")
+        ->check(CLI::Range(0.0, 12.0))
+        ->option_text("DB");
     fit->add_option("--prs", f->prs, "Preset file whose output's crossovers count in the fit (and that --apply changes)")
         ->type_name("IN.prs");
     fit->add_option("-o", f->output, "Preset file to write with --apply --prs; - writes standard output")
@@ -204,7 +222,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         if (f->measurement == "-" && (f->target == "-" || f->prs == "-"))
             throw CLI::ValidationError("only one file can come from standard input");
         const auto [lowHz, highHz] = RangeOf(f->range);
-        const int channel = kInputs + f->outputNumber - 1;
+        const int channel = OutputChannelArgument(f->outputName);
         Guarded(err, result, [&] {
             const response::Curve measured = CurveFromFile(f->measurement, in);
             const response::Curve target = f->target.empty() ? response::TiltedTarget(measured, lowHz, highHz, f->tilt)
@@ -230,20 +248,15 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
                 if (f->json) {
                     nlohmann::ordered_json j;
                     for (std::size_t b = 0; b < fitted.bands.size(); ++b) {
-                        const PeqBand& band = fitted.bands[b];
-                        j["bands"].push_back({{"band", b + 1},
-                                              {"type", band.type},
-                                              {"freq", band.freq},
-                                              {"freqHz", FreqFromIndex(band.freq)},
-                                              {"q", band.q},
-                                              {"qFactor", QFromIndex(band.q)},
-                                              {"gain", band.gain},
-                                              {"gainDb", GainFromCode(band.gain)}});
+                        nlohmann::ordered_json band = {{"band", b + 1}};
+                        band.update(BandToJson(fitted.bands[b]));
+                        j["bands"].push_back(band);
                     }
-                    j["rmsBeforeDb"] = fitted.rmsBeforeDb;
-                    j["rmsAfterDb"] = fitted.rmsAfterDb;
-                    j["worstBeforeDb"] = fitted.worstBeforeDb;
-                    j["worstAfterDb"] = fitted.worstAfterDb;
+                    // The figures to the places the text gives them.
+                    j["rmsBeforeDb"] = RoundedValue(fitted.rmsBeforeDb, 2);
+                    j["rmsAfterDb"] = RoundedValue(fitted.rmsAfterDb, 2);
+                    j["worstBeforeDb"] = RoundedValue(fitted.worstBeforeDb, 2);
+                    j["worstAfterDb"] = RoundedValue(fitted.worstAfterDb, 2);
                     j["points"] = fitted.points;
                     to << j.dump(2) << "\n";
                     return;

@@ -58,10 +58,10 @@ bool Interactive(const std::istream& in) { return &in == &std::cin && ::isatty(0
 // A step that replaces what the unit holds goes ahead with --yes, or when the user at a terminal
 // says so; without a terminal it is refused, so a script never does it by accident.
 bool Confirmed(const std::string& command, const std::string& question, bool yes, std::istream& in,
-               std::ostream& err) {
+               std::ostream& err, const std::string& replaced = "what the unit holds") {
     if (yes) return true;
     if (!Interactive(in)) {
-        err << "korvade: " << command << " replaces what the unit holds; add --yes to go ahead\n";
+        err << "korvade: " << command << " replaces " << replaced << "; add --yes to go ahead\n";
         return false;
     }
     err << question << " [y/N] " << std::flush;
@@ -159,7 +159,9 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     CLI::App* store = app.add_subcommand("store", "Store the unit's current parameters into a user slot");
     store->add_option("SLOT", a->slot, "U01..U30 or 1..30")->required();
     store->add_option("NAME", a->name, "Preset name, at most 14 characters")->required();
-    store->callback([a, &out, &err, &result, refused] {
+    store->add_flag("-y,--yes", a->yes,
+                    "Replace a preset the slot holds without asking (needed when not on a terminal)");
+    store->callback([a, &out, &err, &in, &result, refused] {
         int number = ParsePresetSlot(a->slot);
         std::string name;
         for (std::size_t i = 0; i < a->name.size(); ++i) name += (i ? " " : "") + a->name[i];
@@ -168,6 +170,13 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         if (!latin1) return refused("store: only Latin-1 characters can be stored in a name");
         if (latin1->size() > rec::kPresetNameSize) return refused("store: the name has at most 14 characters");
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
+            // The slot flags and names come with the unit's state: a stored preset is not
+            // overwritten by accident.
+            if (c.unit().slotFlags[static_cast<std::size_t>(number - 1)]) {
+                const std::string held = PresetSlotLabel(number) + " \"" + NameUtf8(c.SlotName(number)) + "\"";
+                if (!Confirmed("store", "Replace " + held + " with \"" + name + "\"?", a->yes, in, err, held))
+                    return kExitRefused;
+            }
             int before = c.ReadsFinished();
             StorePreset(c.session(), number - 1, PaddedPresetName(*latin1));
             c.RunUntil([&] { return c.ReadsFinished() > before; }, 60000, "the unit to store");

@@ -28,14 +28,17 @@ struct ResponseOptions {
     bool csv = false;
 };
 
-// "1".."4" or "Out1".."Out4" (any letter case) to channel 4..7.
-int OutputChannel(const std::string& text) {
+}  // namespace
+
+int OutputChannelArgument(const std::string& text) {
     std::string digits = text;
     if (digits.size() == 4 && (digits.rfind("out", 0) == 0 || digits.rfind("Out", 0) == 0 || digits.rfind("OUT", 0) == 0))
         digits = digits.substr(3);
     if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '4') return kInputs + (digits[0] - '1');
     throw CLI::ValidationError("OUTPUT", "expected 1..4 or Out1..Out4, not '" + text + "'");
 }
+
+namespace {
 
 void PrintCurves(std::ostream& out, const response::Plot& plot, bool sections, bool csv) {
     struct Column {
@@ -90,7 +93,7 @@ void AddResponseCommand(CLI::App& app, const std::shared_ptr<DeviceOptions>& uni
             throw CLI::ValidationError(o->unit ? "with --unit give only OUTPUT" : "give FILE and OUTPUT, or --unit and OUTPUT");
         o->output = o->positionals.back();
         if (!o->unit) o->file = o->positionals.front();
-        int channel = OutputChannel(o->output);
+        int channel = OutputChannelArgument(o->output);
         auto print = [&](const PresetRecord& record) {
             response::Plot plot;
             response::SetPlotPhaseMode(plot, o->phase);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "cli/NearestName.h"
 #include "model/BandEditorScales.h"
 #include "model/BandRules.h"
 #include "model/EntryParsers.h"
@@ -165,7 +166,8 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
         } else if (key == "bypass") {
             bypass = OnOff("peq bypass", value);
         } else {
-            Refuse("peq: unknown key '" + key + "' (freq, gain, q, type, bypass)");
+            const std::string hint = DidYouMean(key, {"freq", "gain", "q", "type", "bypass"});
+            Refuse("peq: unknown key '" + key + "'" + (hint.empty() ? " (freq, gain, q, type, bypass)" : hint));
         }
     }
     // A Q given for a shelf or pass band must lie within its limit; without one the type's rule
@@ -188,8 +190,39 @@ int ParseChannel(const std::string& text) {
     Refuse("channel: expected InA..InD or Out1..Out4, not '" + text + "'");
 }
 
+void CheckSettingName(const std::string& channelText, const std::string& paramText) {
+    enum class Side { Both, Inputs, Outputs };
+    struct Known {
+        const char* name;
+        Side side;
+    };
+    static const Known known[] = {
+        {"gain", Side::Both},           {"mute", Side::Both},          {"polarity", Side::Both},
+        {"name", Side::Both},           {"source", Side::Inputs},      {"matrix", Side::Outputs},
+        {"delay", Side::Outputs},       {"hpf", Side::Outputs},        {"lpf", Side::Outputs},
+        {"peq", Side::Outputs},         {"gate.threshold", Side::Inputs}, {"gate.attack", Side::Inputs},
+        {"gate.hold", Side::Inputs},    {"gate.release", Side::Inputs}, {"comp.threshold", Side::Outputs},
+        {"comp.attack", Side::Outputs}, {"comp.release", Side::Outputs}, {"comp.ratio", Side::Outputs},
+        {"comp.knee", Side::Outputs},
+    };
+    const int channel = ParseChannel(channelText);
+    const std::string param = Lower(paramText);
+    std::vector<std::string> names;
+    for (const Known& k : known) {
+        names.emplace_back(k.name);
+        if (param != k.name) continue;
+        if (k.side == Side::Inputs && !IsInput(channel)) Refuse(param + " belongs to the inputs InA..InD");
+        if (k.side == Side::Outputs && IsInput(channel)) Refuse(param + " belongs to the outputs Out1..Out4");
+        return;
+    }
+    const std::string hint = DidYouMean(param, names);
+    Refuse("unknown parameter '" + paramText + "'" +
+           (hint.empty() ? " (gain, mute, polarity, delay, gate.*, comp.*, hpf, lpf, peq, matrix, source, name)" : hint));
+}
+
 SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const std::string& channelText,
                            const std::string& paramText, const std::vector<std::string>& values) {
+    CheckSettingName(channelText, paramText);
     int channel = ParseChannel(channelText);
     std::string param = Lower(paramText);
     bool input = IsInput(channel);
@@ -325,8 +358,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         }
         return {e.outcome == EntryOutcome::Accepted, e.text};
     }
-    Refuse("unknown parameter '" + paramText +
-           "' (gain, mute, polarity, delay, gate.*, comp.*, hpf, lpf, peq, matrix, source, name)");
+    Refuse("unknown parameter '" + paramText + "'");  // CheckSettingName knows every parameter above
 }
 
 }  // namespace korvade

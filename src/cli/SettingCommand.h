@@ -10,6 +10,11 @@ namespace korvade {
 // std::invalid_argument otherwise.
 int ParseChannel(const std::string& text);
 
+// Refuses, with std::invalid_argument, a channel or parameter name that `set` does not know (naming
+// the parameter likely meant) or a parameter the channel does not have; the values are not looked at,
+// so that this can be checked before a unit is sought.
+void CheckSettingName(const std::string& channel, const std::string& param);
+
 // What a `set` did: the new value in user units, or that it was unchanged.
 struct SettingResult {
     bool changed = false;

@@ -1,6 +1,7 @@
 #include "link/ConnectionTargets.h"
 
 #include <QHostAddress>
+#include <QHostInfo>
 
 #include "link/Discovery.h"
 #include "link/HidApiBackend.h"
@@ -55,8 +56,27 @@ std::unique_ptr<Transport> ConnectionTargets::MakeSerial(const std::string& port
 }
 
 std::unique_ptr<Transport> ConnectionTargets::MakeNetwork(const std::string& address) {
-    QHostAddress unit(QString::fromStdString(address));
-    if (unit.isNull() || unit.protocol() != QAbstractSocket::IPv4Protocol) return nullptr;
+    hostError_.clear();
+    const QString name = QString::fromStdString(address);
+    QHostAddress unit(name);
+    if (unit.isNull()) {
+        // A name: the unit speaks IPv4 only, so the first IPv4 address it stands for is taken.
+        const QHostInfo info = QHostInfo::fromName(name);
+        for (const QHostAddress& found : info.addresses())
+            if (found.protocol() == QAbstractSocket::IPv4Protocol) {
+                unit = found;
+                break;
+            }
+        if (unit.isNull()) {
+            hostError_ = info.error() != QHostInfo::NoError ? "cannot look up '" + address + "': " +
+                                                                  info.errorString().toStdString()
+                                                            : "'" + address + "' has no IPv4 address";
+            return nullptr;
+        }
+    } else if (unit.protocol() != QAbstractSocket::IPv4Protocol) {
+        hostError_ = "'" + address + "' is not an IPv4 address (the unit speaks IPv4 only)";
+        return nullptr;
+    }
     return std::make_unique<NetTransport>(unit, target_.ports);
 }
 
@@ -93,7 +113,9 @@ ConnectionManager::Candidates ConnectionTargets::Candidates(UndiscoveredNetwork 
             candidates.networkKnown = [this, undiscovered] {
                 return undiscovered == UndiscoveredNetwork::TryDefaultAddress || DiscoveredAddress().has_value();
             };
-            candidates.serialPorts = [] { return SerialPortList(); };
+            candidates.serialPorts = [ports = target_.searchPorts, all = target_.allPorts] {
+                return SearchPortList(ports, all);
+            };
             candidates.makeUsb = [this] { return MakeUsb(); };
             candidates.makeNetwork = [this] { return MakeNetwork(SearchAddress()); };
             break;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/ConnectionManager.h"
 #include "link/NetTransport.h"
@@ -21,8 +22,12 @@ struct ConnectionTarget {
     enum class Kind { Scan, Serial, Network, Usb };
     Kind kind = Kind::Scan;
     std::string port;  // Serial: the device
-    std::string host;  // Network: the unit's IPv4 address
+    std::string host;  // Network: the unit's IPv4 address or host name
     NetPorts ports;    // Network (and a scan's network candidate): the unit's UDP and TCP ports
+    // Scan: serial ports tried beside the USB serial adapters (named or remembered), and whether
+    // every serial port of the machine is tried instead of the adapters only.
+    std::vector<std::string> searchPorts;
+    bool allPorts = false;
 
     bool Direct() const { return kind != Kind::Scan; }
 
@@ -59,19 +64,22 @@ class ConnectionTargets {
 
     // A transport to a serial device.
     std::unique_ptr<Transport> MakeSerial(const std::string& port);
-    // A transport to a network unit at `address` on the target's ports; null when `address` is not
-    // an IPv4 address.
+    // A transport to a network unit at `address` (an IPv4 address, or a host name, which is looked
+    // up and stands for its first IPv4 address) on the target's ports; null when there is no such
+    // address, with the reason in HostError().
     std::unique_ptr<Transport> MakeNetwork(const std::string& address);
+    const std::string& HostError() const { return hostError_; }
     // A transport to the first USB unit plugged in; null when there is none.
     std::unique_ptr<Transport> MakeUsb();
     bool UsbPresent();
-    // The transport of a direct target; null when it cannot be made (a host that is not an IPv4
+    // The transport of a direct target; null when it cannot be made (a host without an IPv4
     // address, no USB unit plugged in).
     std::unique_ptr<Transport> MakeTargetTransport();
 
     // What a search tries. A scan: the USB unit when one is plugged in, else the network unit that
-    // discovery found (or the default address, when asked), then every serial port of the machine in
-    // natural order. A direct target: only the place it names.
+    // discovery found (or the default address, when asked), then the USB serial adapters and the
+    // target's search ports (every serial port of the machine with allPorts) in natural order. A
+    // direct target: only the place it names.
     ConnectionManager::Candidates Candidates(UndiscoveredNetwork undiscovered = UndiscoveredNetwork::Skip);
 
   private:
@@ -80,6 +88,7 @@ class ConnectionTargets {
     ConnectionTarget target_;
     std::unique_ptr<HidApiBackend> hid_;
     std::unique_ptr<Discovery> discovery_;
+    std::string hostError_;
 };
 
 }  // namespace korvade

@@ -41,7 +41,11 @@ NetTransport::NetTransport(QHostAddress unit, Ports ports) : unit_(std::move(uni
         QMetaObject::invokeMethod(
             &context_, [this] { ReportLost(); }, Qt::QueuedConnection);
     });
-    // errorOccurred is not connected: other socket errors are swallowed.
+    // Other socket errors do not end the link; they are told, for whoever explains a silence.
+    QObject::connect(&tcp_, &QTcpSocket::errorOccurred, &context_, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError) return;  // handled as disconnected
+        if (onTcpError) onTcpError(tcp_.errorString().toStdString());
+    });
 }
 
 NetTransport::~NetTransport() {

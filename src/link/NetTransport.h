@@ -24,7 +24,8 @@ struct NetPorts {
 // any other address or port than the unit's address and UDP port are dropped unseen, and TCP data
 // comes from the connection to the unit.
 // A TCP read of five bytes or fewer asks for the last frame again (it is re-sent over TCP).
-// Socket errors are swallowed; an unanswered frame ends in the link's time-out.
+// Socket errors do not end the link (an unanswered frame ends in the link's time-out); a TCP
+// client's error is told to onTcpError, for a caller that explains why nothing answers.
 class NetTransport : public Transport {
   public:
     using Ports = NetPorts;
@@ -49,6 +50,8 @@ class NetTransport : public Transport {
 
     // TCP client state for a status line: "Network Connecting", "Connecting IP:" and the address.
     std::function<void(const std::string&)> onStatus;
+    // The TCP client's error ("Connection refused", "Network unreachable").
+    std::function<void(const std::string&)> onTcpError;
 
   private:
     void ReadDatagrams();

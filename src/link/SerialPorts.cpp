@@ -49,6 +49,30 @@ std::vector<std::string> SortPortNames(std::vector<std::string> names) {
     return names;
 }
 
+bool IsUsbSerialPort(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    for (std::string_view prefix : {std::string_view("ttyUSB"), std::string_view("ttyACM")})
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsDigit))
+            return true;
+    return false;
+}
+
+std::vector<std::string> SearchPorts(const std::vector<std::string>& system, const std::vector<std::string>& named,
+                                     bool allPorts) {
+    std::vector<std::string> ports = named;
+    for (const std::string& port : system)
+        if (allPorts || IsUsbSerialPort(port)) ports.push_back(port);
+    return SortPortNames(std::move(ports));
+}
+
+std::vector<std::string> SearchPortList(const std::vector<std::string>& named, bool allPorts) {
+    std::vector<std::string> system;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        system.push_back(info.systemLocation().toStdString());
+    return SearchPorts(system, named, allPorts);
+}
+
 std::vector<std::string> SerialPortList(const std::vector<std::string>& extra) {
     std::vector<std::string> names = extra;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())

@@ -125,6 +125,12 @@ std::string_view SlopeSelectorText(int code) {
     return kSlopeSelectorTexts[static_cast<std::size_t>(code - 1)];
 }
 
+std::string CrossoverSlopeName(int code) {
+    if (code == 0) return "off";
+    if (code <= kSelectorSlopeCount) return std::string(SlopeSelectorText(code));
+    return std::string(SlopeText(code));
+}
+
 int SlopeCode(bool bypassed, int selectorItem) {
     return bypassed ? 0 : selectorItem + 1;
 }

@@ -108,6 +108,10 @@ inline constexpr std::array<std::string_view, kSelectorSlopeCount> kSlopeSelecto
 // The stored name of a code without its padding ("BYPASS", "LINK/R-12dB"), or "" outside 0..20.
 std::string_view SlopeText(int code);
 
+// A crossover slope code by name, as the command-line tool reads and writes it: "off" for 0, the
+// selector text for 1..10 ("LK -24"), the stored name for 11..20 ("BUTTER-30dB"); "" outside 0..20.
+std::string CrossoverSlopeName(int code);
+
 // The selector text of a code 1..10 ("LK -12" for 5), or "" for any other code.
 std::string_view SlopeSelectorText(int code);
 

@@ -38,9 +38,14 @@ std::string Utf8FromLatin1(std::string_view latin1) {
 }
 
 std::string NameUtf8(std::span<const std::uint8_t> field) {
-    auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-    return Utf8FromLatin1(std::string_view(reinterpret_cast<const char*>(field.data()),
-                                           static_cast<std::size_t>(end - field.begin())));
+    return NameUtf8(std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
+}
+
+std::string NameUtf8(std::string_view field) {
+    std::string_view name = field.substr(0, field.find('\0'));
+    const std::size_t last = name.find_last_not_of(' ');
+    name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+    return Utf8FromLatin1(name);
 }
 
 }  // namespace korvade

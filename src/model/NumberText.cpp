@@ -111,4 +111,11 @@ std::optional<double> ParseDecimal(std::string_view text, bool decimalComma) {
     return value;
 }
 
+double RoundedValue(double value, int decimals) {
+    // Dividing by the power of ten (rather than multiplying by its inverse) gives the double
+    // nearest the decimal.
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale + 0.0;
+}
+
 }  // namespace korvade

@@ -43,6 +43,10 @@ void ForEachLine(std::string_view text, const std::function<void(int line, std::
 // other text, or a value that is not finite.
 std::optional<double> ParseDecimal(std::string_view text, bool decimalComma);
 
+// The value rounded to `decimals` places, as near as a double comes to that decimal (-5.6, not
+// -5.6000000000000005), and never a negative zero: what a JSON field in a user unit holds.
+double RoundedValue(double value, int decimals);
+
 // The value cut toward zero to an int. Values beyond the range of int end at its limits; NaN gives 0.
 int TruncToInt(double value);
 

@@ -43,6 +43,10 @@ TEST(Conventions, ExitStatusAndOneLineAcrossCommands) {
         {{"factory-reset"}, "", 1, "korvade: factory-reset replaces what the unit holds; add --yes"},
         {{"read", "--json", "-o", "-"}, "", 2, "korvade: read: -o - and --json would both write standard output"},
         {{"infoo"}, "", 2, "korvade: unknown command 'infoo'; did you mean 'info'?"},
+        // Told before any unit is sought.
+        {{"set", "InA", "gian", "-6"}, "", 1, "korvade: unknown parameter 'gian'; did you mean 'gain'?"},
+        {{"set", "Out1", "gate.hold", "10"}, "", 1, "korvade: gate.hold belongs to the inputs InA..InD"},
+        {{"set", "In5", "gain", "0"}, "", 1, "korvade: channel: expected InA..InD or Out1..Out4, not 'In5'"},
         {{"--id", "0", "info"}, "", 2, "korvade: --id: Value 0 not in range"},
         {{"--completion", "fish"}, "", 2, "korvade: --completion takes bash or zsh"},
         {{"--port", dir.Path("no-such-tty"), "info"}, "", 3, "korvade: cannot open "},
@@ -61,6 +65,26 @@ TEST(Conventions, ExitStatusAndOneLineAcrossCommands) {
             EXPECT_EQ(out.str(), "");
         }
     }
+}
+
+// Every placeholder in the help is a word a user reads ("--udp-port PORT", "FILE"), never the
+// parser's type and range ("INT:INT in [1 - 65535]", "TEXT").
+TEST(Conventions, HelpShowsReadablePlaceholders) {
+    std::string help;
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help-all"}, {"preset", "show", "--help"},
+                                          {"preset", "diff", "--help"}, {"preset", "from-json", "--help"},
+                                          {"eq", "import", "--help"}, {"eq", "export", "--help"}, {"eq", "fit", "--help"}}) {
+        std::ostringstream out, err;
+        std::istringstream in;
+        ASSERT_EQ(RunCli(args, out, err, in), 0) << err.str();
+        help += out.str();
+    }
+    for (const char* shown : {"--host HOST", "--udp-port PORT", "--tcp-port PORT", "--id N", "--timeout MS",
+                              "--seconds N", "--format rew|apo", "--max-boost DB", "--range LOW-HIGH"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown;
+    EXPECT_NE(help.find("Usage: korvade eq export [OPTIONS] FILE OUTPUT\n"), std::string::npos) << help;
+    for (const char* type : {"INT", "FLOAT", "TEXT", " in [", "UINT", "x)"})
+        EXPECT_EQ(help.find(type), std::string::npos) << type << " in:\n" << help;
 }
 
 }  // namespace

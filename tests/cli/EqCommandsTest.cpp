@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,10 +64,10 @@ TEST_F(EqCommandsTest, ExportedBandsImportToTheSameCodesInBothFormats) {
     const std::string blank = scratch.Path("blank.prs");
     ASSERT_EQ(Run({"preset", "from-json", "-", "-o", blank}, "{}"), 0) << err.str();
     for (const char* format : {"rew", "apo"}) {
-        ASSERT_EQ(Run({"eq", "export", held, "--output", "2", "--format", format}), 0) << err.str();
+        ASSERT_EQ(Run({"eq", "export", held, "Out2", "--format", format}), 0) << err.str();
         const std::string text = Write(std::string("out2.") + format, out.str());
         const std::string result = scratch.Path(std::string("imported-") + format + ".prs");
-        ASSERT_EQ(Run({"eq", "import", text, "--output", "3", "--prs", blank, "-o", result}), 0) << err.str();
+        ASSERT_EQ(Run({"eq", "import", text, "Out3", "--prs", blank, "-o", result}), 0) << err.str();
         // One report line per band and one per crossover filter, each on the grid already: nothing off.
         const std::string report = out.str();
         EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6) << report;
@@ -110,7 +111,7 @@ TEST_F(EqCommandsTest, RefusedImportsWriteNothing) {
     for (const Refused& c : cases) {
         const std::string file = Write(std::string(c.name) + ".txt", c.text);
         const std::string result = scratch.Path(std::string(c.name) + ".prs");
-        std::vector<std::string> args = {"eq", "import", file, "--output", "2", "--prs", held, "-o", result};
+        std::vector<std::string> args = {"eq", "import", file, "Out2", "--prs", held, "-o", result};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         EXPECT_EQ(Run(args), c.status) << c.name << ": " << err.str();
         EXPECT_NE(err.str().find(c.says), std::string::npos) << c.name << ": " << err.str();
@@ -120,7 +121,7 @@ TEST_F(EqCommandsTest, RefusedImportsWriteNothing) {
     }
     // Eight filters are taken when the first seven are asked for.
     const std::string file = Write("eight.txt", eight);
-    EXPECT_EQ(Run({"eq", "import", file, "--output", "2", "--prs", held, "-o", scratch.Path("seven.prs"),
+    EXPECT_EQ(Run({"eq", "import", file, "Out2", "--prs", held, "-o", scratch.Path("seven.prs"),
                    "--first-seven"}),
               0)
         << err.str();
@@ -131,11 +132,46 @@ TEST_F(EqCommandsTest, ImportReadsStandardInputAndReportsWhatItDidNotTake) {
     const std::string held = HeldPreset();
     const std::string result = scratch.Path("apo.prs");
     const std::string apo = "Preamp: -3 dB\nInclude: room.txt\nFilter: ON PK Fc 1000 Hz Gain -3.05 dB Q 2\n";
-    ASSERT_EQ(Run({"eq", "import", "-", "--output", "1", "--prs", held, "-o", result}, apo), 0) << err.str();
+    ASSERT_EQ(Run({"eq", "import", "-", "Out1", "--prs", held, "-o", result}, apo), 0) << err.str();
     EXPECT_NE(out.str().find("line 3: PK 1000.00 Hz -3.05 dB Q 2.000 -> band 1: Peak "), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("not taken: Preamp -3.00 dB"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("not taken: line 2: Include: room.txt"), std::string::npos) << out.str();
     EXPECT_EQ(Read(result).Band(kOut2 - 1, 0).type, 0);
+}
+
+// The eq commands name the output as `set` and `response` do, as a word after the file; the old
+// "--output N" is refused with the new form, so a script written for it fails loudly.
+TEST_F(EqCommandsTest, TheOutputIsAWordAfterTheFile) {
+    const std::string held = HeldPreset();
+    ASSERT_EQ(Run({"eq", "export", held, "Out2", "--format", "apo"}), 0) << err.str();
+    const std::string out2 = out.str();
+    ASSERT_NE(out2.find("Filter 1: ON PK"), std::string::npos) << out2;
+    for (const char* name : {"out2", "2"}) {
+        EXPECT_EQ(Run({"eq", "export", held, name, "--format", "apo"}), 0) << name << ": " << err.str();
+        EXPECT_EQ(out.str(), out2) << name;
+    }
+    const std::string filters = Write("filters.txt", "Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\n");
+    const std::string room = Write("room.txt", "20 80\n40 81\n80 82\n");
+    const std::string result = scratch.Path("result.prs");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"eq", "export", held, "--output", "2"}, "korvade eq export (FILE.prs | --unit) Out2 --format rew|apo"},
+        {{"eq", "import", filters, "--output", "2", "--prs", held, "-o", result},
+         "korvade eq import FILE Out2 (--prs IN.prs -o OUT.prs | --unit)"},
+        {{"eq", "fit", room, "--output=2"}, "korvade eq fit MEASUREMENT Out2"},
+        {{"eq", "export", held, "Out5"}, "expected 1..4 or Out1..Out4, not 'Out5'"},
+        {{"eq", "import", filters, "InA", "--prs", held, "-o", result}, "expected 1..4 or Out1..Out4, not 'InA'"},
+        {{"eq", "export", held}, "give FILE.prs and OUTPUT"},
+        {{"eq", "export", "--unit", held, "Out2"}, "with --unit give only OUTPUT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), 2) << c.args[1] << " " << c.args.back();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(result)) << err.str();
+    }
 }
 
 // A room measured as REW exports it: flat at 80 dB with two modes.
@@ -153,14 +189,22 @@ std::string RoomMeasurement() {
 
 TEST_F(EqCommandsTest, FitReportsTheBandsAndAppliesWhatItReported) {
     const std::string room = Write("room.txt", RoomMeasurement());
-    ASSERT_EQ(Run({"eq", "fit", room, "--output", "2", "--range", "20-300", "--json"}), 0) << err.str();
+    ASSERT_EQ(Run({"eq", "fit", room, "Out2", "--range", "20-300", "--json"}), 0) << err.str();
     const nlohmann::json fit = nlohmann::json::parse(out.str());
     EXPECT_LT(fit["rmsAfterDb"].get<double>() * 3.0, fit["rmsBeforeDb"].get<double>()) << fit.dump();
     ASSERT_EQ(fit["bands"].size(), 7u);
+    // Values as the unit's steps give them, to the places the preset's JSON has (-5.6, not
+    // -5.6000000000000005), the type by name beside its code.
+    EXPECT_FALSE(std::regex_search(out.str(), std::regex("[0-9]\\.[0-9]{3}"))) << out.str();
+    for (const nlohmann::json& band : fit["bands"]) {
+        if (band["type"] == 0) {
+            EXPECT_EQ(band.value("typeName", ""), "Peak") << band;
+        }
+    }
 
     const std::string held = HeldPreset();
     const std::string result = scratch.Path("fitted.prs");
-    ASSERT_EQ(Run({"eq", "fit", room, "--output", "1", "--range", "20-300", "--json", "--prs", held, "--apply", "-o",
+    ASSERT_EQ(Run({"eq", "fit", room, "Out1", "--range", "20-300", "--json", "--prs", held, "--apply", "-o",
                    result}),
               0)
         << err.str();
@@ -179,12 +223,12 @@ TEST_F(EqCommandsTest, FitReportsTheBandsAndAppliesWhatItReported) {
 
 TEST_F(EqCommandsTest, FitRefusesBadRangesAndMeasurements) {
     const std::string room = Write("room.txt", RoomMeasurement());
-    EXPECT_EQ(Run({"eq", "fit", room, "--output", "2", "--range", "300-20"}), 2);
-    EXPECT_EQ(Run({"eq", "fit", room, "--output", "2", "--range", "5000-8000"}), 1) << "nothing measured there";
+    EXPECT_EQ(Run({"eq", "fit", room, "Out2", "--range", "300-20"}), 2);
+    EXPECT_EQ(Run({"eq", "fit", room, "Out2", "--range", "5000-8000"}), 1) << "nothing measured there";
     const std::string bad = Write("bad.txt", "20 80\n40 81\n30 82\n");
-    EXPECT_EQ(Run({"eq", "fit", bad, "--output", "2"}), 1);
+    EXPECT_EQ(Run({"eq", "fit", bad, "Out2"}), 1);
     EXPECT_NE(err.str().find("bad.txt: line 3: the frequencies do not rise"), std::string::npos) << err.str();
-    EXPECT_EQ(Run({"eq", "fit", room, "--output", "2", "--apply"}), 2) << "nowhere to apply";
+    EXPECT_EQ(Run({"eq", "fit", room, "Out2", "--apply"}), 2) << "nowhere to apply";
 }
 
 }  // namespace

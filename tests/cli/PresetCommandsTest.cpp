@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/RecordJson.h"
 #include "common/ScratchDir.h"
 #include "model/PresetRecord.h"
 #include "presets/PresetFile.h"
@@ -67,10 +68,16 @@ TEST_F(PresetCommandsTest, FromJsonThenShowJsonGivesBackWhatTheJsonHeld) {
     Write("live.json", j.dump());
     ASSERT_EQ(Run({"preset", "from-json", Path("live.json"), "-o", Path("live.prs")}), 0) << err.str();
     ASSERT_EQ(Run({"preset", "show", "--json", Path("live.prs")}), 0) << err.str();
-    // The codes as they were; beside them only their values in user units.
+    // The codes as they were; beside them only their readings: values in user units, names, lists.
     nlohmann::json shown = nlohmann::json::parse(out.str()).flatten();
-    for (const char* suffix : {"Db", "Ms", "Hz", "Factor", "ToOne"})
-        for (auto it = shown.begin(); it != shown.end();) it = it.key().ends_with(suffix) ? shown.erase(it) : std::next(it);
+    auto isReading = [](const std::string& key) {
+        std::istringstream segments(key);
+        for (std::string segment; std::getline(segments, segment, '/');)
+            for (const char* suffix : {"Db", "Ms", "Hz", "Factor", "ToOne", "Name", "Names", "Bands"})
+                if (segment != "presetName" && segment.ends_with(suffix)) return true;
+        return false;
+    };
+    for (auto it = shown.begin(); it != shown.end();) it = isReading(it.key()) ? shown.erase(it) : std::next(it);
     EXPECT_EQ(shown, j.flatten());
 
     // The same file in user units.
@@ -140,6 +147,130 @@ TEST_F(PresetCommandsTest, ShowJsonGivesValuesInUserUnits) {
     EXPECT_FALSE(k["inputs"][1].contains("gainDb"));
     EXPECT_EQ(k["outputs"][0]["bands"][2]["q"], 101);
     EXPECT_FALSE(k["outputs"][0]["bands"][2].contains("qFactor"));
+}
+
+// Beside each enumeration its name, beside each mask what its bits stand for, so that a script
+// reads "LK -24" rather than 10; a code without a name (or a mask bit that stands for nothing) gets
+// none.
+TEST_F(PresetCommandsTest, ShowJsonNamesEnumerationsAndMasks) {
+    // Some codes out of range, which a file can hold (and show marks): written without the checks.
+    PresetRecord coded = DefaultRecord();
+    ImageFromJson(nlohmann::json::parse(R"({
+        "inputs": [{"source": 1, "polarity": 1, "linkMask": 3}, {"source": 0}],
+        "outputs": [{"matrixMask": 5, "highPassType": 10, "lowPassType": 19, "linkMask": 0,
+                     "bands": [{"type": 1}, {"type": 6}, {"type": 7}]},
+                    {"matrixMask": 16, "lowPassType": 0, "highPassType": 21}],
+        "inputMuteMask": 9, "outputMuteMask": 2, "peqBypassMask": [0, 128, 5, 64]
+    })"),
+                  coded);
+    WritePresetFile(Path("coded.prs"), coded);
+    ASSERT_EQ(Run({"preset", "show", "--json", Path("coded.prs")}), 0) << err.str();
+    const nlohmann::json j = nlohmann::json::parse(out.str());
+    struct Case {
+        const char* pointer;
+        nlohmann::json reading;  // null: none is given
+    };
+    const Case cases[] = {
+        {"/inputs/0/sourceName", "digital"},
+        {"/inputs/1/sourceName", "analog"},
+        {"/inputs/0/polarityName", "inverse"},
+        {"/outputs/0/polarityName", "normal"},
+        {"/inputs/0/linkMaskNames", {"InA", "InB"}},
+        {"/outputs/0/linkMaskNames", nlohmann::json::array()},
+        {"/outputs/0/matrixMaskNames", {"InA", "InC"}},
+        {"/outputs/1/matrixMaskNames", nullptr},
+        {"/outputs/0/highPassTypeName", "LK -24"},
+        {"/outputs/0/lowPassTypeName", "BESSEL-48dB"},
+        {"/outputs/1/lowPassTypeName", "off"},
+        {"/outputs/1/highPassTypeName", nullptr},
+        {"/outputs/0/bands/0/typeName", "Low Shelf"},
+        {"/outputs/0/bands/1/typeName", "Allpass2"},
+        {"/outputs/0/bands/2/typeName", nullptr},
+        {"/inputMuteMaskNames", {"InA", "InD"}},
+        {"/outputMuteMaskNames", {"Out2"}},
+        {"/peqBypassMaskBands", {nlohmann::json::array(), nullptr, {1, 3}, {7}}},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json::json_pointer at(c.pointer);
+        if (c.reading.is_null()) {
+            EXPECT_FALSE(j.contains(at)) << c.pointer;
+        } else {
+            ASSERT_TRUE(j.contains(at)) << c.pointer;
+            EXPECT_EQ(j.at(at), c.reading) << c.pointer;
+        }
+    }
+    // Read back, the JSON gives the same codes, those without a reading too.
+    PresetRecord again = DefaultRecord();
+    ImageFromJson(j, again);
+    EXPECT_EQ(again, coded);
+}
+
+// A reading without its code gives the code, so that a script can say what it means
+// (jq '.outputs[0] |= (del(.gain) | .gainDb = -6)'), as the nearest step of its scale; beside its
+// code it must agree; a reading beyond its scale, or one that names nothing, is refused.
+TEST_F(PresetCommandsTest, FromJsonTakesAReadingWhoseCodeIsLeftOut) {
+    struct Case {
+        const char* json;
+        const char* pointer;  // the code it gives, when taken
+        int code;
+        const char* reason;  // "" when taken
+    };
+    const Case cases[] = {
+        {R"({"outputs":[{"gainDb":-6}]})", "/outputs/0/gain", 220, ""},
+        {R"({"inputs":[{},{"gainDb":-40.5}]})", "/inputs/1/gain", 39, ""},
+        {R"({"outputs":[{"delayMs":1.5}]})", "/outputs/0/delay", 66, ""},
+        {R"({"outputs":[{"bands":[{"freqHz":977.2,"qFactor":3,"gainDb":-5.6,"typeName":"high shelf"}]}]})",
+         "/outputs/0/bands/0/freq", 169, ""},
+        {R"({"outputs":[{"bands":[{"gainDb":-5.6}]}]})", "/outputs/0/bands/0/gain", 64, ""},
+        {R"({"outputs":[{"bands":[{"typeName":"High Shelf"}]}]})", "/outputs/0/bands/0/type", 2, ""},
+        {R"({"outputs":[{"highPassTypeName":"lk -24"}]})", "/outputs/0/highPassType", 10, ""},
+        {R"({"outputs":[{"lowPassTypeName":"OFF"}]})", "/outputs/0/lowPassType", 0, ""},
+        {R"({"outputs":[{},{"matrixMaskNames":["InD","InB"]}]})", "/outputs/1/matrixMask", 10, ""},
+        {R"({"inputs":[{"sourceName":"digital"}]})", "/inputs/0/source", 1, ""},
+        {R"({"outputMuteMaskNames":[]})", "/outputMuteMask", 0, ""},
+        {R"({"peqBypassMaskBands":[[],[2,7]]})", "/peqBypassMask/1", 66, ""},
+        {R"({"outputs":[{"comp":{"ratioToOne":4}}]})", "/outputs/0/comp/ratio", -1, ""},
+        {R"({"outputs":[{"gainDb":-6.04}]})", "/outputs/0/gain", 220, ""},
+        {R"({"outputs":[{"highPassFreqHz":80}]})", "/outputs/0/highPassFreq", -1, ""},
+        // Refused: beyond the scale, a name or list that names nothing, a reading beside a code
+        // that says otherwise.
+        {R"({"outputs":[{"gainDb":13}]})", "", 0, "outputs[0].gainDb: 13 is outside -60.0 to 12.0"},
+        {R"({"outputs":[{"bands":[{},{"freqHz":19}]}]})", "", 0, "outputs[0].bands[1].freqHz: 19 is outside 19.7 to"},
+        {R"({"outputs":[{"highPassTypeName":"LK -30"}]})", "", 0, "outputs[0].highPassTypeName: \"LK -30\" is none of off, BW -6"},
+        {R"({"outputs":[{"matrixMaskNames":["InA","Out1"]}]})", "", 0, "outputs[0].matrixMaskNames: \"Out1\" is none of"},
+        {R"({"outputs":[{"matrixMaskNames":"InA"}]})", "", 0, "outputs[0].matrixMaskNames: expected a list"},
+        {R"({"outputs":[{"bands":[{"type":0,"typeName":"Low Shelf"}]}]})", "", 0,
+         "outputs[0].bands[0].typeName: \"Low Shelf\" does not agree with outputs[0].bands[0].type 0 (\"Peak\")"},
+        {R"({"outputs":[{"matrixMask":1,"matrixMaskNames":["InB"]}]})", "", 0, "does not agree with outputs[0].matrixMask 1"},
+        {R"({"inputs":[{"sourceName":1}]})", "", 0, "inputs[0].sourceName: expected text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Write("edited.json", c.json);
+        std::filesystem::remove(Path("edited.prs"));
+        const int status = Run({"preset", "from-json", Path("edited.json"), "-o", Path("edited.prs")});
+        if (std::string(c.reason).empty()) {
+            ASSERT_EQ(status, 0) << err.str();
+            ASSERT_EQ(Run({"preset", "show", "--json", Path("edited.prs")}), 0) << err.str();
+            const nlohmann::json shown = nlohmann::json::parse(out.str());
+            // The file shows again what the JSON said.
+            const nlohmann::json given = nlohmann::json::parse(c.json).flatten();
+            const nlohmann::json held = shown.flatten();
+            for (const auto& [key, value] : given.items()) {
+                // Values between steps (a delay, a frequency) are held as the nearest step.
+                if (value.is_number() && !key.ends_with("Hz") && !key.ends_with("delayMs") && key != "/outputs/0/gainDb") {
+                    EXPECT_EQ(held.value(key, nlohmann::json()), value) << key;
+                }
+            }
+            if (c.code >= 0) {
+                EXPECT_EQ(shown.at(nlohmann::json::json_pointer(c.pointer)), c.code);
+            }
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+            EXPECT_FALSE(std::filesystem::exists(Path("edited.prs")));
+        }
+    }
 }
 
 // `preset from-json` takes what `show --json` prints, values in user units included, to the same

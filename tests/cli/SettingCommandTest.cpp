@@ -73,7 +73,12 @@ TEST_F(SettingCommandTest, RefusalsChangeNothing) {
     };
     const Case cases[] = {
         {"In5", "gain", {"0"}, "InA..InD"},
-        {"InA", "volume", {"0"}, "unknown parameter"},
+        {"InA", "volume", {"0"}, "unknown parameter 'volume' (gain, mute"},
+        // A misspelt parameter or band key is named with what was likely meant.
+        {"InA", "gian", {"0"}, "unknown parameter 'gian'; did you mean 'gain'?"},
+        {"Out1", "comp.treshold", {"-10"}, "did you mean 'comp.threshold'?"},
+        {"InA", "gate.hld", {"10"}, "did you mean 'gate.hold'?"},
+        {"Out1", "peq", {"1", "frq=1k"}, "unknown key 'frq'; did you mean 'freq'?"},
         {"Out1", "gate.attack", {"5"}, "inputs"},
         {"InA", "comp.knee", {"5"}, "outputs"},
         {"InA", "gain", {"-61"}, "outside"},

@@ -145,6 +145,22 @@ TEST(Faults, UnitWithAnotherIdIsReachedWithItsId) {
     EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos) << f.out.str();
 }
 
+// --host takes a name as well as an address; a host where nothing listens is given up within
+// seconds, with the reason the network gave.
+TEST(NamedHost, ANameIsLookedUpAndARefusedConnectionIsTold) {
+    UnitFixture f;
+    std::vector<std::string> byName = f.NetArgs();
+    byName[1] = "localhost";
+    ASSERT_EQ(f.Run(byName, {"info"}), 0) << f.err.str();
+    EXPECT_NE(f.out.str().find("model: KORVADE V010"), std::string::npos) << f.out.str();
+
+    // Nothing listens on port 1 of loopback: the connection is refused, and no datagram is answered.
+    EXPECT_EQ(f.Run({"--host", "localhost", "--tcp-port", "1", "--udp-port", "1"}, {"info"}), kExitNoUnit);
+    EXPECT_EQ(f.err.str(), "korvade: nothing answered at localhost within 5 s (TCP port 1: Connection refused; "
+                           "check the address, or korvade discover)\n");
+    EXPECT_EQ(f.out.str(), "");
+}
+
 TEST(Faults, UnitVanishingHalfWayEndsInLinkBroken) {
     UnitFixture f;
     f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanishOn = cmd::ReadBlock; }));  // after the slot names

@@ -15,7 +15,7 @@ TEST(EqImportTest, ImportIntoTheUnitSendsTheBandsAndExportReadsThemBack) {
         "Filter  1: ON  PK  Fc  200.0 Hz  Gain  -6.0 dB  Q  3.000\n"
         "Filter  2: ON  LS  Fc   80.0 Hz  Gain   4.0 dB\n";
     fixture.in.str(rew);
-    ASSERT_EQ(fixture.Run(fixture.SerialArgs(), {"eq", "import", "-", "--output", "4", "--unit"}), 0)
+    ASSERT_EQ(fixture.Run(fixture.SerialArgs(), {"eq", "import", "-", "Out4", "--unit"}), 0)
         << fixture.err.str();
     EXPECT_NE(fixture.out.str().find("-> band 2: Low Shelf "), std::string::npos) << fixture.out.str();
     // Seven band commands for Out4 (channel 7): the two filters and five flat bands.
@@ -30,7 +30,7 @@ TEST(EqImportTest, ImportIntoTheUnitSendsTheBandsAndExportReadsThemBack) {
     EXPECT_EQ(fixture.unit.Record().Band(7, 1).type, 1);
     EXPECT_EQ(fixture.unit.Record().Band(7, 2).gain, 120) << "flat";
 
-    ASSERT_EQ(fixture.Run(fixture.SerialArgs(), {"eq", "export", "--unit", "--output", "4", "--format", "apo"}), 0)
+    ASSERT_EQ(fixture.Run(fixture.SerialArgs(), {"eq", "export", "--unit", "Out4", "--format", "apo"}), 0)
         << fixture.err.str();
     EXPECT_NE(fixture.out.str().find("Filter 1: ON PK Fc "), std::string::npos) << fixture.out.str();
     EXPECT_NE(fixture.out.str().find(" Gain -6.00 dB"), std::string::npos) << fixture.out.str();

@@ -5,6 +5,8 @@
 // the time-outs of lost answers cost no real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <chrono>
@@ -244,7 +246,7 @@ TEST_P(FaultMatrix, EndsCorrectOrWithOneLine) {
         case Operation::Recall:
             EXPECT_EQ(f.unit.ActivePreset(), 17);
             EXPECT_EQ(f.unit.Record().Gain(1), 222);
-            EXPECT_EQ(f.out.str(), "recalled U17 \"Seventeen     \"\n");
+            EXPECT_EQ(f.out.str(), "recalled U17 \"Seventeen\"\n");
             break;
     }
 }
@@ -276,9 +278,9 @@ TEST(Faults, SilenceAtANamedPlaceSaysWhereToLook) {
         {"serial", false,
          "korvade: no unit answered as device id 1 (check the cable and the unit's device id: try --id N, or "
          "korvade discover for a network unit)\n"},
+        // Nothing at all comes back: the tool says so within seconds, and why it thinks so.
         {"network", true,
-         "korvade: no unit answered as device id 1 (check the address and the unit's device id: try --id N, or "
-         "korvade discover)\n"},
+         "korvade: no unit answered as device id 1 within 5 s (127.0.0.1 takes the connection on TCP port "},
     };
     for (const Link& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +289,12 @@ TEST(Faults, SilenceAtANamedPlaceSaysWhereToLook) {
         f.unit.SetAnswerTimers(&clock.timers);
         f.unit.SetFaults(FaultsWith([](UnitFaults& x) { x.vanished = true; }));
         EXPECT_EQ(f.Run(c.network ? f.NetArgs() : f.SerialArgs(), {"info"}), kExitNoUnit);
-        EXPECT_EQ(f.err.str(), c.err);
+        const std::string said = f.err.str();
+        EXPECT_EQ(said.rfind(c.err, 0), 0u) << said;
+        EXPECT_TRUE(said.ends_with("try --id N, or korvade discover)\n") ||
+                    said.ends_with("korvade discover for a network unit)\n"))
+            << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(f.out.str(), "");
     }
 }

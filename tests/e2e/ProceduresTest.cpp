@@ -123,11 +123,29 @@ TEST(Procedures, StoreLiveIntoU05AndRecallIt) {
 
     f.unit.GetJournal().Clear();
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "5"}), 0) << f.err.str();
-    EXPECT_EQ(f.out.str(), "recalled U05 \"Live          \"\n");
+    EXPECT_EQ(f.out.str(), "recalled U05 \"Live\"\n");
     sent = Without(AfterRead(f.Journal()), {"40", "12"});
     std::vector<std::string> want = {Frame(cmd::Recall, {5})};
     for (std::uint8_t b = 0; b < 9; ++b) want.push_back(Frame(cmd::ReadBlock, {b}));
     EXPECT_EQ(sent, want);
+}
+
+// A stored preset is not overwritten by accident: off a terminal, store onto a slot that holds one
+// needs --yes and sends nothing without it; an empty slot needs no question.
+TEST(Procedures, StoreOntoAStoredPresetNeedsYes) {
+    UnitFixture f;
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Live"}), 0) << f.err.str();
+    f.unit.GetJournal().Clear();
+    EXPECT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Other"}), kExitRefused);
+    EXPECT_EQ(f.err.str(), "korvade: store replaces U05 \"Live\"; add --yes to go ahead\n");
+    EXPECT_EQ(f.out.str(), "");
+    EXPECT_TRUE(Without(AfterRead(f.Journal()), {"40", "12"}).empty());
+    EXPECT_EQ(NameText(f.unit.Memory().Name(4)), "Live          ");
+
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U05", "Other", "--yes"}), 0) << f.err.str();
+    EXPECT_EQ(f.out.str(), "stored U05 \"Other\"\n");
+    EXPECT_EQ(NameText(f.unit.Memory().Name(4)), "Other         ");
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U06", "Next"}), 0) << f.err.str();
 }
 
 // A unit with presets in U03 and U17, its backup, a restore into a fresh unit, and the backup of
@@ -326,7 +344,7 @@ TEST(ProceduresRecall, PrintsTheNameReadBackAndRefusesAnEmptySlot) {
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "F00"}), kExitOk) << f.err.str();
     EXPECT_EQ(f.out.str(), "recalled F00 \"Default Preset\"\n");
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "U02"}), kExitOk) << f.err.str();
-    EXPECT_EQ(f.out.str(), "recalled U02 \"Second        \"\n");
+    EXPECT_EQ(f.out.str(), "recalled U02 \"Second\"\n");
 
     f.unit.GetJournal().Clear();
     EXPECT_EQ(f.Run(f.SerialArgs(), {"recall", "U09"}), kExitRefused);
@@ -497,7 +515,7 @@ TEST(ProceduresStore, NamesAreLatin1CountedInCharacters) {
     EXPECT_EQ(Bytes(name.begin(), name.end()),
               (Bytes{'S', 0xFC, 0xDF, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}));
     ASSERT_EQ(f.Run(f.SerialArgs(), {"recall", "U07"}), 0) << f.err.str();
-    EXPECT_EQ(f.out.str(), "recalled U07 \"Süß           \"\n");
+    EXPECT_EQ(f.out.str(), "recalled U07 \"Süß\"\n");
 
     // Fourteen characters of two bytes each fit; what Latin-1 cannot hold is refused unsent.
     ASSERT_EQ(f.Run(f.SerialArgs(), {"store", "U08", "ÄÖÜäöüßéèêëàáâ"}), 0) << f.err.str();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "link/ConnectionTargets.h"
+#include "link/SerialPorts.h"
 #include "LinkTestSupport.h"
 
 namespace korvade {
@@ -42,11 +44,16 @@ TEST(ConnectionTargets, EachTargetKindGivesItsCandidates) {
         EXPECT_EQ(network->Where(), "IP : 127.0.0.1");
     }
     {
+        // A host name stands for its IPv4 address; an address of another protocol is none.
         ConnectionTarget target;
         target.kind = ConnectionTarget::Kind::Network;
-        target.host = "unit.local";  // names are not looked up: only an IPv4 address is a target
+        target.host = "localhost";
         ConnectionTargets targets(target);
-        EXPECT_EQ(targets.MakeTargetTransport(), nullptr);
+        auto network = targets.MakeTargetTransport();
+        ASSERT_NE(network, nullptr) << targets.HostError();
+        EXPECT_EQ(network->Where(), "IP : 127.0.0.1");
+        EXPECT_EQ(targets.MakeNetwork("::1"), nullptr);
+        EXPECT_EQ(targets.HostError(), "'::1' is not an IPv4 address (the unit speaks IPv4 only)");
     }
 }
 
@@ -64,6 +71,21 @@ TEST(ConnectionTargets, AScanTriesTheNetworkUnitOnlyWhenKnownOrAskedTo) {
     ASSERT_NE(network, nullptr);
     EXPECT_EQ(network->Where(), std::string("IP : ") + kDefaultUnitAddress);
     ASSERT_TRUE(tool.serialPorts && tool.usbPresent && tool.makeUsb && tool.makeSerial);
+}
+
+// A scan probes USB serial adapters and the ports named for it, not every serial device.
+TEST(ConnectionTargets, AScanTriesUsbAdaptersAndTheNamedPorts) {
+    test::EnsureQtApp();
+    ConnectionTarget target;
+    target.searchPorts = {"/tmp/korvade-unit-pty"};
+    auto ports = ConnectionTargets(target).Candidates().serialPorts();
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), "/tmp/korvade-unit-pty"), 1);
+    for (const std::string& port : ports)
+        EXPECT_TRUE(port == "/tmp/korvade-unit-pty" || IsUsbSerialPort(port)) << port;
+    target.allPorts = true;
+    const auto all = ConnectionTargets(target).Candidates().serialPorts();
+    EXPECT_EQ(all, SearchPortList(target.searchPorts, true));
+    EXPECT_GE(all.size(), ports.size());
 }
 
 }  // namespace

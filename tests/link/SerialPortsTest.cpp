@@ -31,6 +31,27 @@ TEST(SerialPorts, SortsAndDropsRepeats) {
               (std::vector<std::string>{"/dev/pts/3", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
 }
 
+// An automatic search probes the USB serial adapters and the ports named for it, not the machine's
+// built-in ports and modems, unless every port is asked for.
+TEST(SerialPorts, SearchTriesUsbAdaptersAndNamedPorts) {
+    const std::vector<std::string> system = {"/dev/ttyS0", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyS1",
+                                             "/dev/ttyUSB2", "/dev/ttyAMA0", "/dev/ttyUSB", "/dev/ttyUSBx"};
+    struct Case {
+        std::vector<std::string> named;
+        bool all;
+        std::vector<std::string> tried;
+    };
+    const Case cases[] = {
+        {{}, false, {"/dev/ttyACM0", "/dev/ttyUSB2", "/dev/ttyUSB10"}},
+        {{"/dev/ttyS1", "/tmp/unit"}, false, {"/dev/ttyACM0", "/dev/ttyS1", "/dev/ttyUSB2", "/dev/ttyUSB10", "/tmp/unit"}},
+        {{"/dev/ttyUSB2"}, false, {"/dev/ttyACM0", "/dev/ttyUSB2", "/dev/ttyUSB10"}},
+        {{}, true,
+         {"/dev/ttyACM0", "/dev/ttyAMA0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB", "/dev/ttyUSB2", "/dev/ttyUSB10",
+          "/dev/ttyUSBx"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SearchPorts(system, c.named, c.all), c.tried);
+}
+
 TEST(SerialPorts, ListHoldsTheExtraPortsInOrder) {
     const std::vector<std::string> list = SerialPortList({"/tmp/unit-b10", "/tmp/unit-b9", "/tmp/unit-b9"});
     const auto b9 = std::find(list.begin(), list.end(), "/tmp/unit-b9");
