@@ -123,6 +123,7 @@ void Session::Disconnect() {
     CloseLink();
     connected_ = false;
     online_ = false;
+    storingName_.reset();  // a store the unit never confirmed names nothing
     disconnectTimer_->Stop();
     closeTimer_->Stop();
     unlockTimer_->Stop();
@@ -318,6 +319,12 @@ void Session::HandleAck() {
             pending_ = PendingOperation::Store;
             break;
         case PendingOperation::Store:
+            if (storingName_ && currentPreset_ >= 1 && currentPreset_ <= static_cast<int>(kUserSlots)) {
+                unit_.slotFlags[static_cast<std::size_t>(currentPreset_ - 1)] = 1;
+                std::copy(storingName_->begin(), storingName_->end(), unit_.record.PresetName().begin());
+                NotifySlotName(currentPreset_, std::string(storingName_->begin(), storingName_->end()));
+            }
+            storingName_.reset();
             SetProgressPosition(progress_.maximum);
             Send(cmd::Poll, kReplace);
             HideProgress();

@@ -139,12 +139,16 @@ public:
     // The id of the last well-formed reply (see IsWellFormedFrame) that came from another device id
     // than the current one, if any.
     std::optional<int> ForeignDeviceId() const { return foreignId_; }
+    void ForgetForeignDeviceId() { foreignId_.reset(); }
     // Bytes came back on some link, but never one well-formed frame: what answered does not speak
     // the unit's protocol (another service on that port, a device of another kind, line noise).
     bool OnlyStrayBytesArrived() const { return bytesArrived_ && !wellFormedArrived_; }
 
     PendingOperation Pending() const { return pending_; }
     void SetPending(PendingOperation op) { pending_ = op; }
+    // The name a store in flight gives its slot (CurrentPresetNumber): the slot, its flag and the
+    // record take it once the unit confirmed the store, and never when the store broke off.
+    void SetStoringName(const std::array<std::uint8_t, rec::kPresetNameSize>& name) { storingName_ = name; }
     int CurrentPresetNumber() const { return currentPreset_; }
     void SetCurrentPresetNumber(int number);
     int SourceSwitchAvailable() const { return sourceSwitch_; }
@@ -226,6 +230,7 @@ private:
     std::uint64_t framesReceived_ = 0;
     std::string openError_;
     std::string linkEndReason_;
+    std::optional<std::array<std::uint8_t, rec::kPresetNameSize>> storingName_;
     bool connecting_ = false;
     bool connected_ = false;
     bool online_ = false;

@@ -39,17 +39,18 @@ int ParsePresetSlot(const std::string& text) {
 
 bool StorePreset(Session& session, int slotIndex, const std::array<std::uint8_t, rec::kPresetNameSize>& name) {
     session.SetPending(PendingOperation::StoreName);
-    std::string text(name.begin(), name.end());
-    session.NotifySlotName(slotIndex + 1, text);
-    if (!session.LinkConnected()) return false;
+    if (!session.LinkConnected()) {
+        // Off line the lists take the name at once: there is no unit to confirm it.
+        session.NotifySlotName(slotIndex + 1, std::string(name.begin(), name.end()));
+        return false;
+    }
     session.StopLevelPolling();
     session.ResetMeters();
-    UnitState& unit = session.Unit();
     session.SetCurrentPresetNumber(slotIndex + 1);
-    unit.slotFlags[static_cast<std::size_t>(slotIndex)] = 1;
-    std::copy(name.begin(), name.end(), unit.record.PresetName().begin());
+    // The slot's flag, the record's name and the lists follow once the unit confirmed the store.
+    session.SetStoringName(name);
     session.SetTimeout(kProcedureTimeoutMs);
-    session.SendCommand(PresetNameCommand(session.CurrentDeviceId(), unit.record.PresetName()), true);
+    session.SendCommand(PresetNameCommand(session.CurrentDeviceId(), name), true);
     session.ShowProgress("SID_STORE_PRESET", 0, kStoreProgressMax);
     return true;
 }

@@ -106,6 +106,7 @@ bool UnitTransfer::StartRestore(const UnitFileContent& content) {
     }
     download_ = content;
     downloadSlot_ = 1;
+    unitReset_ = false;
     state_ = State::Restore;
     session_.StopLevelPolling();
     session_.ResetMeters();
@@ -118,8 +119,28 @@ bool UnitTransfer::StartRestore(const UnitFileContent& content) {
     return true;
 }
 
+std::string UnitTransfer::Abandon() {
+    const State was = state_;
+    state_ = State::Idle;
+    if (was == State::Backup) return "the backup was broken off; nothing was written";
+    if (was != State::Restore) return {};
+    if (!unitReset_)
+        return "the restore was broken off before the unit was reset: it should still hold what it held; "
+               "connect again to read it";
+    int stored = 0, written = 0;
+    for (std::size_t k = 0; k < kUserSlots; ++k) {
+        if (!download_.SlotStored(k)) continue;
+        ++stored;
+        if (static_cast<int>(k) + 1 < downloadSlot_) ++written;
+    }
+    return "the restore was broken off after " + std::to_string(written) + " of " + std::to_string(stored) +
+           " stored presets: the unit holds only part of the backup; connect again to read what it holds, "
+           "and download the file again";
+}
+
 void UnitTransfer::DownloadPrepared() {
     if (state_ != State::Restore) return;
+    unitReset_ = true;
     // The session has set the pending operation to the header write.
     session_.SendCommand(WriteEepromCommand(session_.CurrentDeviceId(), kHeaderWriteAddress, kHeaderWriteCount,
                                              std::span(download_.header).subspan(1)),

@@ -31,6 +31,10 @@ public:
     bool StartRestore(const UnitFileContent& content);
 
     bool Running() const { return state_ != State::Idle; }
+    bool Restoring() const { return state_ == State::Restore; }
+    // The link went while the transfer ran: the transfer is over. Says, for the user, what that
+    // leaves in the unit ("" when no transfer ran).
+    std::string Abandon();
 
     // Called 300 ms after the last block of a backup: the record holder has the header and the slot
     // images; write the file now (UnitFileBytes / WriteUnitFile).
@@ -63,6 +67,7 @@ private:
     State state_ = State::Idle;
     int uploadSlot_ = 0;
     int downloadSlot_ = 1;
+    bool unitReset_ = false;  // the restore's factory default was acknowledged
     int expectedBlock_ = 0;
     UnitFileContent download_;
     std::unique_ptr<LinkTimer> uploadTimer_;

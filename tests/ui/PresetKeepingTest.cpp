@@ -51,6 +51,15 @@ UnitFileContent StoredSlots(std::initializer_list<std::pair<int, const char*>> s
     return content;
 }
 
+// The bytes of a backup file holding `content`.
+Bytes UnitFileOf(const UnitFileContent& content) {
+    const std::string signature = "***KORVADEV010**";
+    Bytes bytes(signature.begin(), signature.end());
+    bytes.insert(bytes.end(), content.header.begin(), content.header.end());
+    for (const auto& block : content.blocks) bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
 class PresetKeepingTest : public EditorFixture {
   protected:
     void Trigger(const char* item) { window_->Menu().Action(QLatin1String(item))->trigger(); }
@@ -408,6 +417,74 @@ TEST_F(PresetKeepingTest, AnUploadBrokenOffLeavesTheFileAloneAndTheEditorOffLine
     auto* save = window_->findChild<QFileDialog*>(QStringLiteral("sdSaveUnit"));
     EXPECT_TRUE(save == nullptr || !save->isVisible());
     EXPECT_EQ(ReadWholeFile(dir_.Path("keep.unt")), (Bytes{'o', 'l', 'd'}));
+}
+
+// A restore the unit vanishes from once it has been reset: the editor says what that leaves in the
+// unit (as the tool does), and once it is read again the bar and the lists show what it holds.
+TEST_F(PresetKeepingTest, ARestoreBrokenOffIsToldAndTheUnitShownAsItIs) {
+    WriteFileAtomically(dir_.Path("show.unt"), UnitFileOf(StoredSlots({{3, "Three"}, {17, "Seventeen"}})));
+    unit_->LoadState(StoredSlots({{9, "Nine"}}));
+    WaitForReadAll();
+    unit_->SetFaults(FaultsWith([](UnitFaults& f) { f.vanishOn = cmd::Download; }));
+    Trigger("Download");
+    ChooseFile("odOpenUnit", dir_.Path("show.unt"));
+    ASSERT_TRUE(RunClockThroughTimeouts([&] { return !window_->GetSession().HasLink(); }));
+    ASSERT_TRUE(RunClockUntil([&] { return !Information().isEmpty(); }));
+    EXPECT_EQ(Information(), "Download Error !!\nthe restore was broken off after 0 of 2 stored presets: the unit "
+                             "holds only part of the backup; connect again to read what it holds, and download the "
+                             "file again");
+    EXPECT_TRUE(window_->centralWidget()->isEnabled());
+    window_->Information().accept();
+
+    // Back: the reset unit holds no preset, and the bar and the lists say so.
+    unit_->SetFaults({});
+    watch_.readFinished = false;
+    window_->Link().RequestConnect();
+    WaitForReadAll();
+    EXPECT_EQ(LabelText("lbPstNum"), "F00");
+    Find<QPushButton>("bRecall")->click();
+    auto* recall = WaitForShown<QDialog>("fmRecallPreset");
+    ASSERT_NE(recall, nullptr);
+    auto* table = recall->findChild<QTableWidget*>("vledPresetName");
+    EXPECT_EQ(table->item(9, 1)->text(), "Default Preset") << "U09 was erased by the reset";
+}
+
+// A recall or a store the unit never confirms (it vanishes in the middle): the preset bar keeps
+// the preset it had, and the lists keep the slot's name.
+TEST_F(PresetKeepingTest, ARecallOrStoreBrokenOffLeavesTheBarAndTheListsAsTheyWere) {
+    unit_->LoadState(StoredSlots({{5, "SIXSIX"}, {6, "Six"}}));
+    struct Case {
+        const char* what;
+        std::uint8_t vanishOn;
+        const char* list;
+        int row;
+    };
+    for (const Case& c : {Case{"recall of U05", cmd::ReadBlock, "fmRecallPreset", 5},
+                          Case{"store into U06", cmd::Store, "fmStorePreset", 5}}) {
+        SCOPED_TRACE(c.what);
+        unit_->SetFaults({});
+        watch_.readFinished = false;
+        if (!window_->GetSession().HasLink()) window_->Link().RequestConnect();
+        WaitForReadAll();
+        const QString number = LabelText("lbPstNum");
+        const QString name = LabelText("lbPstName");
+        unit_->SetFaults(FaultsWith([&c](UnitFaults& f) { f.vanishOn = c.vanishOn; }));
+        Find<QPushButton>(QString::fromLatin1(c.list) == "fmRecallPreset" ? "bRecall" : "bStore")->click();
+        ClickRow(c.list, c.row);
+        auto* nameWindow = WaitForShown<QDialog>("fmStoreName");
+        ASSERT_NE(nameWindow, nullptr);
+        auto* field = nameWindow->findChild<QLineEdit*>(QStringLiteral("edName"));
+        if (field->isEnabled()) field->setText(QStringLiteral("Changed"));
+        nameWindow->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        ASSERT_TRUE(RunClockThroughTimeouts([&] { return !window_->GetSession().HasLink(); }));
+        EXPECT_EQ(LabelText("lbPstNum"), number);
+        EXPECT_EQ(LabelText("lbPstName"), name);
+        auto* list = window_->findChild<QDialog*>(QLatin1String(c.list))->findChild<QTableWidget*>("vledPresetName");
+        const QString listed = list->item(c.row, 1)->text();
+        EXPECT_NE(listed, QStringLiteral("Changed       ")) << "the store was never confirmed";
+        auto* scan = window_->findChild<QDialog*>(QStringLiteral("fmNetwork"));
+        if (scan) scan->hide();
+    }
 }
 
 TEST_F(PresetKeepingTest, FactoryDefaultAsksThenResetsAndReadsTheUnitAgain) {

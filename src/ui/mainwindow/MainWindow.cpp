@@ -158,10 +158,6 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
         menu_->Action(QStringLiteral("Connect"))->setEnabled(true);
     });
     presets_ = std::make_unique<PresetActions>(*this, *session_, *link_);
-    presets_->onPresetStored = [this] {
-        ShowPresetNumber(session_->CurrentPresetNumber());
-        ShowPresetName();
-    };
     channels_ = std::make_unique<ChannelActions>(*this, *session_);
     channels_->onLinksChanged = [this] {
         if (session_->LinkConnected()) linkButton_->setFocus();
@@ -555,7 +551,7 @@ void MainWindow::FillPanelsFromRecord() {
     for (ViewPanel* panels : built) panels->PrepareFill();
     {
         UpdatingScope updating(session_->Operations());
-        ShowPresetNumber(session_->CurrentPresetNumber());
+        ShowPresetNumber(confirmedPreset_);
         ShowPresetName();
         ShowLinkCaptions();
         ShowChannelHints();
@@ -589,7 +585,13 @@ void MainWindow::Information(std::string_view keyOrText) { informationDialog_->S
 
 void MainWindow::DeviceIdChanged(int id) { deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(id)); }
 
-void MainWindow::PresetNumberChanged(int number) { ShowPresetNumber(number); }
+void MainWindow::ReadFinished() {
+    // The unit has confirmed its preset (read, recalled, stored, reset): the bar shows it. A number
+    // set for a procedure that broke off never reaches the bar.
+    confirmedPreset_ = session_->CurrentPresetNumber();
+    ShowPresetNumber(confirmedPreset_);
+    ShowPresetName();
+}
 
 void MainWindow::LevelsChanged(const LevelState& levels) {
     levels_ = levels;

@@ -104,7 +104,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     void ProgressChanged(const Progress& progress) override;
     void Information(std::string_view keyOrText) override;
     void DeviceIdChanged(int id) override;
-    void PresetNumberChanged(int number) override;
+    void ReadFinished() override;
     void LevelsChanged(const LevelState& levels) override;
     void MetersReset() override;
     void SourceSwitchesShown(bool shown) override;
@@ -147,6 +147,8 @@ class MainWindow : public QMainWindow, public SessionObserver {
     AboutDialog* aboutDialog_;
     ScanDialog* scanDialog_;
     ConnectionDialog* connectionDialog_ = nullptr;
+    // The preset the unit last confirmed, which the preset bar shows.
+    int confirmedPreset_ = 0;
     EditorSettings* settings_ = nullptr;
     bool connectionFromScan_ = false;  // the connection window was opened from the scan dialog
     EqResetDialog* eqResetDialog_ = nullptr;

@@ -207,8 +207,7 @@ void PresetActions::NameConfirmed(int presetNumber, const QByteArray& name14, bo
         RecallPreset(session_, presetNumber);
         return;
     }
-    if (StorePreset(session_, presetNumber - 1, PaddedPresetName(name14.toStdString())) && onPresetStored)
-        onPresetStored();
+    StorePreset(session_, presetNumber - 1, PaddedPresetName(name14.toStdString()));
 }
 
 void PresetActions::SlotNamesReset() {
@@ -230,8 +229,11 @@ void PresetActions::SlotNameChanged(int presetNumber, const std::string& name14)
 
 void PresetActions::LinkStateChanged(LinkState state) {
     if (state != LinkState::Offline) return;
-    // A transfer the link broke off is over.
+    // A transfer the link broke off is over; a restore broken off says what it left in the unit.
     if (transferRunning_) SetTransferRunning(false);
+    const bool restoring = transfer_->Restoring();
+    const std::string left = transfer_->Abandon();
+    if (restoring) Refuse("SID_INFO_ERROR_DOWNLAOD", left.c_str());
     if (reconnectAfterRestart_) {
         reconnectAfterRestart_ = false;
         reconnectTimer_->Start(kRestartWaitMs);

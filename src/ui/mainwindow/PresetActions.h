@@ -47,9 +47,6 @@ class PresetActions : public QObject, public SessionObserver {
     // A whole-unit transfer runs; the main window takes no input meanwhile.
     bool TransferRunning() const { return transferRunning_; }
 
-    // Called after a store changed the current preset's number and name.
-    std::function<void()> onPresetStored;
-
     // SessionObserver
     // A read of the unit begins: the user slots' names go back to "Default Preset" until read again.
     void SlotNamesReset() override;
