@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <cmath>
+#include <sys/stat.h>
 #include <vector>
 
 #include "EditorFixture.h"
@@ -724,6 +725,31 @@ TEST_F(OutputEqTest, AMeasurementThatCannotBeReadIsToldByItsLineAndDrawsNothing)
     EXPECT_TRUE(box->Message().startsWith(QStringLiteral("broken.txt: line 4: "))) << box->Message().toStdString();
     EXPECT_FALSE(Graph(2)->HasCurve(MeasuredCurves::kMeasuredCurve));
     EXPECT_FALSE(Find<QAction>(QStringLiteral("actEqFitOut2"))->isEnabled());
+}
+
+// A FIFO with no writer (or a device, or a folder) offered as a measurement or an EQ file is refused
+// at once: reading it would hold the window until something wrote to it.
+TEST_F(OutputEqTest, WhatIsNoRegularFileIsRefusedWithoutWaitingForIt) {
+    WaitForReadAll();
+    test::ScratchDir dir;
+    const std::string fifo = dir.Path("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(window_->EqFiles().LoadMeasurement(5, QString::fromStdString(fifo)));
+    auto* box = Find<InformationDialog>(QStringLiteral("fmInformation"));
+    EXPECT_EQ(box->Message(), "pipe.txt is not a regular file.");
+    EXPECT_FALSE(Graph(2)->HasCurve(MeasuredCurves::kMeasuredCurve));
+    box->accept();
+
+    const std::size_t framesBefore = test::Edits(unit_->GetJournal()).size();
+    for (const std::string& path : {fifo, dir.Path("")}) {
+        window_->EqFiles().ImportFile(5, QString::fromStdString(path));
+        auto* report = window_->findChild<EqImportDialog*>(QStringLiteral("fmEqImport"));
+        ASSERT_TRUE(report->isVisible());
+        EXPECT_TRUE(report->Report().endsWith(QStringLiteral("is not a regular file."))) << report->Report().toStdString();
+        report->reject();
+    }
+    Drain();
+    EXPECT_EQ(test::Edits(unit_->GetJournal()).size(), framesBefore);
 }
 
 }  // namespace

@@ -39,16 +39,24 @@ std::size_t OutputIndex(int channel) { return static_cast<std::size_t>(channel -
 
 // Reads a whole file of at most `limit` bytes; an empty result and `problem` set when it cannot.
 QByteArray ReadSmallFile(const QString& path, qint64 limit, const QString& tooLarge, QString& problem) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = OwnText("Cannot open the file: %1", "Die Datei lässt sich nicht öffnen: %1").arg(file.errorString());
+    // Only a regular file is read: a pipe or a device would hold the window until it ends.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        problem = OwnText("%1 is not a regular file.", "%1 ist keine gewöhnliche Datei.").arg(info.fileName());
         return {};
     }
-    if (file.size() > limit) {
+    if (info.size() > limit) {
         problem = tooLarge;
         return {};
     }
-    return file.read(limit + 1);
+    try {
+        const std::vector<std::uint8_t> bytes =
+            ReadWholeFile(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(limit));
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    } catch (const FileError& e) {
+        problem = OwnText("Cannot open the file: %1", "Die Datei lässt sich nicht öffnen: %1").arg(QString::fromUtf8(e.what()));
+    }
+    return {};
 }
 
 // A measurement file; nullopt and `problem` set when it cannot be read.
