@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "link/EventWait.h"
@@ -50,10 +51,20 @@ DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
     // The search keeps the protocol's own quick time-outs; a named unit gets patience from the
     // first frame on.
     if (targets_->Target().Direct()) session_->SetPatience(options_.answerTimeoutMs, kPatientRetries);
-    if (!options_.logFile.empty()) {
+    if (options_.logFile == "-") {
+        log_ = &err_;
+    } else if (!options_.logFile.empty()) {
+        // A pipe would hold the tool until something read it, a device could swallow the log: the
+        // log goes to a regular file (made when missing), or to standard error.
+        std::error_code ec;
+        const auto status = std::filesystem::status(options_.logFile, ec);
+        if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            throw DeviceError(kExitUsage, "--log " + options_.logFile +
+                                              ": not a regular file (give a file, or - for standard error)");
         auto file = std::make_unique<std::ofstream>(options_.logFile, std::ios::app);
         if (!*file) throw DeviceError(kExitUsage, "cannot write the log file " + options_.logFile);
-        log_ = std::move(file);
+        logFile_ = std::move(file);
+        log_ = logFile_.get();
     }
 }
 
@@ -306,10 +317,14 @@ const std::string& DeviceConnection::SlotName(int presetNumber) const {
 
 void DeviceConnection::TrafficLine(const std::string& line) {
     // Each line begins with the local time to the millisecond, so a log lines up with others.
-    if (log_)
-        *log_ << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() << " "
-              << line << "\n"
-              << std::flush;
+    if (!log_ || logFailed_) return;
+    *log_ << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString() << " "
+          << line << "\n"
+          << std::flush;
+    if (!*log_) {
+        logFailed_ = true;
+        err_ << "korvade: cannot write the log " << options_.logFile << "; the rest of the traffic is not logged\n";
+    }
 }
 
 void EnsureApplication() {
@@ -326,7 +341,9 @@ int WithUnit(const DeviceOptions& options, std::ostream& err, const std::functio
     try {
         DeviceConnection connection(options, err);
         connection.Open(unlockCode);
-        return body(connection);
+        const int status = body(connection);
+        // A log that could not be written fails a command that went well otherwise.
+        return status == kExitOk && connection.LogFailed() ? kExitRefused : status;
     } catch (const DeviceError& e) {
         err << "korvade: " << e.what() << "\n";
         return e.status;

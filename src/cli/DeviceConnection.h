@@ -100,6 +100,8 @@ public:
 
     // The name the unit reported for a preset slot while it was read (0 = F00); "" when none came.
     const std::string& SlotName(int presetNumber) const;
+    // A line of the --log could not be written (said once on standard error when it happened).
+    bool LogFailed() const { return logFailed_; }
 
 private:
     void OpenDirect();
@@ -128,7 +130,9 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<ConnectionTargets> targets_;
     std::unique_ptr<ConnectionManager> scan_;
-    std::unique_ptr<std::ostream> log_;
+    std::unique_ptr<std::ostream> logFile_;
+    std::ostream* log_ = nullptr;  // the log file, or standard error for --log -
+    bool logFailed_ = false;
     std::optional<std::string> unlockCode_;
     std::optional<DeviceError> failure_;
     bool readDone_ = false;

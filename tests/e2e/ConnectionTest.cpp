@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QRegularExpression>
 #include <sstream>
@@ -210,6 +211,25 @@ TEST(TrafficLog, CodesAreMasked) {
         ++count;
     }
     EXPECT_GT(count, 40);
+}
+
+// The log goes to a regular file or, with -, to standard error; a pipe (which would hold the tool
+// until something read it), a device (which could swallow it) or a folder is refused before the
+// unit is asked anything.
+TEST(TrafficLog, GoesOnlyToAFileOrStandardError) {
+    UnitFixture f;
+    ScratchDir dir;
+    const std::string fifo = dir.Path("pipe.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {fifo, std::string("/dev/full"), dir.Path("")}) {
+        SCOPED_TRACE(target);
+        f.unit.GetJournal().Clear();
+        EXPECT_EQ(f.Run(f.SerialArgs(), {"--log", target, "info"}), kExitUsage);
+        EXPECT_EQ(f.err.str(), "korvade: --log " + target + ": not a regular file (give a file, or - for standard error)\n");
+        EXPECT_TRUE(f.Journal().empty());
+    }
+    ASSERT_EQ(f.Run(f.SerialArgs(), {"--log", "-", "info"}), 0) << f.err.str();
+    EXPECT_NE(f.err.str().find(" COM W 10 02 00 01 "), std::string::npos) << f.err.str();
 }
 
 }  // namespace
