@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "model/QuotedText.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -47,7 +48,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
                 for (const CLI::Option* o : level->get_options())
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
                 std::string near = NearestName(name, names);
-                return "unknown option '" + name + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
+                return "unknown option " + Quoted(name) + (near.empty() ? "" : "; did you mean " + Quoted(near) + "?");
             }
             if (word.find('=') == std::string::npos && option->get_items_expected_min() > 0) ++i;  // its value
             continue;
@@ -65,7 +66,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
             continue;
         }
         std::string near = NearestName(word, names);
-        return "unknown command '" + word + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
+        return "unknown command " + Quoted(word) + (near.empty() ? "" : "; did you mean " + Quoted(near) + "?");
     }
     // Every word known, but the command stops where another must follow.
     std::vector<CLI::App*> subcommands = level->get_subcommands([](CLI::App*) { return true; });

@@ -1,4 +1,5 @@
 #include "cli/ProcedureCommands.h"
+#include "model/QuotedText.h"
 
 #include <unistd.h>
 
@@ -165,7 +166,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         int number = ParsePresetSlot(a->slot);
         std::string name;
         for (std::size_t i = 0; i < a->name.size(); ++i) name += (i ? " " : "") + a->name[i];
-        if (number < 1) return refused("store: the slot is U01..U30 (F00 cannot be stored into), not '" + a->slot + "'");
+        if (number < 1) return refused("store: the slot is U01..U30 (F00 cannot be stored into), not " + Quoted(a->slot));
         std::optional<std::string> latin1 = Latin1FromUtf8(name);
         if (!latin1) return refused("store: only Latin-1 characters can be stored in a name");
         if (latin1->size() > rec::kPresetNameSize) return refused("store: the name has at most 14 characters");
@@ -188,7 +189,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     recall->add_option("SLOT", a->slot, "F00, U01..U30 or 0..30")->required();
     recall->callback([a, &out, &err, &result, refused] {
         int number = ParsePresetSlot(a->slot);
-        if (number < 0) return refused("recall: the slot is F00 or U01..U30, not '" + a->slot + "'");
+        if (number < 0) return refused("recall: the slot is F00 or U01..U30, not " + Quoted(a->slot));
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             // The slot flags come with the unit's state; an empty user slot would change nothing.
             if (number > 0 && !c.unit().slotFlags[static_cast<std::size_t>(number - 1)])
@@ -336,7 +337,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     signal->callback([a, &out, &err, &result, refused] {
         static const char* modes[] = {"analog", "pink", "white", "sine"};
         int mode = static_cast<int>(std::find(std::begin(modes), std::end(modes), a->mode) - std::begin(modes));
-        if (mode > 3) return refused("test-signal: expected analog, pink, white or sine, not '" + a->mode + "'");
+        if (mode > 3) return refused("test-signal: expected analog, pink, white or sine, not " + Quoted(a->mode));
         int index = 0;
         if (mode == 3) {
             auto lower = [](std::string t) {
@@ -346,8 +347,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
             auto found = std::find_if(kSineFrequencyTexts.begin(), kSineFrequencyTexts.end(),
                                       [&](const char* t) { return lower(t) == lower(a->frequency) || lower(t) == lower(a->frequency + "hz"); });
             if (found == kSineFrequencyTexts.end())
-                return refused("test-signal sine: the frequency is one of 20Hz, 25Hz, 31.5Hz ... 1KHz ... 20KHz, not '" +
-                               a->frequency + "'");
+                return refused("test-signal sine: the frequency is one of 20Hz, 25Hz, 31.5Hz ... 1KHz ... 20KHz, not " + Quoted(a->frequency));
             index = static_cast<int>(found - kSineFrequencyTexts.begin());
         } else if (!a->frequency.empty()) {
             return refused("test-signal: only sine takes a frequency");
@@ -374,7 +374,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     setIp->callback([a, &out, &err, &result, refused] {
         QHostAddress parsed;
         if (!parsed.setAddress(QString::fromStdString(a->address)) || parsed.protocol() != QAbstractSocket::IPv4Protocol)
-            return refused("set-ip: '" + a->address + "' is not an IPv4 address");
+            return refused("set-ip: " + Quoted(a->address) + " is not an IPv4 address");
         quint32 v = parsed.toIPv4Address();
         std::array<std::uint8_t, 4> octets = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
                                               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
@@ -410,7 +410,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     memory->callback([a, &out, &err, &result, refused] {
         static const char* modes[] = {"memorize", "forget", "u01"};
         int mode = static_cast<int>(std::find(std::begin(modes), std::end(modes), a->mode) - std::begin(modes));
-        if (mode > 2) return refused("memory-mode: expected memorize, forget or u01, not '" + a->mode + "'");
+        if (mode > 2) return refused("memory-mode: expected memorize, forget or u01, not " + Quoted(a->mode));
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             SelectMemoryMode(c.session(), mode);
             return Finish(c, out, "memory mode " + a->mode);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/FrequencyScales.h"
+#include "model/QuotedText.h"
 #include "model/Latin1.h"
 #include "model/NumberText.h"
 #include "model/ValueScales.h"
@@ -30,6 +31,14 @@ std::string NameToUtf8(std::span<const std::uint8_t> field) {
 void NameFromUtf8(const std::string& path, const std::string& text, std::span<std::uint8_t> field) {
     std::optional<std::string> bytes = Latin1FromUtf8(text);
     if (!bytes) throw std::invalid_argument(path + ": only Latin-1 characters can be stored in a name");
+    // A control character would reach every terminal that shows the name, and the unit's display.
+    // (A zero byte is kept: a name read from a unit may hold one after its text.)
+    for (char c : *bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if ((byte >= 0x01 && byte < 0x20) || (byte >= 0x7F && byte < 0xA0))
+            throw std::invalid_argument(path + ": a name holds no control character (" + Printable(std::string(1, c)) +
+                                        ")");
+    }
     if (bytes->size() > field.size())
         throw std::invalid_argument(path + ": longer than " + std::to_string(field.size()) + " characters");
     std::fill(field.begin(), field.end(), std::uint8_t{0});
@@ -425,12 +434,12 @@ void CheckKnown(const json& node, const std::string& pointer, const std::vector<
     bool onTheWay = std::any_of(known.begin(), known.end(),
                                 [&](const std::string& k) { return k.starts_with(pointer + "/"); });
     if (!onTheWay || !(node.is_object() || node.is_array()))
-        throw std::invalid_argument("unknown field " + (pointer.empty() ? std::string("/") : pointer));
+        throw std::invalid_argument("unknown field " + Printable(pointer.empty() ? std::string("/") : pointer));
     if (node.is_object()) {
         for (const auto& [key, value] : node.items()) {
             // A key holding a pointer's separator would pass for a path of several fields.
             if (key.find_first_of("/~") != std::string::npos)
-                throw std::invalid_argument("unknown field " + pointer + "/" + key);
+                throw std::invalid_argument("unknown field " + Printable(pointer + "/" + key));
             CheckKnown(value, pointer + "/" + key, known);
         }
     } else {

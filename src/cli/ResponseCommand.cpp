@@ -1,4 +1,5 @@
 #include "cli/ResponseCommand.h"
+#include "model/QuotedText.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -35,7 +36,7 @@ int OutputChannelArgument(const std::string& text) {
     if (digits.size() == 4 && (digits.rfind("out", 0) == 0 || digits.rfind("Out", 0) == 0 || digits.rfind("OUT", 0) == 0))
         digits = digits.substr(3);
     if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '4') return kInputs + (digits[0] - '1');
-    throw CLI::ValidationError("OUTPUT", "expected 1..4 or Out1..Out4, not '" + text + "'");
+    throw CLI::ValidationError("OUTPUT", "expected 1..4 or Out1..Out4, not " + Quoted(text));
 }
 
 namespace {

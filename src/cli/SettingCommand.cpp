@@ -1,4 +1,5 @@
 #include "cli/SettingCommand.h"
+#include "model/QuotedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +38,7 @@ std::string NoBlanks(const std::string& s) {
 // The panels take a value beyond a field's range as its nearest end; a script gets told instead.
 void RefuseLimited(const std::string& what, const std::string& typed, const EntryResult& r, const std::string& lowest,
                    const std::string& highest) {
-    if (r.limited) Refuse(what + ": '" + typed + "' is outside " + lowest + " to " + highest);
+    if (r.limited) Refuse(what + ": " + Quoted(typed) + " is outside " + lowest + " to " + highest);
 }
 
 void RefuseLimited(const std::string& what, const std::string& typed, const EntryResult& r, Param param,
@@ -60,7 +61,7 @@ bool OnOff(const std::string& param, const std::string& value) {
     std::string v = Lower(value);
     if (v == "on") return true;
     if (v == "off") return false;
-    Refuse(param + ": expected on or off, not '" + value + "'");
+    Refuse(param + ": expected on or off, not " + Quoted(value));
 }
 
 double Number(const std::string& what, std::string text, const std::string& suffix = "") {
@@ -69,7 +70,7 @@ double Number(const std::string& what, std::string text, const std::string& suff
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        Refuse(what + ": '" + text + "' is not a number");
+        Refuse(what + ": " + Quoted(text) + " is not a number");
     return value;
 }
 
@@ -88,16 +89,14 @@ int SlopeFromText(const std::string& text) {
     for (int code = 1; code <= kSelectorSlopeCount; ++code)
         if (Lower(NoBlanks(std::string(SlopeSelectorText(code)))) == wanted) return code;
     Refuse("slope: expected off or one of BW -6, BL -6, BW -12, BL -12, LK -12, BW -18, BL -18, BW -24, BL -24, "
-           "LK -24, not '" +
-           text + "'");
+           "LK -24, not " + Quoted(text));
 }
 
 int EqTypeFromText(const std::string& text) {
     std::string wanted = Lower(NoBlanks(text));
     for (int t = 0; t < kEqTypeCount; ++t)
         if (Lower(NoBlanks(std::string(EqTypeName(t)))) == wanted || wanted == std::to_string(t)) return t;
-    Refuse("type: expected Peak, \"Low Shelf\", \"High Shelf\", \"Low Pass\", \"High Pass\", Allpass1 or Allpass2, not '" +
-           text + "'");
+    Refuse("type: expected Peak, \"Low Shelf\", \"High Shelf\", \"Low Pass\", \"High Pass\", Allpass1 or Allpass2, not " + Quoted(text));
 }
 
 SettingResult Filter(ParameterOperations& ops, PresetRecord& record, int channel, bool highPass,
@@ -110,7 +109,7 @@ SettingResult Filter(ParameterOperations& ops, PresetRecord& record, int channel
         slope = 0;
     } else if (values.size() >= 2) {
         EntryResult f = CommitBandFrequency(values[0], freq - kFreqIndexAt1kHz);
-        if (f.outcome == EntryOutcome::Refused) Refuse(std::string(name) + ": '" + values[0] + "' is not a frequency");
+        if (f.outcome == EntryOutcome::Refused) Refuse(std::string(name) + ": " + Quoted(values[0]) + " is not a frequency");
         RefuseFrequencyLimited(name, values[0], f);
         freq = f.position + kFreqIndexAt1kHz;
         std::string slopeText;
@@ -142,22 +141,22 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
     for (std::size_t i = 1; i < values.size(); ++i) {
         const std::string& kv = values[i];
         auto eq = kv.find('=');
-        if (eq == std::string::npos) Refuse("peq: expected key=value, not '" + kv + "'");
+        if (eq == std::string::npos) Refuse("peq: expected key=value, not " + Quoted(kv));
         std::string key = Lower(kv.substr(0, eq)), value = kv.substr(eq + 1);
         if (key == "freq") {
             EntryResult r = CommitBandFrequency(value, band.freq - kFreqIndexAt1kHz);
-            if (r.outcome == EntryOutcome::Refused) Refuse("peq freq: '" + value + "' is not a frequency");
+            if (r.outcome == EntryOutcome::Refused) Refuse("peq freq: " + Quoted(value) + " is not a frequency");
             RefuseFrequencyLimited("peq freq", value, r);
             band.freq = static_cast<std::uint16_t>(r.position + kFreqIndexAt1kHz);
         } else if (key == "gain") {
             EntryResult r = CommitBandGain(value, band.gain - kEqGainZeroCode);
-            if (r.outcome == EntryOutcome::Refused) Refuse("peq gain: '" + value + "' is not a gain");
+            if (r.outcome == EntryOutcome::Refused) Refuse("peq gain: " + Quoted(value) + " is not a gain");
             RefuseLimited("peq gain", value, r, BandGainPositionText(kBandGainMinPosition),
                           BandGainPositionText(kBandGainMaxPosition));
             band.gain = static_cast<std::uint16_t>(r.position + kEqGainZeroCode);
         } else if (key == "q") {
             EntryResult r = CommitBandQ(value, band.q);
-            if (r.outcome == EntryOutcome::Refused) Refuse("peq q: '" + value + "' is not a Q");
+            if (r.outcome == EntryOutcome::Refused) Refuse("peq q: " + Quoted(value) + " is not a Q");
             RefuseLimited("peq q", value, r, BandQText(kMaxQIndex), BandQText(0));
             band.q = static_cast<std::uint8_t>(r.position);
             qGiven = true;
@@ -167,7 +166,7 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
             bypass = OnOff("peq bypass", value);
         } else {
             const std::string hint = DidYouMean(key, {"freq", "gain", "q", "type", "bypass"});
-            Refuse("peq: unknown key '" + key + "'" + (hint.empty() ? " (freq, gain, q, type, bypass)" : hint));
+            Refuse("peq: unknown key " + Quoted(key) + (hint.empty() ? " (freq, gain, q, type, bypass)" : hint));
         }
     }
     // A Q given for a shelf or pass band must lie within its limit; without one the type's rule
@@ -187,7 +186,7 @@ int ParseChannel(const std::string& text) {
     std::string t = Lower(text);
     for (int c = 0; c < kChannels; ++c)
         if (Lower(ChannelLabel(c)) == t) return c;
-    Refuse("channel: expected InA..InD or Out1..Out4, not '" + text + "'");
+    Refuse("channel: expected InA..InD or Out1..Out4, not " + Quoted(text));
 }
 
 void CheckSettingName(const std::string& channelText, const std::string& paramText) {
@@ -216,7 +215,7 @@ void CheckSettingName(const std::string& channelText, const std::string& paramTe
         return;
     }
     const std::string hint = DidYouMean(param, names);
-    Refuse("unknown parameter '" + paramText + "'" +
+    Refuse("unknown parameter " + Quoted(paramText) +
            (hint.empty() ? " (gain, mute, polarity, delay, gate.*, comp.*, hpf, lpf, peq, matrix, source, name)" : hint));
 }
 
@@ -245,14 +244,14 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
     }
     if (param == "polarity") {
         std::string v = Lower(One(param, values));
-        if (v != "normal" && v != "inverse") Refuse("polarity: expected normal or inverse, not '" + values[0] + "'");
+        if (v != "normal" && v != "inverse") Refuse("polarity: expected normal or inverse, not " + Quoted(values[0]));
         ops.SetPolarity(channel, v == "inverse" ? 1 : 0);
         return {true, v};
     }
     if (param == "source") {
         inputsOnly();
         std::string v = Lower(One(param, values));
-        if (v != "analog" && v != "digital") Refuse("source: expected analog or digital, not '" + values[0] + "'");
+        if (v != "analog" && v != "digital") Refuse("source: expected analog or digital, not " + Quoted(values[0]));
         ops.SetSource(channel, v == "digital" ? 1 : 0);
         return {true, v};
     }
@@ -277,7 +276,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
                 std::size_t comma = list.find(',', start);
                 std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                 int in = ParseChannel(item);
-                if (!IsInput(in)) Refuse("matrix: routes inputs InA..InD, not '" + item + "'");
+                if (!IsInput(in)) Refuse("matrix: routes inputs InA..InD, not " + Quoted(item));
                 mask = static_cast<std::uint16_t>(mask | (1u << in));
                 if (comma == std::string::npos) break;
                 start = comma + 1;
@@ -297,7 +296,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
             unit = DelayUnit::Metres;
         }
         EntryResult e = CommitEntry(Param::Delay, text, record.Delay(channel), unit);
-        if (e.outcome == EntryOutcome::Refused) Refuse("delay: '" + text + "' is refused; it stays " + e.text);
+        if (e.outcome == EntryOutcome::Refused) Refuse("delay: " + Quoted(text) + " is refused; it stays " + e.text);
         RefuseLimited("delay", text, e, Param::Delay, unit);
         if (e.outcome == EntryOutcome::Accepted) ops.SetDelay(channel, static_cast<std::uint16_t>(e.position));
         return {e.outcome == EntryOutcome::Accepted, e.text};
@@ -347,7 +346,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         }
         const std::string& text = One(param, values);
         EntryResult e = CommitEntry(f.param, text, PositionFromCode(f.param, code));
-        if (e.outcome == EntryOutcome::Refused) Refuse(param + ": '" + text + "' is refused; it stays " + e.text);
+        if (e.outcome == EntryOutcome::Refused) Refuse(param + ": " + Quoted(text) + " is refused; it stays " + e.text);
         RefuseLimited(param, text, e, f.param);
         if (e.outcome == EntryOutcome::Accepted) {
             if (f.gate) {
@@ -358,7 +357,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         }
         return {e.outcome == EntryOutcome::Accepted, e.text};
     }
-    Refuse("unknown parameter '" + paramText + "'");  // CheckSettingName knows every parameter above
+    Refuse("unknown parameter " + Quoted(paramText));  // CheckSettingName knows every parameter above
 }
 
 }  // namespace korvade

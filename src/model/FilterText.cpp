@@ -1,5 +1,7 @@
 #include "model/FilterText.h"
 
+#include "model/QuotedText.h"
+
 #include "model/NumberText.h"
 
 #include <algorithm>
@@ -97,13 +99,13 @@ std::optional<TextFilter> ReadFilter(int line, std::string_view body) {
     auto next = [&]() -> std::string { return at < words.size() ? Lower(words[at++]) : std::string(); };
     std::string state = next();
     if (state == "off") return std::nullopt;
-    if (state != "on") throw fail("a filter begins with ON or OFF, not '" + (state.empty() ? "" : words[0]) + "'");
+    if (state != "on") throw fail("a filter begins with ON or OFF, not " + Quoted(state.empty() ? "" : words[0]));
     const std::string typeWord = next();
     if (typeWord.empty()) throw fail("the filter has no type");
     if (typeWord == "none" || typeWord == "off") return std::nullopt;
     const auto named = std::find_if(kKindNames.begin(), kKindNames.end(),
                                     [&](const KindName& k) { return typeWord == k.name; });
-    if (named == kKindNames.end()) throw fail("unknown filter type '" + words[at - 1] + "'");
+    if (named == kKindNames.end()) throw fail("unknown filter type " + Quoted(words[at - 1]));
     TextFilter filter;
     filter.line = line;
     filter.kind = named->kind;
@@ -140,7 +142,7 @@ std::optional<TextFilter> ReadFilter(int line, std::string_view body) {
             if (octaves <= 0.0 || octaves > 10.0) throw fail("a bandwidth is 0 to 10 octaves");
             filter.q = QFromOctaves(octaves);
         } else {
-            throw fail("'" + words[at - 1] + "' is not understood here");
+            throw fail(Quoted(words[at - 1]) + " is not understood here");
         }
     }
     if (!haveFrequency) throw fail("the filter has no frequency (Fc)");
@@ -193,7 +195,7 @@ FilterTextContent ReadFilterText(std::string_view text) {
             content.preampDb = total;
         } else if (std::find(kOtherCommands.begin(), kOtherCommands.end(), command) != kOtherCommands.end()) {
             content.filterSettings = true;
-            content.notTaken.push_back("line " + std::to_string(line) + ": " + std::string(row));
+            content.notTaken.push_back("line " + std::to_string(line) + ": " + Printable(row));
         }
         // Anything else is a header line (REW writes "Dated: …", "Equaliser: …").
     });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/QuotedText.h"
+
 namespace korvade {
 
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8) {
@@ -45,7 +47,13 @@ std::string NameUtf8(std::string_view field) {
     std::string_view name = field.substr(0, field.find('\0'));
     const std::size_t last = name.find_last_not_of(' ');
     name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
-    return Utf8FromLatin1(name);
+    // A name with a control character (a file may hold one) is shown with it escaped, so that
+    // printing it cannot drive the terminal.
+    const bool controls = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte < 0x20 || (byte >= 0x7F && byte < 0xA0);
+    });
+    return controls ? Printable(Utf8FromLatin1(name)) : Utf8FromLatin1(name);
 }
 
 }  // namespace korvade

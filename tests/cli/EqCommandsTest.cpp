@@ -105,6 +105,9 @@ TEST_F(EqCommandsTest, RefusedImportsWriteNothing) {
         {"notch", "Filter 1: ON NO Fc 50 Hz Q 10\n", {}, 1, "line 1: no band of the unit is a NO filter"},
         {"eight", eight, {}, 1, "8 filters"},
         {"no filter settings", "Freq(Hz) SPL(dB)\n20 80\n", {}, 1, "no filter settings in the file"},
+        // A word of the file that would drive the terminal is shown escaped.
+        {"terminal escape", "Filter 1: ON \x1B]0;owned\x07 Fc 50 Hz\n", {}, 1,
+         "line 1: unknown filter type '\\x1B]0;owned\\x07'"},
         {"unit and prs", "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n", {"--unit"}, 2, "--unit"},
     };
     const std::string held = HeldPreset();

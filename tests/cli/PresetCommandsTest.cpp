@@ -347,6 +347,10 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
     Write("slashed.json", R"({"inputs/0/gain":3})");
     Write("outofrange.json", R"({"outputs":[{"bands":[{"gain":241}]}]})");
     Write("cjk.json", "{\"presetName\":\"\xE9\x9F\xB3\xE5\x93\x8D\"}");
+    Write("twice.json", R"({"inputs":[{"gain":3,"mute":0,"gain":200}]})");
+    Write("escape.json", R"({"presetName":"\u001b]0;owned\u0007"})");
+    Write("c1.json", R"({"outputs":[{"name":"a\u009b2J"}]})");
+    Write("longkey.json", "{\"" + std::string(1 << 20, 'k') + "\":1}");
     // A refused file leaves an existing target as it was.
     Write("out.prs", "the old target");
     struct Case {
@@ -367,6 +371,12 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
         {{"preset", "from-json", Path("slashed.json"), "-o", Path("out.prs")}, 1, "unknown field /inputs/0/gain"},
         {{"preset", "from-json", Path("outofrange.json"), "-o", Path("out.prs")}, 1, "Out1.peq1.gain: code 241, valid 0–240"},
         {{"preset", "from-json", Path("cjk.json"), "-o", Path("out.prs")}, 1, "presetName: only Latin-1"},
+        {{"preset", "from-json", Path("twice.json"), "-o", Path("out.prs")}, 1, "the key 'gain' stands twice in one object"},
+        {{"preset", "from-json", Path("escape.json"), "-o", Path("out.prs")}, 1,
+         "presetName: a name holds no control character (\\x1B)"},
+        {{"preset", "from-json", Path("c1.json"), "-o", Path("out.prs")}, 1, "a name holds no control character"},
+        // A megabyte of a word is quoted short: the message stays one short line.
+        {{"preset", "from-json", Path("longkey.json"), "-o", Path("out.prs")}, 1, "bytes more)"},
         {{"preset", "show"}, 2, "FILE"},
         {{"preset", "frobnicate"}, 2, "unknown command 'frobnicate'"},
         {{}, 2, "a command is needed: preset, response, eq, info"},
@@ -384,6 +394,8 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
         const std::string text = err.str();
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;  // one line, whatever the error
+        EXPECT_LT(text.size(), 400u) << "a short line";
+        EXPECT_EQ(text.find('\x1B'), std::string::npos) << "no control character reaches the terminal";
     }
     std::ifstream kept(Path("out.prs"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old target");
