@@ -103,6 +103,7 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         if (o->unit == !o->prs.empty()) throw CLI::ValidationError("give --prs IN.prs -o OUT.prs, or --unit");
         if (!o->prs.empty() && o->output.empty()) throw CLI::ValidationError("--prs needs -o OUT.prs");
         if (o->unit && !o->output.empty()) throw CLI::ValidationError("-o goes with --prs, not with --unit");
+        if (o->file == "-" && o->prs == "-") throw CLI::ValidationError("only one file can come from standard input");
         const int channel = OutputChannelArgument(o->outputName);
         Guarded(err, result, [&] {
             const std::string name = InputName(o->file);
@@ -116,7 +117,14 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
             if (!content.filterSettings) throw std::invalid_argument(name + ": no filter settings in the file");
             response::FilterMapping mapping = response::MapFilters(content.filters, o->firstSeven);
             if (!mapping.ok()) throw std::invalid_argument(name + ": " + mapping.refusal);
-            if (!o->prs.empty()) CheckOutput(o->output, out);
+            // The preset the filters go into is read before anything is reported: a report followed by
+            // "cannot open" would read as if something had been done.
+            UnitState state;
+            state.record = DefaultRecord();
+            if (!o->prs.empty()) {
+                state.record.SetImage(ReadPresetInput(o->prs, in));
+                CheckOutput(o->output, out);
+            }
             // What was asked and what the unit will hold go to standard error when the preset file
             // goes to standard output.
             std::ostream& report = o->output == "-" ? err : out;
@@ -140,9 +148,6 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
                     return kExitOk;
                 });
             }
-            UnitState state;
-            state.record = DefaultRecord();
-            state.record.SetImage(ReadPresetInput(o->prs, in));
             ParameterOperations operations(state);
             response::ApplyFilterMapping(operations, channel, mapping);
             WriteOutput(o->output, PresetFileBytes(state.record), out);

@@ -131,6 +131,21 @@ TEST_F(EqCommandsTest, RefusedImportsWriteNothing) {
     EXPECT_NE(out.str().find("left out: 1 filter(s)"), std::string::npos) << out.str();
 }
 
+// A preset that cannot be read is told before any report (a report followed by "cannot open" reads
+// as if something had been done), and two files cannot both come from standard input.
+TEST_F(EqCommandsTest, ImportChecksItsPresetBeforeItReports) {
+    const std::string filters = Write("two.txt", "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n");
+    const std::string result = scratch.Path("never.prs");
+    EXPECT_EQ(Run({"eq", "import", filters, "Out2", "--prs", scratch.Path("missing.prs"), "-o", result}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("missing.prs"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_EQ(Run({"eq", "import", "-", "Out2", "--prs", "-", "-o", result}, "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n"),
+              2);
+    EXPECT_NE(err.str().find("only one file can come from standard input"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(result));
+}
+
 TEST_F(EqCommandsTest, ImportReadsStandardInputAndReportsWhatItDidNotTake) {
     const std::string held = HeldPreset();
     const std::string result = scratch.Path("apo.prs");
