@@ -59,6 +59,8 @@ void ConnectionManager::CloseDialog() {
 void ConnectionManager::StartScan() {
     // A unit found by an earlier search (then dropped) must not end this one at its first step.
     unitFound_ = false;
+    session_.ForgetForeignDeviceId();
+    status_.foreignId.reset();
     status_.buttonsEnabled = false;
     extra_ = Extra::None;
     ports_ = candidates_.serialPorts ? candidates_.serialPorts() : std::vector<std::string>{};
@@ -111,6 +113,7 @@ void ConnectionManager::ScanStep() {
         status_.buttonsEnabled = true;
         status_.position = status_.total;
         status_.statusKey = "SID_NO_DEVICE";
+        status_.foreignId = session_.ForeignDeviceId();
         status_.port.clear();
         status_.counterShown = false;
         watchdogTimer_->Stop();

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct ScanStatus {
     // Why the last attempt could not even open its port or device ("cannot open /dev/ttyUSB0: not
     // found"); empty when it opened (or when there was no attempt yet).
     std::string openError;
+    // At the end of a search without a unit: the device id of a unit that answered with another
+    // id than the one asked for, if one did.
+    std::optional<int> foreignId;
 };
 
 namespace scantiming {

@@ -290,6 +290,23 @@ TEST_F(ConnectTest, SilentUnitEndsWithNoDeviceFound) {
     EXPECT_TRUE(Find<QPushButton>("rzbMenuLink")->isEnabled());
 }
 
+// A unit that answers with another device id than the editor asks for: the search ends without a
+// unit, and says which id answered and how to reach it.
+TEST_F(ConnectTest, AUnitWithAnotherIdIsNamedWithTheHint) {
+    UnitOptions options;
+    options.deviceId = 7;
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    QDialog* scan = Dialog("fmNetwork");
+    ASSERT_TRUE(RunClockUntil([&] { return scan->isVisible(); }));
+    EXPECT_EQ(In<QLabel>("fmNetwork", "lblScan")->text(), "No Device found.");
+    auto* reason = scan->findChild<QLabel*>(QStringLiteral("lblOpenError"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), "a unit with device id 7 answered: start the editor with --id 7");
+    EXPECT_EQ(Find<QLabel>("lbConInterface")->text(),
+              "No Device found. (a unit with device id 7 answered: start the editor with --id 7)");
+    EXPECT_TRUE(OffLine());
+}
+
 TEST_F(ConnectTest, UnitVanishingOnLineShowsLinkBroken) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(RunClockUntil([&] { return watch_.readFinished; }));

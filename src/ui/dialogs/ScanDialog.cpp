@@ -37,6 +37,15 @@ QString ScanLineText(const ScanStatus& status) {
     return text;
 }
 
+QString ScanReasonText(const ScanStatus& status) {
+    if (!status.openError.empty()) return QString::fromStdString(status.openError);
+    if (status.foreignId)
+        return OwnText("a unit with device id %1 answered: start the editor with --id %1",
+                       "eine Einheit mit der Geräte-ID %1 hat geantwortet: den Editor mit --id %1 starten")
+            .arg(*status.foreignId);
+    return {};
+}
+
 QString ScanCounterText(const ScanStatus& status) {
     if (!status.counterShown) return {};
     return QStringLiteral("%1/%2").arg(status.position).arg(status.total);
@@ -117,9 +126,11 @@ void ScanDialog::ShowStatus(const ScanStatus& status) {
     okButton_->setEnabled(status.buttonsEnabled);
     idButton_->setEnabled(status.buttonsEnabled);
     connectionButton_->setEnabled(status.buttonsEnabled);
-    // Once the search is over, the reason a port never opened stays in view.
-    const bool reasonShown = status.statusKey == kNoDeviceKey && !status.openError.empty();
-    openError_->setText(reasonShown ? QString::fromStdString(status.openError) : QString());
+    // Once the search is over, the reason a port never opened (or the id a unit answered with)
+    // stays in view.
+    const QString reason = ScanReasonText(status);
+    const bool reasonShown = status.statusKey == kNoDeviceKey && !reason.isEmpty();
+    openError_->setText(reasonShown ? reason : QString());
     openError_->setVisible(reasonShown);
     exitButton_->setEnabled(status.buttonsEnabled);
 }

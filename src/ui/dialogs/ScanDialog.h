@@ -17,6 +17,9 @@ namespace korvade {
 QString ScanLineText(const ScanStatus& status);
 // The counter of a search: "position/total", or empty when it is not shown.
 QString ScanCounterText(const ScanStatus& status);
+// Why a search found no unit, when it knows: the port that never opened and why, or the device id
+// a unit answered with ("" when neither).
+QString ScanReasonText(const ScanStatus& status);
 
 // The scan dialog: progress of the search for a unit, its status line and counter, and the
 // buttons to scan again, set the unit's address, or work without a unit. It stays on top, has no

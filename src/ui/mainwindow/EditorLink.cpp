@@ -130,6 +130,9 @@ QString EditorLink::BarText() const {
     QString line = ScanLineText(status);
     QString counter = ScanCounterText(status);
     if (!counter.isEmpty()) line += QStringLiteral("  ") + counter;
+    // The search is over without a unit, but one answered with another device id: say which.
+    if (status.statusKey == "SID_NO_DEVICE" && status.openError.empty() && status.foreignId)
+        line += QStringLiteral(" (") + ScanReasonText(status) + QLatin1Char(')');
     return line;
 }
 
