@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     }
     for (const QString& warning : parsed.warnings)
         std::fprintf(stderr, "korvade-editor: %s\n", warning.toLocal8Bit().constData());
-    korvade::SingleInstance instance(QStringLiteral("korvade-editor"));
+    // KORVADE_INSTANCE_DIR keeps an editor apart from the user's running one (tests, timing runs).
+    korvade::SingleInstance instance(QStringLiteral("korvade-editor"), qEnvironmentVariable("KORVADE_INSTANCE_DIR"));
     if (!instance.Acquire()) {
         std::fputs("korvade-editor: an editor is already running; its window was raised\n", stderr);
         // What this start was asked for does not reach the running editor: say so rather than drop it.

@@ -6,7 +6,7 @@ set -u
 editor=$1
 d=$(mktemp -d)
 chmod 700 "$d"
-export XDG_RUNTIME_DIR="$d" XDG_CONFIG_HOME="$d" QT_QPA_PLATFORM=offscreen
+export KORVADE_INSTANCE_DIR="$d" XDG_CONFIG_HOME="$d" QT_QPA_PLATFORM=offscreen
 "$editor" --virtual 2>"$d/first.err" &
 first=$!
 trap 'kill $first 2>/dev/null; wait $first 2>/dev/null; rm -rf "$d"' EXIT

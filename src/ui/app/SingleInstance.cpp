@@ -1,11 +1,11 @@
 #include "ui/app/SingleInstance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace korvade {
 
@@ -14,17 +14,40 @@ namespace {
 constexpr char kRaiseRequest[] = "raise\n";
 constexpr int kSocketWaitMs = 2000;
 
+// A folder only this user can enter: a folder (not a link) that the user owns and no one else
+// may read or write.
+bool OwnPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+QString InstanceFolder() {
+    // Not the environment's XDG_RUNTIME_DIR or TMPDIR: a second start with other values of them
+    // must still find the first.
+    const QByteArray runtime = QByteArray("/run/user/") + QByteArray::number(::getuid());
+    if (OwnPrivateFolder(runtime)) return QString::fromLocal8Bit(runtime);
+    const QByteArray own = QByteArray("/tmp/korvade-") + QByteArray::number(::getuid());
+    ::mkdir(own.constData(), 0700);  // fails harmlessly when it is there
+    if (OwnPrivateFolder(own)) return QString::fromLocal8Bit(own);
+    return {};
+}
+
+namespace {
+
 QString LockFolder(const QString& folder) {
     if (!folder.isEmpty()) return folder;
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    const QString own = InstanceFolder();
+    return own.isEmpty() ? QDir::tempPath() : own;
 }
 
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder)
-    : socketName_(QStringLiteral("%1-%2").arg(name).arg(::getuid())),
-      lock_(QDir(LockFolder(folder)).filePath(socketName_ + QStringLiteral(".lock"))) {
+    : socketName_(QDir(LockFolder(folder)).filePath(QStringLiteral("%1-%2.socket").arg(name).arg(::getuid()))),
+      lock_(QDir(LockFolder(folder)).filePath(QStringLiteral("%1-%2.lock").arg(name).arg(::getuid()))) {
     lock_.setStaleLockTime(0);  // a lock is stale only when its process is gone
 }
 

@@ -8,15 +8,20 @@ class QLocalServer;
 
 namespace korvade {
 
-// Keeps the editor to one running copy per user: the first start holds a lock file in the user's
-// runtime (or temporary) folder and listens on a local socket; a later start finds the lock held,
-// asks the running copy over the socket to raise its window, and gives up.
+// Keeps the editor to one running copy per user: the first start holds a lock file and listens on
+// a local socket, both in the user's own folder (InstanceFolder); a later start finds the lock
+// held, asks the running copy over the socket to raise its window, and gives up.
+// The folder of the lock and the socket, found from the user id alone: /run/user/UID when it is
+// the user's own, else /tmp/korvade-UID, made for the user alone; empty when neither can be had
+// (another user holds that name), and the temporary folder then serves.
+QString InstanceFolder();
+
 class SingleInstance : public QObject {
     Q_OBJECT
 
   public:
     // `name` tells the lock file and the socket apart (tests use their own names); `folder` is
-    // where the lock file lives, the user's runtime or temporary folder when empty.
+    // where they live, InstanceFolder() when empty.
     explicit SingleInstance(const QString& name, const QString& folder = QString());
     ~SingleInstance() override;
     SingleInstance(const SingleInstance&) = delete;
