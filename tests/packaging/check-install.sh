@@ -24,6 +24,23 @@ appstreamcli validate --no-net "$scratch/prefix/share/metainfo/com.belmarq.Korva
   fail "AppStream data"
 zcat "$scratch/prefix/share/man/man1/korvade.1.gz" | grep -q '^\.TH KORVADE 1 .*"korvade [0-9]' || fail "man page version"
 
+# The manual page and --help name every command of the tree (the bash completion script holds it),
+# each set parameter with its values, and the exit status, files and examples.
+man=$(zcat "$scratch/prefix/share/man/man1/korvade.1.gz")
+commands=$(bash -c '. "$1" && walk() { local s subs; subs=$(_korvade_subs "$1")
+    if [ -z "$subs" ]; then echo "$1"; return; fi
+    for s in $subs; do walk "${1:+$1 }$s"; done; }; walk ""' sh "$build/src/cli/completion/korvade")
+[ "$(echo "$commands" | wc -l)" -gt 20 ] || fail "the command tree was not read: $commands"
+help=$("$scratch/prefix/bin/korvade" --help-all)
+echo "$commands" | while read -r command; do
+  printf '%s\n' "$man" | grep -qx "\.SS $(echo "$command" | sed 's/-/\\\\-/g')" || fail "korvade.1 lacks $command"
+  printf '%s\n' "$help" | grep -Eq "^ *${command##* }( |\$)" || fail "korvade --help-all lacks $command"
+done
+for section in "SET PARAMETERS" "EXIT STATUS" FILES EXAMPLES; do
+  printf '%s\n' "$man" | grep -qx "\.SH $section" || fail "korvade.1 lacks $section"
+done
+printf '%s\n' "$man" | grep -q '^\\fBcomp\.ratio\\fR ' || fail "korvade.1 lacks the set parameter comp.ratio"
+
 # The package: built from the same install, unpacked into a scratch root.
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >/dev/null) || fail "cpack"
 deb=$(ls "$scratch"/pkg/korvade_*.deb) || fail "no .deb"
