@@ -5,6 +5,7 @@
 #   check-install.sh BUILD-DIR
 set -eu
 build=$1
+PWD_SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -24,8 +25,8 @@ appstreamcli validate --no-net "$scratch/prefix/share/metainfo/com.belmarq.Korva
   fail "AppStream data"
 zcat "$scratch/prefix/share/man/man1/korvade.1.gz" | grep -q '^\.TH KORVADE 1 .*"korvade [0-9]' || fail "man page version"
 
-# The manual page and --help name every command of the tree (the bash completion script holds it),
-# each set parameter with its values, and the exit status, files and examples.
+# The manual page, --help and the README name every command of the tree (the bash completion script
+# holds it); the page each set parameter with its values, and the exit status, files and examples.
 man=$(zcat "$scratch/prefix/share/man/man1/korvade.1.gz")
 commands=$(bash -c '. "$1" && walk() { local s subs; subs=$(_korvade_subs "$1")
     if [ -z "$subs" ]; then echo "$1"; return; fi
@@ -34,6 +35,7 @@ commands=$(bash -c '. "$1" && walk() { local s subs; subs=$(_korvade_subs "$1")
 help=$("$scratch/prefix/bin/korvade" --help-all)
 echo "$commands" | while read -r command; do
   printf '%s\n' "$man" | grep -qx "\.SS $(echo "$command" | sed 's/-/\\\\-/g')" || fail "korvade.1 lacks $command"
+  grep -Eq "^ *(korvade )?$command( |\$)" "$PWD_SOURCE/README.md" || fail "the README lacks korvade $command"
   printf '%s\n' "$help" | grep -Eq "^ *${command##* }( |\$)" || fail "korvade --help-all lacks $command"
 done
 for section in "SET PARAMETERS" "EXIT STATUS" FILES EXAMPLES; do
