@@ -16,7 +16,9 @@ for f in bin/korvade bin/korvade-editor bin/korvade-unit lib/udev/rules.d/70-kor
          share/icons/hicolor/scalable/apps/korvade-editor.svg share/icons/hicolor/48x48/apps/korvade-editor.png \
          share/icons/hicolor/256x256/apps/korvade-editor.png \
          share/man/man1/korvade.1.gz share/man/man1/korvade-editor.1.gz share/man/man1/korvade-unit.1.gz \
-         share/bash-completion/completions/korvade share/zsh/vendor-completions/_korvade; do
+         share/bash-completion/completions/korvade share/zsh/vendor-completions/_korvade \
+         share/doc/korvade/copyright share/doc/korvade/changelog.Debian.gz share/doc/korvade/README.md \
+         share/doc/korvade/examples/room.txt share/doc/korvade/examples/two-way-demo.prs; do
   [ -s "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
 done
 [ ! -e "$scratch/prefix/bin/editor-screenshots" ] || fail "the screenshot tool is installed"
@@ -57,7 +59,8 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/korvade usr/bin/korvade-editor usr/bin/korvade-unit usr/lib/udev/rules.d/70-korvade.rules \
          usr/share/applications/com.belmarq.KorvadeEditor.desktop usr/share/man/man1/korvade.1.gz \
-         usr/share/bash-completion/completions/korvade usr/share/zsh/vendor-completions/_korvade; do
+         usr/share/bash-completion/completions/korvade usr/share/zsh/vendor-completions/_korvade \
+         usr/share/doc/korvade/copyright usr/share/doc/korvade/changelog.Debian.gz; do
   [ -s "$scratch/root/$f" ] || fail "the package lacks /$f"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
