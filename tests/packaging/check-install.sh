@@ -22,6 +22,7 @@ for f in bin/korvade bin/korvade-editor bin/korvade-unit lib/udev/rules.d/70-kor
   [ -s "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
 done
 [ ! -e "$scratch/prefix/bin/editor-screenshots" ] || fail "the screenshot tool is installed"
+share=$scratch/prefix/share
 desktop-file-validate "$scratch/prefix/share/applications/com.belmarq.KorvadeEditor.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$scratch/prefix/share/metainfo/com.belmarq.KorvadeEditor.metainfo.xml" >/dev/null ||
   fail "AppStream data"
@@ -44,6 +45,16 @@ for section in "SET PARAMETERS" "EXIT STATUS" FILES EXAMPLES; do
   printf '%s\n' "$man" | grep -qx "\.SH $section" || fail "korvade.1 lacks $section"
 done
 printf '%s\n' "$man" | grep -q '^\\fBcomp\.ratio\\fR ' || fail "korvade.1 lacks the set parameter comp.ratio"
+# Every option of the editor and the virtual unit is in its page, and the editor's names its settings.
+for program in korvade-editor korvade-unit; do
+  page=$(zcat "$share/man/man1/$program.1.gz")
+  for option in $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$scratch/prefix/bin/$program" --help |
+                  grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    printf '%s\n' "$page" | grep -qF -- "$(echo "$option" | sed 's/-/\\-/g')" || fail "$program.1 lacks $option"
+  done
+done
+printf '%s\n' "$(zcat "$share/man/man1/korvade-editor.1.gz")" | grep -q 'korvade\\-editor\.conf' ||
+  fail "korvade-editor.1 does not name the settings file"
 
 # The package: built from the same install, unpacked into a scratch root.
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >/dev/null) || fail "cpack"
