@@ -18,7 +18,8 @@ for f in bin/korvade bin/korvade-editor bin/korvade-unit lib/udev/rules.d/70-kor
          share/man/man1/korvade.1.gz share/man/man1/korvade-editor.1.gz share/man/man1/korvade-unit.1.gz \
          share/bash-completion/completions/korvade share/zsh/vendor-completions/_korvade \
          share/doc/korvade/copyright share/doc/korvade/changelog.Debian.gz share/doc/korvade/README.md \
-         share/doc/korvade/examples/room.txt share/doc/korvade/examples/two-way-demo.prs; do
+         share/doc/korvade/examples/room.txt share/doc/korvade/examples/two-way-demo.prs \
+         share/mime/packages/korvade.xml; do
   [ -s "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
 done
 [ ! -e "$scratch/prefix/bin/editor-screenshots" ] || fail "the screenshot tool is installed"
@@ -27,6 +28,21 @@ desktop-file-validate "$scratch/prefix/share/applications/com.belmarq.KorvadeEdi
 appstreamcli validate --no-net "$scratch/prefix/share/metainfo/com.belmarq.KorvadeEditor.metainfo.xml" >/dev/null ||
   fail "AppStream data"
 zcat "$scratch/prefix/share/man/man1/korvade.1.gz" | grep -q '^\.TH KORVADE 1 .*"korvade [0-9]' || fail "man page version"
+
+# The file types: valid for the MIME database, .prs and .unt named, and the editor opens presets.
+xmllint --noout "$share/mime/packages/korvade.xml" || fail "MIME XML"
+XDG_DATA_DIRS="$share" update-mime-database "$share/mime" 2>"$scratch/mime.log" ||
+  fail "update-mime-database: $(cat "$scratch/mime.log")"
+[ ! -s "$scratch/mime.log" ] || fail "update-mime-database: $(cat "$scratch/mime.log")"
+grep -q '^50:application/x-korvade-preset:\*\.prs$' "$share/mime/globs2" || fail "no type for .prs"
+grep -q '^50:application/x-korvade-backup:\*\.unt$' "$share/mime/globs2" || fail "no type for .unt"
+desktop=$share/applications/com.belmarq.KorvadeEditor.desktop
+grep -q '^Exec=korvade-editor %f$' "$desktop" || fail "the desktop entry does not pass the file"
+grep -q '^MimeType=.*application/x-korvade-preset;' "$desktop" || fail "the desktop entry lacks the preset type"
+metainfo=$share/metainfo/com.belmarq.KorvadeEditor.metainfo.xml
+grep -q '<url type="homepage">https://' "$metainfo" || fail "AppStream data without a homepage"
+grep -q '<image>https://.*\.png</image>' "$metainfo" || fail "AppStream data without screenshots"
+grep -q "<release version=\"[0-9.]*\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"/>" "$metainfo" || fail "AppStream release"
 
 # The manual page, --help and the README name every command of the tree (the bash completion script
 # holds it); the page each set parameter with its values, and the exit status, files and examples.
@@ -71,7 +87,8 @@ dpkg-deb -x "$deb" "$scratch/root"
 for f in usr/bin/korvade usr/bin/korvade-editor usr/bin/korvade-unit usr/lib/udev/rules.d/70-korvade.rules \
          usr/share/applications/com.belmarq.KorvadeEditor.desktop usr/share/man/man1/korvade.1.gz \
          usr/share/bash-completion/completions/korvade usr/share/zsh/vendor-completions/_korvade \
-         usr/share/doc/korvade/copyright usr/share/doc/korvade/changelog.Debian.gz; do
+         usr/share/doc/korvade/copyright usr/share/doc/korvade/changelog.Debian.gz \
+         usr/share/mime/packages/korvade.xml; do
   [ -s "$scratch/root/$f" ] || fail "the package lacks /$f"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
