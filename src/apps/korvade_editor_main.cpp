@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "sim/DemoPreset.h"
 #include "sim/PtyUnit.h"
@@ -16,6 +17,8 @@
 #include "ui/app/EditorSettings.h"
 #include "ui/app/FirstPaintWatch.h"
 #include "ui/app/SingleInstance.h"
+#include "ui/app/StartPresetFile.h"
+#include "ui/mainwindow/PresetActions.h"
 #include "ui/mainwindow/MainWindow.h"
 
 int main(int argc, char** argv) {
@@ -63,6 +66,9 @@ int main(int argc, char** argv) {
             std::fputs("korvade-editor: the connection options were not applied: the running editor keeps its "
                        "connection (Connect menu)\n",
                        stderr);
+        if (!parsed.options->presetFile.isEmpty())
+            std::fprintf(stderr, "korvade-editor: open %s there with File > Open\n",
+                         parsed.options->presetFile.toLocal8Bit().constData());
         return 0;
     }
     korvade::EditorOptions options = *parsed.options;
@@ -105,5 +111,12 @@ int main(int argc, char** argv) {
     // window to close, which asks the user).
     if (options.exitWhenShown) new korvade::FirstPaintWatch(&window, [] { QCoreApplication::exit(0); });
     window.show();
+    // A preset file named on the command line (the desktop's Open With): once the window is up.
+    std::unique_ptr<korvade::StartPresetFile> startFile;
+    if (!options.presetFile.isEmpty())
+        QTimer::singleShot(0, &window, [&] {
+            startFile = std::make_unique<korvade::StartPresetFile>(window.GetSession(), window.Presets(),
+                                                                   options.presetFile);
+        });
     return app.exec();
 }

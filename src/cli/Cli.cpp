@@ -1,18 +1,21 @@
 #include "cli/Cli.h"
-#include "model/QuotedText.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 
 #include "cli/Completion.h"
 #include "cli/DeviceCommands.h"
 #include "cli/EqCommands.h"
+#include "cli/ManPage.h"
 #include "cli/NearestName.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
 #include "cli/ResponseCommand.h"
+#include "model/QuotedText.h"
 
 namespace korvade {
 namespace {
@@ -133,6 +136,21 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             return kExitUsage;
         }
         out << script;
+        return kExitOk;
+    }
+
+    // The manual page, made at build time from its written part (a roff file) and the tree.
+    if (argc >= 2 && std::string(argv[1]) == "--manpage") {
+        std::ifstream file(argc == 3 ? argv[2] : "", std::ios::binary);
+        std::ostringstream page;
+        page << file.rdbuf();
+        try {
+            if (!file) throw std::invalid_argument("--manpage takes the page's roff file");
+            out << ManPage(app, page.str());
+        } catch (const std::invalid_argument& e) {
+            err << "korvade: " << e.what() << "\n";
+            return kExitUsage;
+        }
         return kExitOk;
     }
 

@@ -1,8 +1,11 @@
 #include "cli/Completion.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <sstream>
 
+#include "cli/Choices.h"
+#include "cli/SettingCommand.h"
 #include "model/PresetRecord.h"
 #include "model/UnitState.h"
 #include "procedures/PresetMemory.h"
@@ -43,6 +46,30 @@ std::vector<std::string> OptionNames(const CLI::App& app, bool valuedOnly, bool 
     return names;
 }
 
+// A word for the shell, in single quotes.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c == '\n' ? ' ' : c);
+    return quoted + "'";
+}
+
+// A description as a menu shows it beside a word: its first sentence or clause.
+std::string Short(const std::string& description) {
+    std::string text = description.substr(0, std::min(description.find(". "), description.find("; ")));
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+// What a value of an argument is, where the command tree says more than the value's name.
+std::string ValueDescription(const std::string& key, const std::string& argument, const std::string& value) {
+    if (key == "set" && argument == "PARAM")
+        for (const SettingParameter& p : SettingParameters())
+            if (p.name == value)  // what it is, and its values where they are short
+                return p.description.substr(0, p.description.find(':')) +
+                       (p.values.size() <= 24 ? " (" + p.values + ")" : "");
+    return {};
+}
+
 std::vector<const CLI::App*> Subcommands(const CLI::App& app) {
     return app.get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty() && !sub->get_name().empty(); });
 }
@@ -50,8 +77,14 @@ std::vector<const CLI::App*> Subcommands(const CLI::App& app) {
 // The case branches of the data functions, one command at a time; `key` is the command path
 // ("", "preset", "preset show"). The options of the commands above take their values there too.
 struct Tables {
-    std::ostringstream subs, opts, valued, files, kinds;
+    std::ostringstream subs, opts, valued, files, kinds, values, described;
 };
+
+void Describe(Tables& t, const std::string& key, const std::string& word, const std::string& description) {
+    if (!description.empty())
+        t.described << "        " << Quoted(key.empty() ? word : key + " " + word) << ") echo " << Quoted(Short(description))
+                    << " ;;\n";
+}
 
 void Walk(const CLI::App& app, const std::string& key, std::vector<std::string> inheritedValued,
           std::vector<std::string> inheritedFiles, Tables& t) {
@@ -67,16 +100,30 @@ void Walk(const CLI::App& app, const std::string& key, std::vector<std::string> 
     files.insert(files.end(), inheritedFiles.begin(), inheritedFiles.end());
     if (!files.empty()) t.files << "        " << label << " echo \"" << Joined(files) << "\" ;;\n";
 
+    for (const CLI::App* sub : Subcommands(app)) Describe(t, key, sub->get_name(), sub->get_description());
+    for (const CLI::Option* o : app.get_options()) {
+        if (!o->nonpositional() || o->get_group().empty()) continue;
+        for (const std::string& n : o->get_snames()) Describe(t, key, "-" + n, o->get_description());
+        for (const std::string& n : o->get_lnames()) {
+            Describe(t, key, "--" + n, o->get_description());
+            const std::vector<std::string> choices = ChoicesOf(*o);
+            if (!choices.empty()) t.values << "        \"" << key << " --" << n << "\") echo \"" << Joined(choices) << "\" ;;\n";
+        }
+    }
+
     int index = 0;
     for (const CLI::Option* o : app.get_options()) {
         if (!o->get_positional() || o->nonpositional()) continue;
         const std::string kind = ArgumentKind(o->get_name(true));
+        const std::vector<std::string> choices = ChoicesOf(*o);
+        for (const std::string& c : choices) Describe(t, key, c, ValueDescription(key, o->get_name(true), c));
         const int many = o->get_items_expected_max();
         if (many > 1) {  // takes every word from here on
             if (!kind.empty()) t.kinds << "        \"" << key << " " << index << "\"|\"" << key << " \"*) echo " << kind << " ;;\n";
             break;
         }
         if (!kind.empty()) t.kinds << "        \"" << key << " " << index << "\") echo " << kind << " ;;\n";
+        if (!choices.empty()) t.values << "        \"" << key << " " << index << "\") echo \"" << Joined(choices) << "\" ;;\n";
         ++index;
     }
 
@@ -101,6 +148,9 @@ std::string DataFunctions(const CLI::App& app) {
            Function("_korvade_file_options", "The options whose value is a file.", t.files.str()) +
            Function("_korvade_kind", "What the N-th argument of a command is: file, channel or slot.", t.kinds.str(),
                     "$1 $2") +
+           Function("_korvade_values", "The values an argument (by its number) or an option takes.", t.values.str(),
+                    "$1 $2") +
+           Function("_korvade_describe", "What a command, option or value is.", t.described.str()) +
            "_korvade_channels=\"" + channels + "\"\n_korvade_slots=\"" + slots + "\"\n\n";
 }
 
@@ -125,7 +175,11 @@ std::string Completer(const std::string& words, const std::string& first, const 
            "        fi\n"
            "    done\n"
            "    if [[ $prev == -* && \" $(_korvade_valued \"$cmd\") \" == *\" $prev \"* ]]; then\n"
-           "        [[ \" $(_korvade_file_options \"$cmd\") \" == *\" $prev \"* ]] && _korvade_offer_files\n"
+           "        if [[ \" $(_korvade_file_options \"$cmd\") \" == *\" $prev \"* ]]; then\n"
+           "            _korvade_offer_files\n"
+           "        else\n"
+           "            _korvade_offer \"$(_korvade_values \"$cmd\" \"$prev\")\"\n"
+           "        fi\n"
            "        return 0\n"
            "    fi\n"
            "    if [[ $cur == -* ]]; then\n"
@@ -141,6 +195,7 @@ std::string Completer(const std::string& words, const std::string& first, const 
            "        file) _korvade_offer_files ;;\n"
            "        channel) _korvade_offer \"$_korvade_channels\" ;;\n"
            "        slot) _korvade_offer \"$_korvade_slots\" ;;\n"
+           "        *) _korvade_offer \"$(_korvade_values \"$cmd\" \"$n\")\" ;;\n"
            "    esac\n"
            "    return 0\n"
            "}\n\n";
@@ -158,7 +213,17 @@ std::string BashScript(const CLI::App& app) {
 
 std::string ZshScript(const CLI::App& app) {
     return "#compdef korvade\n# zsh completion for korvade, made by korvade --completion zsh\n\n" + DataFunctions(app) +
-           "_korvade_offer() { compadd -- ${=1}; }\n"
+           "# Each word with what it is beside it, where the command tree says.\n"
+           "_korvade_offer() {\n"
+           "    local -a offered shown\n"
+           "    local w d\n"
+           "    offered=(${=1})\n"
+           "    for w in $offered; do\n"
+           "        d=\"$(_korvade_describe \"${cmd:+$cmd }$w\")\"\n"
+           "        shown+=(\"$w${d:+  -- $d}\")\n"
+           "    done\n"
+           "    compadd -l -d shown -- $offered\n"
+           "}\n"
            "_korvade_offer_files() { _files; }\n\n" +
            Completer("words", "2", "CURRENT") + "_korvade \"$@\"\n";
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "link/EventWait.h"
+#include "cli/Choices.h"
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
 #include "cli/PresetText.h"
@@ -205,11 +206,12 @@ void AddDeviceCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit
 
     CLI::App* set = app.add_subcommand("set", "Change one parameter of the unit: set CHANNEL PARAM VALUE...");
     set->add_option("CHANNEL", args->channel, "InA..InD or Out1..Out4")->required();
-    set->add_option("PARAM", args->param,
-                    "gain, mute, polarity, delay, gate.threshold|attack|hold|release, "
-                    "comp.threshold|ratio|knee|attack|release, hpf, lpf, peq, matrix, source, name")
-        ->required();
-    set->add_option("VALUE", args->values, "The value(s); see the examples in the README")->required();
+    std::vector<std::string> parameters;
+    for (const SettingParameter& p : SettingParameters()) parameters.push_back(p.name);
+    set->add_option("PARAM", args->param, "The parameter; the manual page korvade(1) gives each one's values")
+        ->required()
+        ->check(Choices(parameters));
+    set->add_option("VALUE", args->values, "The value(s), as the manual page gives them for PARAM")->required();
     set->callback([args, &out, &err, &result] {
         // A misspelt parameter is told at once, not after a search for the unit.
         try {

@@ -1,5 +1,4 @@
 #include "cli/ProcedureCommands.h"
-#include "model/QuotedText.h"
 
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "cli/Choices.h"
 #include "cli/Cli.h"
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceConnection.h"
@@ -23,6 +23,7 @@
 #include "procedures/PresetMemory.h"
 #include "procedures/UnitProcedures.h"
 #include "procedures/UnitTransfer.h"
+#include "model/QuotedText.h"
 
 namespace korvade {
 
@@ -101,6 +102,10 @@ int Finish(DeviceConnection& c, std::ostream& out, const std::string& message) {
 void AwaitRead(DeviceConnection& c, int before) {
     c.RunUntil([&] { return c.ReadsFinished() > before; }, 60000, "the unit");
 }
+
+// The values of test-signal and memory-mode, in the order of their codes.
+const std::vector<std::string> kTestSignalModes{"analog", "pink", "white", "sine"};
+const std::vector<std::string> kMemoryModes{"memorize", "forget", "u01"};
 
 }  // namespace
 
@@ -332,11 +337,14 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     unlink->callback([linkCommand] { linkCommand(false); });
 
     CLI::App* signal = app.add_subcommand("test-signal", "Feed the inputs: analog, pink, white, or sine FREQ");
-    signal->add_option("MODE", a->mode, "analog, pink, white or sine")->required();
-    signal->add_option("FREQ", a->frequency, "With sine: 20Hz .. 20KHz in third octaves (for example 1KHz)");
+    signal->add_option("MODE", a->mode, "analog, pink, white or sine")
+        ->required()
+        ->check(Choices(kTestSignalModes));
+    signal->add_option("FREQ", a->frequency, "With sine: 20Hz .. 20KHz in third octaves (for example 1KHz)")
+        ->check(Choices(std::vector<std::string>(kSineFrequencyTexts.begin(), kSineFrequencyTexts.end())));
     signal->callback([a, &out, &err, &result, refused] {
-        static const char* modes[] = {"analog", "pink", "white", "sine"};
-        int mode = static_cast<int>(std::find(std::begin(modes), std::end(modes), a->mode) - std::begin(modes));
+        const std::vector<std::string>& modes = kTestSignalModes;
+        int mode = static_cast<int>(std::find(modes.begin(), modes.end(), a->mode) - modes.begin());
         if (mode > 3) return refused("test-signal: expected analog, pink, white or sine, not " + Quoted(a->mode));
         int index = 0;
         if (mode == 3) {
@@ -406,10 +414,10 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     });
 
     CLI::App* memory = app.add_subcommand("memory-mode", "How the unit keeps edits: memorize, forget or u01");
-    memory->add_option("MODE", a->mode, "memorize, forget or u01")->required();
+    memory->add_option("MODE", a->mode, "memorize, forget or u01")->required()->check(Choices(kMemoryModes));
     memory->callback([a, &out, &err, &result, refused] {
-        static const char* modes[] = {"memorize", "forget", "u01"};
-        int mode = static_cast<int>(std::find(std::begin(modes), std::end(modes), a->mode) - std::begin(modes));
+        const std::vector<std::string>& modes = kMemoryModes;
+        int mode = static_cast<int>(std::find(modes.begin(), modes.end(), a->mode) - modes.begin());
         if (mode > 2) return refused("memory-mode: expected memorize, forget or u01, not " + Quoted(a->mode));
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             SelectMemoryMode(c.session(), mode);

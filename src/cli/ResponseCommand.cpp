@@ -1,5 +1,4 @@
 #include "cli/ResponseCommand.h"
-#include "model/QuotedText.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "presets/PresetFile.h"
 #include "response/FrequencyGrid.h"
 #include "response/OutputFilters.h"
+#include "model/QuotedText.h"
 
 namespace korvade {
 

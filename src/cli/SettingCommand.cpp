@@ -1,5 +1,4 @@
 #include "cli/SettingCommand.h"
-#include "model/QuotedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +15,7 @@
 #include "model/LinkGroup.h"
 #include "model/NumberText.h"
 #include "model/ValueScales.h"
+#include "model/QuotedText.h"
 
 namespace korvade {
 
@@ -180,7 +180,69 @@ SettingResult Band(ParameterOperations& ops, PresetRecord& record, int channel,
     return {true, shown};
 }
 
+std::string RangeText(Param param, DelayUnit unit = DelayUnit::Milliseconds) {
+    SliderRange range = RangeOf(param);
+    return EntryTextFromPosition(param, range.minimum, unit) + " to " + EntryTextFromPosition(param, range.maximum, unit);
+}
+
+std::string SlopeTexts() {
+    std::string texts;
+    for (int code = 1; code <= kSelectorSlopeCount; ++code)
+        texts += (code > 1 ? ", " : "") + std::string(SlopeSelectorText(code));
+    return texts;
+}
+
+std::string EqTypeTexts() {
+    std::string texts;
+    for (int t = 0; t < kEqTypeCount; ++t) texts += (t ? ", " : "") + std::string(EqTypeName(t));
+    return texts;
+}
+
 }  // namespace
+
+const std::vector<SettingParameter>& SettingParameters() {
+    using C = SettingParameter::Channels;
+    static const std::vector<SettingParameter> parameters = [] {
+        const std::string frequencies =
+            BandFrequencyText(kBandFreqMinPosition) + " to " + BandFrequencyText(kBandFreqMaxPosition);
+        std::vector<SettingParameter> list{
+            {"gain", C::All, RangeText(Param::Gain), "The channel's gain, in dB", {"-3.5"}},
+            {"mute", C::All, "on|off", "Mutes the channel", {"on"}},
+            {"polarity", C::All, "normal|inverse", "The channel's polarity", {"inverse"}},
+            {"name", C::All, "TEXT", "The channel's name, at most 8 Latin-1 characters", {"Sub"}},
+            {"source", C::Inputs, "analog|digital", "The input's source", {"digital"}},
+            {"gate.threshold", C::Inputs, RangeText(Param::GateThreshold), "The noise gate's threshold", {"-60"}},
+            {"gate.attack", C::Inputs, RangeText(Param::GateAttack), "The noise gate's attack time", {"10ms"}},
+            {"gate.hold", C::Inputs, RangeText(Param::GateHold), "The noise gate's hold time", {"100ms"}},
+            {"gate.release", C::Inputs, RangeText(Param::GateRelease), "The noise gate's release time", {"200ms"}},
+            {"matrix", C::Outputs, "INPUTS|none", "The inputs mixed into the output, comma-separated (InA,InC)",
+             {"InA,InB"}},
+            {"delay", C::Outputs,
+             RangeText(Param::Delay) + ", " + RangeText(Param::Delay, DelayUnit::Metres) + " or " +
+                 RangeText(Param::Delay, DelayUnit::Feet),
+             "The output's delay, in ms unless the value ends in m or ft", {"3.5ms"}},
+            {"hpf", C::Outputs, "FREQ SLOPE|off",
+             "The high-pass crossover filter: FREQ " + frequencies + ", SLOPE one of " + SlopeTexts(),
+             {"80Hz", "LK -24"}},
+            {"lpf", C::Outputs, "FREQ SLOPE|off",
+             "The low-pass crossover filter: FREQ " + frequencies + ", SLOPE one of " + SlopeTexts(),
+             {"2.5k", "BW -12"}},
+            {"peq", C::Outputs, "BAND [freq=FREQ] [gain=DB] [q=Q] [type=TYPE] [bypass=on|off]",
+             "One of the output's seven EQ bands (BAND 1 to 7): FREQ " + frequencies + ", DB " +
+                 BandGainPositionText(kBandGainMinPosition) + " to " + BandGainPositionText(kBandGainMaxPosition) +
+                 ", Q " + BandQText(0) + " to " + BandQText(kMaxQIndex) + ", TYPE one of " + EqTypeTexts() +
+                 "; what is not given stays",
+             {"3", "freq=1.5k", "gain=-3.5", "q=2", "type=Peak"}},
+            {"comp.threshold", C::Outputs, RangeText(Param::CompThreshold), "The compressor's threshold", {"6"}},
+            {"comp.ratio", C::Outputs, RangeText(Param::CompRatio), "The compressor's ratio", {"4"}},
+            {"comp.knee", C::Outputs, RangeText(Param::CompKnee), "The compressor's knee", {"3"}},
+            {"comp.attack", C::Outputs, RangeText(Param::CompAttack), "The compressor's attack time", {"20ms"}},
+            {"comp.release", C::Outputs, RangeText(Param::CompRelease), "The compressor's release time", {"500ms"}},
+        };
+        return list;
+    }();
+    return parameters;
+}
 
 int ParseChannel(const std::string& text) {
     std::string t = Lower(text);
@@ -190,38 +252,26 @@ int ParseChannel(const std::string& text) {
 }
 
 void CheckSettingName(const std::string& channelText, const std::string& paramText) {
-    enum class Side { Both, Inputs, Outputs };
-    struct Known {
-        const char* name;
-        Side side;
-    };
-    static const Known known[] = {
-        {"gain", Side::Both},           {"mute", Side::Both},          {"polarity", Side::Both},
-        {"name", Side::Both},           {"source", Side::Inputs},      {"matrix", Side::Outputs},
-        {"delay", Side::Outputs},       {"hpf", Side::Outputs},        {"lpf", Side::Outputs},
-        {"peq", Side::Outputs},         {"gate.threshold", Side::Inputs}, {"gate.attack", Side::Inputs},
-        {"gate.hold", Side::Inputs},    {"gate.release", Side::Inputs}, {"comp.threshold", Side::Outputs},
-        {"comp.attack", Side::Outputs}, {"comp.release", Side::Outputs}, {"comp.ratio", Side::Outputs},
-        {"comp.knee", Side::Outputs},
-    };
+    using C = SettingParameter::Channels;
     const int channel = ParseChannel(channelText);
     const std::string param = Lower(paramText);
     std::vector<std::string> names;
-    for (const Known& k : known) {
-        names.emplace_back(k.name);
-        if (param != k.name) continue;
-        if (k.side == Side::Inputs && !IsInput(channel)) Refuse(param + " belongs to the inputs InA..InD");
-        if (k.side == Side::Outputs && IsInput(channel)) Refuse(param + " belongs to the outputs Out1..Out4");
+    for (const SettingParameter& p : SettingParameters()) {
+        names.push_back(p.name);
+        if (param != p.name) continue;
+        if (p.channels == C::Inputs && !IsInput(channel)) Refuse(param + " belongs to the inputs InA..InD");
+        if (p.channels == C::Outputs && IsInput(channel)) Refuse(param + " belongs to the outputs Out1..Out4");
         return;
     }
     const std::string hint = DidYouMean(param, names);
-    Refuse("unknown parameter " + Quoted(paramText) +
-           (hint.empty() ? " (gain, mute, polarity, delay, gate.*, comp.*, hpf, lpf, peq, matrix, source, name)" : hint));
+    std::string all;
+    for (const std::string& name : names) all += (all.empty() ? "" : ", ") + name;
+    Refuse("unknown parameter " + Quoted(paramText) + (hint.empty() ? " (" + all + ")" : hint));
 }
 
 SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const std::string& channelText,
                            const std::string& paramText, const std::vector<std::string>& values) {
-    CheckSettingName(channelText, paramText);
+    CheckSettingName(channelText, paramText);  // a name of SettingParameters() the channel has
     int channel = ParseChannel(channelText);
     std::string param = Lower(paramText);
     bool input = IsInput(channel);
@@ -357,7 +407,7 @@ SettingResult ApplySetting(ParameterOperations& ops, PresetRecord& record, const
         }
         return {e.outcome == EntryOutcome::Accepted, e.text};
     }
-    Refuse("unknown parameter " + Quoted(paramText));  // CheckSettingName knows every parameter above
+    Refuse("unknown parameter " + Quoted(paramText));  // listed, but not handled above
 }
 
 }  // namespace korvade

@@ -34,6 +34,20 @@ struct SettingResult {
 //   comp.threshold|comp.ratio|comp.knee|comp.attack|comp.release VALUE
 //   hpf FREQ SLOPE | hpf off | lpf FREQ SLOPE | lpf off          (SLOPE: "BW -6" ... "LK -24")
 //   peq BAND [freq=F] [gain=G] [q=Q] [type=T] [bypass=on|off]    (BAND 1..7)
+// A parameter `set` takes: its name, the channels that have it, the values it takes (with their
+// ranges, read off the scales the entry rules use), what it is, and the values of one valid `set`.
+// The manual page and the shell completion are made from this list; ApplySetting takes exactly
+// these names.
+struct SettingParameter {
+    enum class Channels { All, Inputs, Outputs };
+    std::string name;
+    Channels channels;
+    std::string values;
+    std::string description;
+    std::vector<std::string> example;
+};
+const std::vector<SettingParameter>& SettingParameters();
+
 SettingResult ApplySetting(ParameterOperations& operations, PresetRecord& record, const std::string& channel,
                            const std::string& param, const std::vector<std::string>& values);
 

@@ -65,7 +65,7 @@ std::string RemoveSuffixes(std::string_view typed, Suffixes suffixes) {
 bool RemoveAnySuffix(std::string& text, Suffixes suffixes, std::size_t length) {
     for (std::string_view suffix : suffixes) {
         if (Contains(text, suffix)) {
-            text.resize(text.size() - length);
+            text.resize(text.size() - std::min(length, text.size()));
             return true;
         }
     }

@@ -241,7 +241,8 @@ std::string WriteFilterText(const std::vector<TextFilter>& filters, FilterTextFo
         std::string line = "Filter " + std::to_string(number) + ": ON " + FilterTypeWord(f);
         if (f.slopeDb) {
             const bool whole = *f.slopeDb == std::floor(*f.slopeDb);
-            line += whole ? " " + Fixed(*f.slopeDb, 0) + "dB" : " " + Fixed(*f.slopeDb, 2) + " dB";
+            line += ' ';
+            line += whole ? Fixed(*f.slopeDb, 0) + "dB" : Fixed(*f.slopeDb, 2) + " dB";
         }
         line += " Fc " + Fixed(f.frequencyHz, 2) + " Hz";
         if (f.kind == TextFilterKind::Peak || IsShelf(f.kind)) line += " Gain " + Fixed(f.gainDb, 2) + " dB";

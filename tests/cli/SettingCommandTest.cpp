@@ -131,5 +131,24 @@ TEST_F(SettingCommandTest, AFollowerSendsForItselfWhileTheGroupChanges) {
     EXPECT_EQ(sink.Frames(), std::vector<std::string>{"10 02 00 01 04 34 06 DC 00 10 03 EA"});
 }
 
+// The list the manual page and the completion are made from: each parameter is taken on a channel
+// that has it, with its example values, and refused on one that has not.
+TEST_F(SettingCommandTest, EveryListedParameterIsTakenWhereItBelongs) {
+    using C = SettingParameter::Channels;
+    for (const SettingParameter& p : SettingParameters()) {
+        const char* on = p.channels == C::Inputs ? "InB" : "Out2";
+        EXPECT_NO_THROW(Set(on, p.name, p.example)) << p.name;
+        EXPECT_FALSE(p.values.empty() || p.description.empty()) << p.name;
+        if (p.channels == C::All) continue;
+        const char* off = p.channels == C::Inputs ? "Out2" : "InB";
+        try {
+            Set(off, p.name, p.example);
+            ADD_FAILURE() << p.name << " taken on " << off;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("belongs to the"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvade

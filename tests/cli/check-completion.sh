@@ -50,7 +50,16 @@ check "InA InB InC InD Out1 Out2 Out3 Out4" -- korvade set ""
 check "Out1 Out2 Out3 Out4"          -- korvade copy InA Out
 check "U10 U11 U12 U13 U14 U15 U16 U17 U18 U19" -- korvade --timeout 2000 recall U1
 check "F00"                          -- korvade store F
-check ""                             -- korvade set InA ""
+params="gain mute polarity name source gate.threshold gate.attack gate.hold gate.release matrix delay hpf lpf peq"
+params="$params comp.threshold comp.ratio comp.knee comp.attack comp.release"
+check "$params"                      -- korvade set InA ""
+check "gate.threshold gate.attack gate.hold gate.release" -- korvade --usb set Out1 gate.
+check ""                             -- korvade set InA gain ""
+check "analog pink white sine"       -- korvade test-signal ""
+check "20Hz 200Hz 20KHz"             -- korvade test-signal sine 20
+check "memorize forget u01"          -- korvade memory-mode ""
+check "rew apo"                      -- korvade eq export --format ""
+check "apo"                          -- korvade eq export live.prs --format a
 check ""                             -- korvade --host ""
 check "live.prs"                     -- korvade load li
 check "presets"                      -- korvade preset show pre
@@ -68,7 +77,8 @@ fi
 if command -v zsh >/dev/null; then
     zsh -n "$dir/_korvade" || { echo "FAIL: zsh -n _korvade"; failures=$((failures + 1)); }
     # The completion system's own functions stand in for what they would offer.
-    got=$(zsh -c 'compadd() { [[ $1 == -- ]] && shift; print -r -- "$*"; }
+    got=$(zsh -c 'compadd() { while [[ $1 == -?* && $1 != -- ]]; do [[ $1 == -d ]] && shift; shift; done
+            [[ $1 == -- ]] && shift; print -r -- "$*"; }
         _files() { print -r -- "(files)"; }
         source "$1" >/dev/null
         words=(korvade preset ""); CURRENT=3; _korvade
@@ -83,6 +93,25 @@ InA InB InC InD Out1 Out2 Out3 Out4
         echo "FAIL: zsh offered [$got], wanted [$wanted]"
         failures=$((failures + 1))
     fi
+    # Beside each word, what it is: commands, options and set parameters.
+    shown=$(zsh -c 'compadd() { while [[ $1 == -?* && $1 != -- ]]; do
+                [[ $1 == -d ]] && { print -rl -- "${(@P)2}"; shift; }; shift; done; }
+        _files() { :; }
+        source "$1" >/dev/null
+        words=(korvade pre); CURRENT=2; _korvade
+        words=(korvade restore --y); CURRENT=3; _korvade
+        words=(korvade set Out1 ""); CURRENT=4; _korvade
+        words=(korvade test-signal p); CURRENT=3; _korvade' zsh "$dir/_korvade")
+    for line in "preset  -- Read, compare and write preset files (.prs)" \
+                "--yes  -- Go ahead without asking (needed when not on a terminal)" \
+                "delay  -- The output's delay, in ms unless the value ends in m or ft" \
+                "gain  -- The channel's gain, in dB (-60.0dB to +12.0dB)" \
+                "pink"; do
+        if ! printf '%s\n' "$shown" | grep -qF -- "$line"; then
+            echo "FAIL: zsh did not show [$line] among [$shown]"
+            failures=$((failures + 1))
+        fi
+    done
 else
     echo "zsh is not installed: its script is not checked"
 fi

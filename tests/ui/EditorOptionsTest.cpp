@@ -44,6 +44,9 @@ TEST(EditorOptionsTest, ValuesAreTaken) {
     EXPECT_TRUE(Parse({"--demo"}).options->virtualUnit);
     EXPECT_TRUE(Parse({"--demo"}).options->demo);
     EXPECT_EQ(Parse({"--port", "/dev/ttyUSB0"}).options->port, "/dev/ttyUSB0");
+    // The file the desktop hands over (Exec=korvade-editor %f), wherever it stands.
+    EXPECT_EQ(Parse({"live.prs", "--virtual"}).options->presetFile, "live.prs");
+    EXPECT_TRUE(Parse({"--virtual"}).options->presetFile.isEmpty());
 }
 
 TEST(EditorOptionsTest, UnusableArgumentsAreRefusedWithAReason) {
@@ -65,7 +68,7 @@ TEST(EditorOptionsTest, UnusableArgumentsAreRefusedWithAReason) {
         {"--id", ""},
         {"--port", ""},
         {"--frobnicate"},
-        {"stray"},
+        {"one.prs", "two.prs"},  // one preset file is opened
     };
     for (const auto& args : cases) {
         QStringList list{QStringLiteral("korvade-editor")};

@@ -22,6 +22,7 @@
 #include "presets/UnitFile.h"
 #include "procedures/PresetMemory.h"
 #include "protocol/CommandCodes.h"
+#include "ui/app/StartPresetFile.h"
 #include "ui/dialogs/InformationDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -191,6 +192,45 @@ TEST_F(PresetKeepingTest, RefusedPresetFilesChangeNothing) {
         EXPECT_EQ(window_->Unit().record, recordBefore);
         EXPECT_TRUE(SentSince(sentBefore).empty()) << EditsSeen();
         EXPECT_FALSE(ProgressShown());
+    }
+}
+
+// korvade-editor FILE.prs (the desktop's Open With): shown at once, while the unit is still being
+// found, then taken by the unit once it has been read, as Open on line does.
+TEST_F(PresetKeepingTest, AFileNamedAtStartIsShownThenTakenByTheUnit) {
+    PresetRecord tuned = DefaultRecord();
+    tuned.SetGain(2, 33);
+    WritePresetFile(dir_.Path("tuned.prs"), tuned);
+    ASSERT_NE(unit_->Record().Gain(2), 33);
+    StartPresetFile start(window_->GetSession(), window_->Presets(), QString::fromStdString(dir_.Path("tuned.prs")));
+    EXPECT_EQ(window_->Unit().record.Gain(2), 33);
+    WaitForReadAll();
+    ASSERT_TRUE(RunClockUntil([&] { return unit_->Record().Gain(2) == 33 && !ProgressShown(); })) << EditsSeen();
+    EXPECT_EQ(window_->Unit().record.Gain(2), 33);
+    EXPECT_TRUE(std::equal(tuned.Image().begin(), tuned.Image().end(), unit_->Record().Image().begin()));
+}
+
+TEST_F(PresetKeepingTest, AFileNamedAtStartThatCannotBeReadIsToldOnceAndChangesNothing) {
+    WaitForReadAll();
+    const PresetRecord before = window_->Unit().record;
+    {
+        StartPresetFile start(window_->GetSession(), window_->Presets(),
+                              QString::fromStdString(dir_.Path("missing.prs")));
+        EXPECT_EQ(Information(), "Open File Error !!");
+        EXPECT_EQ(window_->Unit().record, before);
+        window_->Information().accept();
+        // A later read (a recall) does not try the file again.
+        std::size_t sentBefore = unit_->GetJournal().Lines().size();
+        Find<QPushButton>("bRecall")->click();
+        ClickRow("fmRecallPreset", 0);
+        auto* name = WaitForShown<QDialog>("fmStoreName");
+        ASSERT_NE(name, nullptr);
+        name->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        ASSERT_TRUE(RunClockUntil([&] {
+            return !ProgressShown() && window_->GetSession().Idle() && !SentSince(sentBefore).empty();
+        }));
+        RunFor(50);
+        EXPECT_EQ(Information(), QString());
     }
 }
 

@@ -39,6 +39,10 @@ struct Parser {
         exitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOptions(
             {virtualUnit, demo, port, host, usb, udpPort, tcpPort, language, id, service, help, version, exitWhenShown});
+        parser.addPositionalArgument(QStringLiteral("FILE"),
+                                     QStringLiteral("A preset file (.prs) to open, as File > Open does: off line the "
+                                                    "editor shows it, on line the unit takes it."),
+                                     QStringLiteral("[FILE]"));
     }
 };
 
@@ -77,11 +81,13 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
         result.helpShown = true;
         return result;
     }
-    if (!p.parser.positionalArguments().isEmpty()) {
-        result.error = QStringLiteral("unexpected argument '%1'").arg(p.parser.positionalArguments().first());
+    const QStringList files = p.parser.positionalArguments();
+    if (files.size() > 1) {
+        result.error = QStringLiteral("unexpected argument '%1' (one preset file is opened)").arg(files.at(1));
         return result;
     }
     EditorOptions options;
+    if (!files.isEmpty()) options.presetFile = files.first();
     options.demo = p.parser.isSet(p.demo);
     options.virtualUnit = p.parser.isSet(p.virtualUnit) || options.demo;
     options.port = p.parser.value(p.port);

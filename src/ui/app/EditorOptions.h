@@ -21,6 +21,7 @@ struct EditorOptions {
     int deviceId = 1;                         // the unit's device id the editor addresses (1..250)
     bool service = false;                     // show the service items (traffic logs) in the menu
     bool exitWhenShown = false;  // quit once the main window has painted (start-up timing; not in --help)
+    QString presetFile;          // a preset file to open as File › Open does (korvade-editor FILE.prs)
 
     // The command line says where the unit is (or starts a virtual one).
     bool ConnectionGiven() const { return virtualUnit || !port.isEmpty() || !host.isEmpty() || usb; }

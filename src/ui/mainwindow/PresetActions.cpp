@@ -136,22 +136,25 @@ void PresetActions::Refuse(const char* key, const char* detail) {
 }
 
 void PresetActions::OpenPreset() {
-    AskFile("odOpenPreset", false, kPresetFilter, "SID_OPEN", [this](const QString& path) {
-        PresetImage image;
-        try {
-            image = ReadPresetFile(LocalPath(path));
-        } catch (const FileError&) {
-            session_.NotifyInformation("SID_INFO_ERROR_FILE");
-            return;
-        }
-        try {
-            CheckImageRanges(image);  // codes a unit must never be sent
-        } catch (const FileError& e) {
-            Refuse("SID_INFO_ERROR_FILE", e.what());
-            return;
-        }
-        LoadPresetImage(session_, image);
-    });
+    AskFile("odOpenPreset", false, kPresetFilter, "SID_OPEN", [this](const QString& path) { OpenPresetFile(path); });
+}
+
+bool PresetActions::OpenPresetFile(const QString& path) {
+    PresetImage image;
+    try {
+        image = ReadPresetFile(LocalPath(path));
+    } catch (const FileError&) {
+        session_.NotifyInformation("SID_INFO_ERROR_FILE");
+        return false;
+    }
+    try {
+        CheckImageRanges(image);  // codes a unit must never be sent
+    } catch (const FileError& e) {
+        Refuse("SID_INFO_ERROR_FILE", e.what());
+        return false;
+    }
+    LoadPresetImage(session_, image);
+    return true;
 }
 
 void PresetActions::SavePreset() {

@@ -36,6 +36,10 @@ class PresetActions : public QObject, public SessionObserver {
 
     // File menu.
     void OpenPreset();
+    // What Open does with the file chosen: off line the editor shows the preset, on line the unit
+    // takes it. A file that cannot be read or holds codes out of range is told and changes
+    // nothing (false).
+    bool OpenPresetFile(const QString& path);
     void SavePreset();
     void UploadUnit();
     void DownloadUnit();
