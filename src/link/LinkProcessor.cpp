@@ -57,6 +57,7 @@ void LinkProcessor::ResetState() {
     timeoutTimer_->Stop();
     pollTimer_->Stop();
     queue_.clear();
+    queueNumbers_.clear();
     tailReplaceable_ = false;
     busy_ = false;
     failed_ = false;
@@ -89,26 +90,31 @@ void LinkProcessor::Close() {
 void LinkProcessor::Enqueue(Bytes frame, bool append) {
     if (!open_ || frame.empty()) return;
     pollTimer_->Start(linktiming::kPollIntervalMs);
+    const std::uint64_t number = ++framesHandedIn_;
     if (!busy_) {
         busy_ = true;
-        SendFrame(std::move(frame));
+        SendFrame(std::move(frame), number);
         return;
     }
     if (append) {
         queue_.push_back(std::move(frame));
+        queueNumbers_.push_back(number);
         tailReplaceable_ = false;
     } else if (tailReplaceable_ && !queue_.empty() && SameTarget(queue_.back(), frame)) {
         // While the tail is replaceable it is the frame enqueued last.
         queue_.back() = std::move(frame);
+        queueNumbers_.back() = number;
     } else {
         queue_.push_back(std::move(frame));
+        queueNumbers_.push_back(number);
         tailReplaceable_ = true;
     }
 }
 
-void LinkProcessor::SendFrame(Bytes frame) {
+void LinkProcessor::SendFrame(Bytes frame, std::uint64_t number) {
     // All state is settled before the write: a transport may deliver the answer from inside it.
     pending_ = frame;
+    pendingNumber_ = number;
     retryCount_ = 0;
     furtherTimeouts_ = 0;
     writeTime_ = timers_.NowMs();
@@ -124,8 +130,10 @@ void LinkProcessor::SendNext() {
     }
     Bytes next = std::move(queue_.front());
     queue_.pop_front();
+    const std::uint64_t number = queueNumbers_.front();
+    queueNumbers_.pop_front();
     if (queue_.empty()) tailReplaceable_ = false;  // the replaceable tail has left the queue
-    SendFrame(std::move(next));
+    SendFrame(std::move(next), number);
 }
 
 void LinkProcessor::Received(std::span<const std::uint8_t> bytes) {
@@ -147,6 +155,7 @@ bool LinkProcessor::Deliver(const Bytes& frame) {
     std::weak_ptr<int> alive = alive_;
     lastAnswerMs_ = timers_.NowMs() - writeTime_;
     transport_.FrameDelivered(frame);
+    answeredFrame_ = pending_ ? pendingNumber_ : 0;
     pending_.reset();
     timeoutTimer_->Stop();
     retryCount_ = 0;

@@ -91,6 +91,11 @@ class LinkProcessor {
     bool Busy() const { return busy_; }
     // True while a written frame awaits its answer.
     bool AwaitingAnswer() const { return pending_.has_value(); }
+    // Frames are numbered from 1 as they are handed to the link (a frame that replaces a queued one
+    // takes a new number; a re-send keeps its own).
+    std::uint64_t FramesHandedIn() const { return framesHandedIn_; }
+    // While a reply is handed on: the number of the frame it answers (0 when none awaited one).
+    std::uint64_t AnsweredFrame() const { return answeredFrame_; }
     std::size_t Queued() const { return queue_.size(); }
     const std::deque<Bytes>& Queue() const { return queue_; }
     // Milliseconds from writing the frame in flight (or the last frame) to its answer.
@@ -103,7 +108,7 @@ class LinkProcessor {
     void Received(std::span<const std::uint8_t> bytes);
     // Returns false when the processor was destroyed by a callback.
     bool Deliver(const Bytes& frame);
-    void SendFrame(Bytes frame);
+    void SendFrame(Bytes frame, std::uint64_t number);
     void SendNext();
     void TimedOut();
     void Poll();
@@ -125,6 +130,10 @@ class LinkProcessor {
     bool busy_ = false;
     bool failed_ = false;           // error 0 or a lost transport: nothing more is written
     std::optional<Bytes> pending_;  // the frame awaiting its answer
+    std::deque<std::uint64_t> queueNumbers_;  // the number of each frame of queue_
+    std::uint64_t framesHandedIn_ = 0;
+    std::uint64_t pendingNumber_ = 0;  // the number of pending_
+    std::uint64_t answeredFrame_ = 0;
     std::int64_t writeTime_ = 0;
     std::int64_t lastAnswerMs_ = 0;
     int timeoutMs_ = linktiming::kDefaultTimeoutMs;

@@ -82,6 +82,7 @@ bool Session::Connect(std::unique_ptr<Transport> transport) {
     link_->SetPatience(minTimeoutMs_, minRetries_);
     openError_.clear();
     linkEndReason_.clear();
+    pendingFrom_ = 0;
     // Whether anything came back at all, also bytes that never make a frame.
     transport_->onReceived = [this, deliver = transport_->onReceived](std::span<const std::uint8_t> bytes) {
         if (!bytes.empty()) bytesArrived_ = true;
@@ -263,7 +264,10 @@ void Session::HandleFrame(const Bytes& frame) {
     if (kind == LinkKind::Usb) SetDeviceId(reply.deviceId);
 
     switch (reply.command) {
-        case cmd::Ack: HandleAck(); break;
+        case cmd::Ack:
+            // An answer to a frame sent before the pending procedure began is not its answer.
+            if (link_->AnsweredFrame() >= pendingFrom_) HandleAck();
+            break;
         case cmd::OpenLink:
             link_->SetTimeout(kOpeningTimeoutMs);
             connecting_ = false;

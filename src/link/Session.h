@@ -146,7 +146,12 @@ public:
     bool OnlyStrayBytesArrived() const { return bytesArrived_ && !wellFormedArrived_; }
 
     PendingOperation Pending() const { return pending_; }
-    void SetPending(PendingOperation op) { pending_ = op; }
+    // A procedure begins: only answers to frames handed to the link from now on advance it (the
+    // acknowledgement of a poll queued or under way when it began is not the procedure's).
+    void SetPending(PendingOperation op) {
+        pending_ = op;
+        pendingFrom_ = link_ ? link_->FramesHandedIn() + 1 : 0;
+    }
     // The name a store in flight gives its slot (CurrentPresetNumber): the slot, its flag and the
     // record take it once the unit confirmed the store, and never when the store broke off.
     void SetStoringName(const std::array<std::uint8_t, rec::kPresetNameSize>& name) { storingName_ = name; }
@@ -240,6 +245,7 @@ private:
     bool bytesArrived_ = false;
     bool wellFormedArrived_ = false;
     PendingOperation pending_ = PendingOperation::None;
+    std::uint64_t pendingFrom_ = 0;  // the first frame of the link that belongs to the pending operation
     int currentPreset_ = 0;
     int sourceSwitch_ = 0;
     int completionMarker_ = 0;
