@@ -59,6 +59,8 @@ void ConnectionManager::CloseDialog() {
 void ConnectionManager::StartScan() {
     // A unit found by an earlier search (then dropped) must not end this one at its first step.
     unitFound_ = false;
+    // A "Link Broken" still to be shown belongs to the search before: it would clear this one's port.
+    linkBrokenTimer_->Stop();
     session_.ForgetForeignDeviceId();
     status_.foreignId.reset();
     status_.buttonsEnabled = false;

@@ -480,7 +480,8 @@ TEST_F(PresetKeepingTest, ARestoreBrokenOffIsToldAndTheUnitShownAsItIs) {
     unit_->SetFaults({});
     watch_.readFinished = false;
     window_->Link().RequestConnect();
-    WaitForReadAll();
+    ASSERT_TRUE(RunClockThroughTimeouts([&] { return watch_.readFinished; }))
+        << LabelText("lbConInterface").toStdString() << " link " << window_->GetSession().HasLink() << EditsSeen();
     EXPECT_EQ(LabelText("lbPstNum"), "F00");
     Find<QPushButton>("bRecall")->click();
     auto* recall = WaitForShown<QDialog>("fmRecallPreset");
@@ -517,7 +518,7 @@ TEST_F(PresetKeepingTest, ARecallOrStoreBrokenOffLeavesTheBarAndTheListsAsTheyWe
         if (field->isEnabled()) field->setText(QStringLiteral("Changed"));
         nameWindow->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         ASSERT_TRUE(RunClockThroughTimeouts([&] { return !window_->GetSession().HasLink(); }));
-        EXPECT_EQ(LabelText("lbPstNum"), number);
+        EXPECT_EQ(LabelText("lbPstNum"), number) << EditsSeen();
         EXPECT_EQ(LabelText("lbPstName"), name);
         auto* list = window_->findChild<QDialog*>(QLatin1String(c.list))->findChild<QTableWidget*>("vledPresetName");
         const QString listed = list->item(c.row, 1)->text();
