@@ -585,6 +585,14 @@ void MainWindow::Information(std::string_view keyOrText) { informationDialog_->S
 
 void MainWindow::DeviceIdChanged(int id) { deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(id)); }
 
+void MainWindow::PresetNumberChanged(int number) {
+    // The unit's own word (its active preset, told while it is read) shows at once; the number a
+    // recall or a store sets out with waits for the unit to confirm it (ReadFinished).
+    if (session_->Pending() != PendingOperation::None) return;
+    confirmedPreset_ = number;
+    ShowPresetNumber(number);
+}
+
 void MainWindow::ReadFinished() {
     // The unit has confirmed its preset (read, recalled, stored, reset): the bar shows it. A number
     // set for a procedure that broke off never reaches the bar.

@@ -104,6 +104,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     void ProgressChanged(const Progress& progress) override;
     void Information(std::string_view keyOrText) override;
     void DeviceIdChanged(int id) override;
+    void PresetNumberChanged(int number) override;
     void ReadFinished() override;
     void LevelsChanged(const LevelState& levels) override;
     void MetersReset() override;
