@@ -41,7 +41,7 @@ std::string UnknownWord(CLI::App& app, int argc, const char* const* argv) {
     CLI::App* level = &app;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.starts_with("-")) {
+        if (word.starts_with("-") && word != "-") {  // a lone - is standard input or output
             const std::string name = word.substr(0, word.find('='));
             const CLI::Option* option = nullptr;
             for (CLI::App* at = level; at && !option; at = at->get_parent()) option = at->get_option_no_throw(name);

@@ -140,9 +140,13 @@ TEST_F(EqCommandsTest, ImportChecksItsPresetBeforeItReports) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("missing.prs"), std::string::npos) << err.str();
     EXPECT_FALSE(std::filesystem::exists(result));
-    EXPECT_EQ(Run({"eq", "import", "-", "Out2", "--prs", "-", "-o", result}, "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n"),
-              2);
-    EXPECT_NE(err.str().find("only one file can come from standard input"), std::string::npos) << err.str();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"eq", "import", "-", "Out2", "--prs", "-", "-o", result},
+          std::vector<std::string>{"eq", "fit", "-", "Out2", "--target", "-"}}) {
+        EXPECT_EQ(Run(args, "Filter: ON PK Fc 100 Hz Gain -1 dB Q 2\n"), 2);
+        EXPECT_EQ(err.str(), "korvade: only one file can come from standard input (korvade --help lists the commands "
+                             "and options)\n");
+    }
     EXPECT_FALSE(std::filesystem::exists(result));
 }
 

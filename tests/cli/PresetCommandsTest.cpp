@@ -350,7 +350,7 @@ TEST_F(PresetCommandsTest, BadInputIsRefusedWithAReasonAndWritesNothing) {
     Write("twice.json", R"({"inputs":[{"gain":3,"mute":0,"gain":200}]})");
     Write("escape.json", R"({"presetName":"\u001b]0;owned\u0007"})");
     Write("c1.json", R"({"outputs":[{"name":"a\u009b2J"}]})");
-    Write("longkey.json", "{\"" + std::string(1 << 20, 'k') + "\":1}");
+    Write("longkey.json", "{\"" + std::string(1 << 19, 'k') + "\":1}");
     // A refused file leaves an existing target as it was.
     Write("out.prs", "the old target");
     struct Case {
