@@ -293,9 +293,9 @@ TEST_F(ConnectTest, SilentUnitEndsWithNoDeviceFound) {
 // A unit that answers with another device id than the editor asks for: the search ends without a
 // unit, and says which id answered and how to reach it.
 TEST_F(ConnectTest, AUnitWithAnotherIdIsNamedWithTheHint) {
-    UnitOptions options;
-    options.deviceId = 7;
-    ASSERT_NO_FATAL_FAILURE(Start(options));
+    UnitFaults otherId;
+    otherId.answerId = 7;
+    ASSERT_NO_FATAL_FAILURE(Start({}, otherId));
     QDialog* scan = Dialog("fmNetwork");
     ASSERT_TRUE(RunClockUntil([&] { return scan->isVisible(); }));
     EXPECT_EQ(In<QLabel>("fmNetwork", "lblScan")->text(), "No Device found.");

@@ -190,10 +190,10 @@ TEST(EditorSettingsTest, AWindowAreaThatMakesNoSenseIsNotKept) {
 TEST(EditorSettingsTest, KeepsEveryKindOfConnection) {
     ScratchDir dir;
     const ConnectionTarget targets[] = {
-        {ConnectionTarget::Kind::Scan, "", "", {}},
-        {ConnectionTarget::Kind::Serial, "/dev/ttyUSB3", "", {}},
-        {ConnectionTarget::Kind::Network, "", "192.168.1.20", {40000, 9000}},
-        {ConnectionTarget::Kind::Usb, "", "", {}},
+        {ConnectionTarget::Kind::Scan, "", "", {}, {}},
+        {ConnectionTarget::Kind::Serial, "/dev/ttyUSB3", "", {}, {}},
+        {ConnectionTarget::Kind::Network, "", "192.168.1.20", {40000, 9000}, {}},
+        {ConnectionTarget::Kind::Usb, "", "", {}, {}},
     };
     for (const ConnectionTarget& target : targets) {
         SettingsIn(dir)->SetLastConnection(target);

@@ -731,6 +731,7 @@ TEST_F(OutputEqTest, AMeasurementThatCannotBeReadIsToldByItsLineAndDrawsNothing)
 // at once: reading it would hold the window until something wrote to it.
 TEST_F(OutputEqTest, WhatIsNoRegularFileIsRefusedWithoutWaitingForIt) {
     WaitForReadAll();
+    Open(2);
     test::ScratchDir dir;
     const std::string fifo = dir.Path("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
