@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
 #include "procedures/UnitProcedures.h"
+#include "protocol/CommandCodes.h"
 #include "sim/PtyUnit.h"
 
 #include "ui/dialogs/ConnectionDialog.h"
@@ -45,6 +48,7 @@
 #include "ui/mainwindow/ChannelActions.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/PresetActions.h"
 #include "ui/mainwindow/ServiceActions.h"
 #include "ui/mainwindow/ViewTable.h"
 
@@ -371,6 +375,38 @@ int main(int argc, char** argv) {
         Settle(600);
         if (!Save(traffic, out, QStringLiteral("traffic-%1.png").arg(tag))) return 1;
         traffic->close();
+    }
+    // A download the unit vanishes from once it has been reset: what the editor says it left.
+    {
+        const QString backup = out.filePath(QStringLiteral("restore-example.unt"));
+        const korvade::UnitFileContent content = ShowPresets();
+        QByteArray bytes("***KORVADEV010**");
+        bytes.append(reinterpret_cast<const char*>(content.header.data()), static_cast<qsizetype>(content.header.size()));
+        for (const auto& block : content.blocks)
+            bytes.append(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
+        QFile file(backup);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
+        file.close();
+        window.SelectLanguage("English");
+        korvade::UnitFaults faults;
+        faults.vanishOn = korvade::cmd::Download;
+        unit.Unit().SetFaults(faults);
+        window.Presets().DownloadUnit();
+        auto* open = window.findChild<QFileDialog*>(QStringLiteral("odOpenUnit"));
+        if (!open || !RunUntil([open] { return open->isVisible(); }, 5000)) return 1;
+        open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(backup);
+        static_cast<QDialog*>(open)->accept();
+        auto* information = window.findChild<QDialog*>(QStringLiteral("fmInformation"));
+        if (!RunUntil([information] { return information && information->isVisible(); }, 20000)) {
+            std::fprintf(stderr, "the broken restore was not told\n");
+            return 1;
+        }
+        Settle(200);
+        if (!Save(information, out, QStringLiteral("restore-broken-en.png"))) return 1;
+        information->accept();
+        QFile::remove(backup);
+        unit.Unit().SetFaults({});
+        if (auto* scan = window.findChild<QDialog*>(QStringLiteral("fmNetwork"))) scan->hide();
     }
     window.GetSession().Disconnect();
     for (const char* language : {"English", "German"}) {
