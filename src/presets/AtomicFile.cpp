@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,20 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     ReplaceWhole(path, resolved, bytes);
 }
 
+namespace {
+// Appends the rest of `in` to `bytes`, refusing more than `limit` bytes in all.
+void ReadRest(std::istream& in, const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    char buffer[4096];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > limit)
+            throw FileError(name + ": more than " + std::to_string(limit) + " bytes, too long for this kind of file");
+    }
+    if (in.bad()) throw FileError("cannot read " + name);
+}
+}  // namespace
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t limit) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
@@ -163,19 +178,18 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t lim
         throw FileError("cannot open " + path + ": it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError("cannot open " + path + ": " + SystemReason());
-    return ReadWholeStream(in, path, limit);
+    // Room for the whole file at once (one byte more shows a file that grew past the limit): the
+    // bytes are held once, not again in a vector's doubling.
+    std::vector<std::uint8_t> bytes;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)) + 1);
+    ReadRest(in, path, limit, bytes);
+    return bytes;
 }
 
 std::vector<std::uint8_t> ReadWholeStream(std::istream& in, const std::string& name, std::size_t limit) {
     std::vector<std::uint8_t> bytes;
-    char buffer[4096];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > limit)
-            throw FileError(name + ": more than " + std::to_string(limit) + " bytes, too long for this kind of file");
-    }
-    if (in.bad()) throw FileError("cannot read " + name);
+    ReadRest(in, name, limit, bytes);
     return bytes;
 }
 
