@@ -282,9 +282,10 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
             break;
         }
     }
-    std::vector<TextFilter> forBands;
+    // The filters for bands, by their place in `filters` (a long file is not copied).
+    std::vector<std::size_t> forBands;
     for (std::size_t i = 0; i < filters.size(); ++i) {
-        if (!takenByCrossover[i]) forBands.push_back(filters[i]);
+        if (!takenByCrossover[i]) forBands.push_back(i);
     }
     if (forBands.size() > static_cast<std::size_t>(kBands) && !firstSeven) {
         mapping = FilterMapping{};
@@ -294,14 +295,15 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
     }
     const std::size_t count = std::min(forBands.size(), static_cast<std::size_t>(kBands));
     for (std::size_t i = 0; i < count; ++i) {
-        std::optional<MappedFilter> mapped = MapFilter(forBands[i]);
+        const TextFilter& filter = filters[forBands[i]];
+        std::optional<MappedFilter> mapped = MapFilter(filter);
         if (!mapped) {
             mapping = FilterMapping{};
-            mapping.refusal = "line " + std::to_string(forBands[i].line) + ": no band of the unit is a " +
-                              std::string(FilterKindCode(forBands[i].kind)) + " filter";
-            if (forBands[i].kind == TextFilterKind::HighPass1 || forBands[i].kind == TextFilterKind::LowPass1)
+            mapping.refusal = "line " + std::to_string(filter.line) + ": no band of the unit is a " +
+                              std::string(FilterKindCode(filter.kind)) + " filter";
+            if (filter.kind == TextFilterKind::HighPass1 || filter.kind == TextFilterKind::LowPass1)
                 mapping.refusal += ", and no crossover slope is the cascade of the file's " +
-                                   std::string(forBands[i].kind == TextFilterKind::HighPass1 ? "high" : "low") +
+                                   std::string(filter.kind == TextFilterKind::HighPass1 ? "high" : "low") +
                                    "-pass lines";
             return mapping;
         }
