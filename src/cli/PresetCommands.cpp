@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/Cli.h"
+#include "cli/PresetJsonInput.h"
 #include "cli/PresetText.h"
 #include "cli/RecordJson.h"
 #include "cli/StreamFiles.h"
@@ -120,7 +121,7 @@ void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, std:
             std::vector<std::uint8_t> text = ReadInput(options->file, in, kJsonLimit);
             nlohmann::json json;
             try {
-                json = nlohmann::json::parse(text);
+                json = ParsePresetJson(text, name);
             } catch (const nlohmann::json::parse_error& e) {
                 throw std::invalid_argument(name + ": not valid JSON: " + e.what());
             }
