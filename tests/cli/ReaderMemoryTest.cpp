@@ -20,6 +20,19 @@
 #include "response/FilterMapping.h"
 #include "response/Measurement.h"
 
+// AddressSanitizer keeps freed blocks in quarantine and pads every block: peak memory under it says
+// nothing about a reader, so there only what the readers decide is checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVADE_READER_MEMORY_MEASURED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVADE_READER_MEMORY_MEASURED 0
+#endif
+#endif
+#ifndef KORVADE_READER_MEMORY_MEASURED
+#define KORVADE_READER_MEMORY_MEASURED 1
+#endif
+
 namespace korvade {
 namespace {
 
@@ -166,7 +179,9 @@ TEST(ReaderMemory, WorstFilesStayWithinASmallMultipleOfTheirLimit) {
         const Outcome outcome = InChild(c.read);
         ASSERT_TRUE(outcome.measured) << "the child's peak memory could not be reset and read";
         EXPECT_EQ(outcome.accepted, c.accepted);
-        EXPECT_LE(outcome.growthBytes, kLimitMultiple * c.limit + kAllowanceBytes);
+        if (KORVADE_READER_MEMORY_MEASURED) {
+            EXPECT_LE(outcome.growthBytes, kLimitMultiple * c.limit + kAllowanceBytes);
+        }
         std::printf("%-55s %8.1f MB (limit %.1f MB)\n", c.name, static_cast<double>(outcome.growthBytes) / 1e6,
                     static_cast<double>(c.limit) / 1e6);
     }
