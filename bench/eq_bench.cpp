@@ -55,6 +55,19 @@ void BM_ReadAndMapAnOutputWithCrossovers(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndMapAnOutputWithCrossovers)->Unit(benchmark::kMillisecond);
 
+// A file of nothing but high-pass lines (the worst a reader may be handed): what refusing it costs.
+// Argument: the number of lines.
+void BM_ReadAndMapManyHighPassLines(benchmark::State& state) {
+    std::string text;
+    for (int i = 1; i <= state.range(0); ++i)
+        text += "Filter " + std::to_string(i) + ": ON HPQ Fc " + std::to_string(40 + i % 50) + " Hz Q 0.707\n";
+    for (auto _ : state) {
+        korvade::FilterTextContent content = korvade::ReadFilterText(text);
+        benchmark::DoNotOptimize(korvade::response::MapFilters(content.filters));
+    }
+}
+BENCHMARK(BM_ReadAndMapManyHighPassLines)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A loudspeaker in a room, 20 Hz .. 20 kHz: three modes, a dip, a presence peak and a falling top.
 korvade::response::Curve Loudspeaker() {
     using korvade::TextFilter;

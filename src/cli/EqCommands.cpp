@@ -226,7 +226,8 @@ void AddEqCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit, st
         if (!f->target.empty() && f->tilt != 0.0) throw CLI::ValidationError("give --target or --tilt, not both");
         if (f->measurement == "-" && (f->target == "-" || f->prs == "-"))
             throw CLI::ValidationError("only one file can come from standard input");
-        const auto [lowHz, highHz] = RangeOf(f->range);
+        const auto range = RangeOf(f->range);  // no structured binding: clang 14 cannot capture one
+        const double lowHz = range.first, highHz = range.second;
         const int channel = OutputChannelArgument(f->outputName);
         Guarded(err, result, [&] {
             const response::Curve measured = CurveFromFile(f->measurement, in);

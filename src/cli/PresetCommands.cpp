@@ -4,9 +4,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <set>
 
 #include "cli/Cli.h"
+#include "cli/PresetJsonInput.h"
 #include "cli/PresetText.h"
 #include "cli/RecordJson.h"
 #include "cli/StreamFiles.h"
@@ -121,20 +121,8 @@ void AddPresetCommands(CLI::App& app, std::ostream& out, std::ostream& err, std:
             const std::string name = InputName(options->file);
             std::vector<std::uint8_t> text = ReadInput(options->file, in, kJsonLimit);
             nlohmann::json json;
-            // An object that names a key twice is refused: the parser would keep the last, and the
-            // file would not say what it seems to.
-            std::vector<std::set<std::string>> keys;
-            auto once = [&keys, &name](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-                using Event = nlohmann::json::parse_event_t;
-                if (event == Event::object_start) keys.emplace_back();
-                if (event == Event::object_end && !keys.empty()) keys.pop_back();
-                if (event == Event::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
-                    throw std::invalid_argument(name + ": the key " + Quoted(parsed.get<std::string>()) +
-                                                " stands twice in one object");
-                return true;
-            };
             try {
-                json = nlohmann::json::parse(text, once);
+                json = ParsePresetJson(text, name);
             } catch (const nlohmann::json::parse_error& e) {
                 throw std::invalid_argument(name + ": not valid JSON: " + Printable(e.what()));
             }

@@ -68,6 +68,9 @@ constexpr std::array<KindName, 21> kKindNames{{
     {"bp", TextFilterKind::BandPass},    {"lpf", TextFilterKind::LowPass},    {"hpf", TextFilterKind::HighPass},
 }};
 
+// Far beyond "Filter 12: ON HSC 12.00 dB Fc 12345.67 Hz Gain -12.34 dB Q 12.3456".
+constexpr std::size_t kMaxFilterLineLength = 1000;
+
 bool IsShelf(TextFilterKind kind) { return kind == TextFilterKind::LowShelf || kind == TextFilterKind::HighShelf; }
 
 // The commands of an Equalizer APO configuration other than Filter and Preamp.
@@ -180,6 +183,11 @@ FilterTextContent ReadFilterText(std::string_view text) {
         const std::string_view head = row.substr(0, colon);
         const std::string_view body = row.substr(colon + 1);
         const std::string command = Lower(Trim(head));
+        // A filter or preamp line is split into words: one longer than any such line is refused
+        // first (other commands, a long GraphicEQ line among them, are only reported).
+        if ((IsFilterHead(head) || command == "preamp") && row.size() > kMaxFilterLineLength)
+            throw FilterTextError(line, "longer than " + std::to_string(kMaxFilterLineLength) +
+                                            " characters, which no filter line is");
         if (IsFilterHead(head)) {
             content.filterSettings = true;
             if (std::optional<TextFilter> filter = ReadFilter(line, body)) content.filters.push_back(*filter);

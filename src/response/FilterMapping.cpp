@@ -174,6 +174,27 @@ PeqBand StartBand(const TextFilter& f, int type) {
     return band;
 }
 
+// The order a pass line adds to a cascade.
+int StageOrder(const TextFilter& f) {
+    return f.kind == TextFilterKind::HighPass1 || f.kind == TextFilterKind::LowPass1 ? 1 : 2;
+}
+
+int OrderOf(const std::vector<TextFilter>& filters) {
+    int order = 0;
+    for (const TextFilter& f : filters) order += StageOrder(f);
+    return order;
+}
+
+// The order of each slope the selectors offer (codes 1..kSelectorSlopeCount), per side.
+struct SlopeOrders {
+    std::array<int, kSelectorSlopeCount + 1> byCode{};
+    int highest = 0;
+};
+
+const SlopeOrders& OrdersOfSlopes(bool highPass);
+
+int MaxSlopeOrder(bool highPass) { return OrdersOfSlopes(highPass).highest; }
+
 }  // namespace
 
 BiquadCoefficients BandCoefficients(const PeqBand& band) {
@@ -234,7 +255,9 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
     FilterMapping mapping;
     // The high-pass lines, and the low-pass lines, may together be a crossover filter: the longest
     // run of a side's last lines that is one of its slopes (a file written from an output has its
-    // bands first, its crossover filters last). The lines before that run take bands.
+    // bands first, its crossover filters last). The lines before that run take bands. A run is no
+    // longer than the steepest slope has stages, so however many pass lines a file has, only its
+    // last few are tried.
     std::vector<bool> takenByCrossover(filters.size(), false);
     for (bool highPass : {true, false}) {
         std::vector<std::size_t> side;
@@ -244,7 +267,12 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
             const bool low = kind == TextFilterKind::LowPass || kind == TextFilterKind::LowPass1;
             if (highPass ? high : low) side.push_back(i);
         }
-        for (std::size_t first = 0; first < side.size(); ++first) {
+        std::size_t longest = 0;
+        for (int order = 0; longest < side.size(); ++longest) {
+            order += StageOrder(filters[side[side.size() - 1 - longest]]);
+            if (order > MaxSlopeOrder(highPass)) break;
+        }
+        for (std::size_t first = side.size() - longest; first < side.size(); ++first) {
             std::vector<TextFilter> run;
             for (std::size_t k = first; k < side.size(); ++k) run.push_back(filters[side[k]]);
             std::optional<MappedCrossover> crossover = MapCrossover(highPass, run);
@@ -254,9 +282,10 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
             break;
         }
     }
-    std::vector<TextFilter> forBands;
+    // The filters for bands, by their place in `filters` (a long file is not copied).
+    std::vector<std::size_t> forBands;
     for (std::size_t i = 0; i < filters.size(); ++i) {
-        if (!takenByCrossover[i]) forBands.push_back(filters[i]);
+        if (!takenByCrossover[i]) forBands.push_back(i);
     }
     if (forBands.size() > static_cast<std::size_t>(kBands) && !firstSeven) {
         mapping = FilterMapping{};
@@ -266,14 +295,15 @@ FilterMapping MapFilters(const std::vector<TextFilter>& filters, bool firstSeven
     }
     const std::size_t count = std::min(forBands.size(), static_cast<std::size_t>(kBands));
     for (std::size_t i = 0; i < count; ++i) {
-        std::optional<MappedFilter> mapped = MapFilter(forBands[i]);
+        const TextFilter& filter = filters[forBands[i]];
+        std::optional<MappedFilter> mapped = MapFilter(filter);
         if (!mapped) {
             mapping = FilterMapping{};
-            mapping.refusal = "line " + std::to_string(forBands[i].line) + ": no band of the unit is a " +
-                              std::string(FilterKindCode(forBands[i].kind)) + " filter";
-            if (forBands[i].kind == TextFilterKind::HighPass1 || forBands[i].kind == TextFilterKind::LowPass1)
+            mapping.refusal = "line " + std::to_string(filter.line) + ": no band of the unit is a " +
+                              std::string(FilterKindCode(filter.kind)) + " filter";
+            if (filter.kind == TextFilterKind::HighPass1 || filter.kind == TextFilterKind::LowPass1)
                 mapping.refusal += ", and no crossover slope is the cascade of the file's " +
-                                   std::string(forBands[i].kind == TextFilterKind::HighPass1 ? "high" : "low") +
+                                   std::string(filter.kind == TextFilterKind::HighPass1 ? "high" : "low") +
                                    "-pass lines";
             return mapping;
         }
@@ -297,12 +327,6 @@ std::vector<double> CascadeDb(const std::vector<TextFilter>& filters) {
     return db;
 }
 
-int OrderOf(const std::vector<TextFilter>& filters) {
-    int order = 0;
-    for (const TextFilter& f : filters)
-        order += f.kind == TextFilterKind::HighPass1 || f.kind == TextFilterKind::LowPass1 ? 1 : 2;
-    return order;
-}
 
 Distance CrossoverDistance(bool highPass, int code, int freq, const std::vector<double>& wanted) {
     const std::vector<double> db = CascadeDb(CrossoverFilters(highPass, code, FreqFromIndex(freq)));
@@ -357,9 +381,32 @@ std::vector<TextFilter> CrossoverFilters(bool highPass, int slopeCode, double fr
     return filters;
 }
 
+namespace {
+const SlopeOrders& OrdersOfSlopes(bool highPass) {
+    static const std::array<SlopeOrders, 2> orders = [] {
+        std::array<SlopeOrders, 2> o{};
+        for (int side = 0; side < 2; ++side) {
+            for (int code = 1; code <= kSelectorSlopeCount; ++code) {
+                const int order = OrderOf(CrossoverFilters(side == 0, code, 1000.0));
+                o[static_cast<std::size_t>(side)].byCode[static_cast<std::size_t>(code)] = order;
+                o[static_cast<std::size_t>(side)].highest = std::max(o[static_cast<std::size_t>(side)].highest, order);
+            }
+        }
+        return o;
+    }();
+    return orders[highPass ? 0 : 1];
+}
+}  // namespace
+
 std::optional<MappedCrossover> MapCrossover(bool highPass, const std::vector<TextFilter>& filters) {
     if (filters.empty()) return std::nullopt;
+    // Only a cascade of a slope's order can be that slope: anything else is refused before a
+    // response is computed.
     const int order = OrderOf(filters);
+    const SlopeOrders& slopes = OrdersOfSlopes(highPass);
+    if (order > slopes.highest ||
+        std::find(slopes.byCode.begin() + 1, slopes.byCode.end(), order) == slopes.byCode.end())
+        return std::nullopt;
     const std::vector<double> wanted = CascadeDb(filters);
     double logSum = 0.0;
     for (const TextFilter& f : filters) logSum += std::log(f.frequencyHz);
@@ -367,7 +414,7 @@ std::optional<MappedCrossover> MapCrossover(bool highPass, const std::vector<Tex
     std::optional<MappedCrossover> best;
     Distance bestDistance;
     for (int code = 1; code <= kSelectorSlopeCount; ++code) {
-        if (OrderOf(CrossoverFilters(highPass, code, 1000.0)) != order) continue;
+        if (slopes.byCode[static_cast<std::size_t>(code)] != order) continue;
         // From the lines' middle frequency, step to the better neighbour while there is one.
         int freq = start;
         Distance d = CrossoverDistance(highPass, code, freq, wanted);

@@ -19,6 +19,14 @@
 #else
 #define KORVADE_RESPONSE_X86_VARIANTS 0
 #endif
+// GCC keeps 512-bit vectors in the AVX-512 variants when told so in the attribute; clang takes no
+// vector width there (only on its command line) and warns of the whole attribute, so it gets the
+// plain target and chooses the width itself.
+#if defined(__clang__)
+#define KORVADE_TARGET_AVX512 gnu::target("avx512f")
+#else
+#define KORVADE_TARGET_AVX512 gnu::target("avx512f,prefer-vector-width=512")
+#endif
 
 namespace korvade::response {
 
@@ -233,7 +241,7 @@ bool MagnitudeLoopBaseline(const MagnitudeTerms& m, const HalfAnglePoint* p, dou
     PhaseLoop(c, z, out);
 }
 
-[[gnu::target("avx512f,prefer-vector-width=512")]] void PhaseLoopAvx512(const BiquadCoefficients& c,
+[[KORVADE_TARGET_AVX512]] void PhaseLoopAvx512(const BiquadCoefficients& c,
                                                                        const UnitCirclePoint* z, double* out) {
     PhaseLoop(c, z, out);
 }
@@ -242,7 +250,7 @@ bool MagnitudeLoopBaseline(const MagnitudeTerms& m, const HalfAnglePoint* p, dou
     return MagnitudeLoop(m, p, out);
 }
 
-[[gnu::target("avx512f,prefer-vector-width=512")]] bool MagnitudeLoopAvx512(const MagnitudeTerms& m,
+[[KORVADE_TARGET_AVX512]] bool MagnitudeLoopAvx512(const MagnitudeTerms& m,
                                                                            const HalfAnglePoint* p, double* out) {
     return MagnitudeLoop(m, p, out);
 }
@@ -270,7 +278,7 @@ void SumLoopBaseline(const double* const* parts, int count, double* out) {
     SumLoop(parts, count, out);
 }
 
-[[gnu::target("avx512f,prefer-vector-width=512")]] void SumLoopAvx512(const double* const* parts, int count,
+[[KORVADE_TARGET_AVX512]] void SumLoopAvx512(const double* const* parts, int count,
                                                                      double* out) {
     SumLoop(parts, count, out);
 }

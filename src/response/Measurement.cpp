@@ -16,9 +16,12 @@ std::string_view Trim(std::string_view text) { return TrimBlanks(text); }
 
 std::optional<double> Number(std::string_view text, bool decimalComma) { return ParseDecimal(text, decimalComma); }
 
-// The fields of a line: split at semicolons or tabs when there are any, else at commas when there
-// are any and either no blanks or a comma with a blank after it ("20, 85.1" — a decimal comma never
-// has one), else at blanks.
+// The fields a point is read from: frequency, level, phase. Columns after them are not looked at.
+constexpr std::size_t kReadFields = 3;
+
+// The first kReadFields fields of a line: split at semicolons or tabs when there are any, else at
+// commas when there are any and either no blanks or a comma with a blank after it ("20, 85.1" — a
+// decimal comma never has one), else at blanks.
 std::vector<std::string_view> Fields(std::string_view line, bool& decimalComma) {
     char separator = ' ';
     if (line.find(';') != std::string_view::npos)
@@ -31,7 +34,7 @@ std::vector<std::string_view> Fields(std::string_view line, bool& decimalComma) 
     decimalComma = separator != ',';
     std::vector<std::string_view> fields;
     std::size_t start = 0;
-    while (start <= line.size()) {
+    while (start <= line.size() && fields.size() < kReadFields) {
         std::size_t end = separator == ' ' ? line.find_first_of(" ", start) : line.find(separator, start);
         if (end == std::string_view::npos) end = line.size();
         std::string_view field = Trim(line.substr(start, end - start));
@@ -52,6 +55,9 @@ Measurement ReadMeasurement(std::string_view text) {
     Measurement m;
     ForEachLine(text, [&m](int line, std::string_view row) {
         if (row.empty() || row.starts_with('*') || row.starts_with('#') || row.starts_with(';')) return;
+        if (row.size() > kMaxMeasurementLineLength)
+            throw MeasurementError(line, "longer than " + std::to_string(kMaxMeasurementLineLength) +
+                                             " characters, which no measurement line is");
         bool decimalComma = false;
         const std::vector<std::string_view> fields = Fields(row, decimalComma);
         std::optional<double> hz = fields.size() >= 2 ? Number(fields[0], decimalComma) : std::nullopt;

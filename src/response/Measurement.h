@@ -30,12 +30,15 @@ class MeasurementError : public std::runtime_error {
 // Reads a measurement as REW's "export measurement as text", an .frd file or a plain CSV writes it:
 // one point a line, frequency and level (and phase), separated by blanks, tabs, commas or
 // semicolons (with semicolons or blanks a decimal comma is read too); comment lines begin with *,
-// # or ;, and text lines before the first point are headers. Throws MeasurementError for a later
-// line that is not a point, frequencies that do not rise or lie outside 1 Hz .. 100 kHz, a level
-// beyond ±300 dB, a line with a phase among lines without, fewer than two points or more than
+// # or ;, and text lines before the first point are headers; columns after the phase are not read.
+// Throws MeasurementError for a later line that is not a point, frequencies that do not rise or lie
+// outside 1 Hz .. 100 kHz, a level beyond ±300 dB, a line with a phase among lines without, a line
+// (other than a comment) longer than kMaxMeasurementLineLength, fewer than two points or more than
 // kMaxMeasurementPoints.
 Measurement ReadMeasurement(std::string_view text);
 inline constexpr std::size_t kMaxMeasurementPoints = 1'000'000;
+// Far beyond a point's line ("20.0000, 85.1234, -123.4567"), room for a header of many columns.
+inline constexpr std::size_t kMaxMeasurementLineLength = 1000;
 // A measurement file is read whole; a larger file is refused before reading (a million points of
 // frequency, level and phase fit easily).
 inline constexpr std::size_t kMeasurementFileLimit = 64u << 20;

@@ -84,7 +84,7 @@ TEST(FilterTextTest, ReadsApoConfigurationAndNamesTheCommandsNotTaken) {
 
 // A line that cannot be read is refused with its number; the two lines before it are good.
 struct Refusal {
-    const char* line;
+    std::string line;
     const char* reason;  // a part of the message
 };
 
@@ -104,6 +104,14 @@ TEST(FilterTextTest, RefusesAnUnreadableLineByItsNumber) {
         {"Filter: ON LSC 6 dB Fc 100 Hz Gain 3 dB Q 0.7", "not both"},
         {"Filter: ON PK Fc 100 Hz Gain 1 dB Q 1 Slope 3", "'Slope' is not understood"},
         {"Preamp: loud", "Preamp needs a gain"},
+        // Longer than any filter line: refused before it is split into words.
+        {"Filter: ON PK Fc 100 Hz Gain 1 dB" + [] {
+             std::string qs;
+             for (int i = 0; i < 250; ++i) qs += " Q 1";
+             return qs;
+         }(),
+         "longer than 1000 characters"},
+        {"Preamp: -3" + std::string(1000, ' ') + "dB", "longer than 1000 characters"},
     };
     for (const Refusal& c : cases) {
         const std::string text = std::string("Filter: ON PK Fc 100 Hz Gain 1 dB Q 1\n# fine\n") + c.line + "\n";
@@ -116,6 +124,15 @@ TEST(FilterTextTest, RefusesAnUnreadableLineByItsNumber) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.line << " → " << e.what();
         }
     }
+}
+
+// Equalizer APO's other commands are reported, however long (a GraphicEQ line of many points).
+TEST(FilterTextTest, ALongCommandOtherThanAFilterIsReportedNotRefused) {
+    std::string graphic = "GraphicEQ: 20 -3";
+    for (int hz = 21; graphic.size() < 3000; ++hz) graphic += "; " + std::to_string(hz) + " -3";
+    const FilterTextContent content = ReadFilterText("Filter: ON PK Fc 100 Hz Gain 1 dB Q 1\n" + graphic + "\n");
+    EXPECT_EQ(content.filters.size(), 1u);
+    EXPECT_EQ(content.notTaken, std::vector<std::string>{"line 2: " + graphic});
 }
 
 TEST(FilterTextTest, PreampsThatAddUpBeyondSixtyDecibelsAreRefused) {

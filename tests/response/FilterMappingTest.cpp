@@ -217,5 +217,57 @@ TEST(FilterMappingTest, PassLinesThatAreNoCrossoverSlopeTakeBandsOrAreRefused) {
         << apart.refusal;
 }
 
+// Files of thousands of pass lines (what a reader may be handed, not what a program writes): only
+// the last lines can be a crossover, and the rest is refused at once, naming why or the line.
+TEST(FilterMappingTest, ThousandsOfPassLinesEndInACrossoverOrARefusal) {
+    constexpr int kLines = 5000;
+    constexpr int kButterworth24 = 8;
+    auto numbered = [](std::vector<TextFilter> filters) {
+        for (std::size_t i = 0; i < filters.size(); ++i) filters[i].line = static_cast<int>(i) + 1;
+        return filters;
+    };
+    // Second-order high-passes, the last two of them a Butterworth 24 dB slope at 80 Hz.
+    std::vector<TextFilter> secondOrder(kLines - 2, TextFilter{0, TextFilterKind::HighPass, 40.0, 0.0, 0.7071, std::nullopt});
+    for (const TextFilter& f : CrossoverFilters(true, kButterworth24, 80.0)) secondOrder.push_back(f);
+    secondOrder = numbered(secondOrder);
+    // First-order high-passes at 1 and 8 kHz in turn: no run of them is a slope but the last line
+    // alone (a Butterworth 6 dB), and no band holds one.
+    std::vector<TextFilter> firstOrder;
+    for (int i = 0; i < kLines; ++i)
+        firstOrder.push_back(TextFilter{0, TextFilterKind::HighPass1, i % 2 ? 8000.0 : 1000.0, 0.0, std::nullopt, std::nullopt});
+    firstOrder = numbered(firstOrder);
+    struct Case {
+        const char* name;
+        const std::vector<TextFilter>& filters;
+        bool firstSeven;
+        std::string refusal;  // empty: taken, with seven bands and the crossover of the last lines
+    };
+    const Case cases[] = {
+        {"second order", secondOrder, false,
+         "the file has 4998 filters and an output holds seven bands (take the first seven to go on)"},
+        {"second order, first seven", secondOrder, true, ""},
+        {"first order", firstOrder, false,
+         "the file has 4999 filters and an output holds seven bands (take the first seven to go on)"},
+        {"first order, first seven", firstOrder, true,
+         "line 1: no band of the unit is a HP1 filter, and no crossover slope is the cascade of the file's high-pass lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FilterMapping mapping = MapFilters(c.filters, c.firstSeven);
+        EXPECT_EQ(mapping.refusal, c.refusal);
+        if (!c.refusal.empty()) continue;
+        ASSERT_TRUE(mapping.highPass.has_value());
+        EXPECT_EQ(mapping.highPass->slopeCode, kButterworth24);
+        ASSERT_EQ(mapping.highPass->asked.size(), 2u);
+        EXPECT_EQ(mapping.highPass->asked[0].line, kLines - 1);
+        EXPECT_EQ(mapping.bands.size(), 7u);
+        EXPECT_FALSE(mapping.lowPass.has_value());
+    }
+    // The last line alone is the slope a first-order line is.
+    const std::optional<MappedCrossover> last = MapCrossover(true, {firstOrder.back()});
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->slopeCode, 1);
+}
+
 }  // namespace
 }  // namespace korvade::response

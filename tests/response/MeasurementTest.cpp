@@ -25,6 +25,7 @@ TEST(MeasurementTest, ReadsRewTextFrdAndCsv) {
         {"tabs", "20\t80.5\n40\t83.25\n1000\t75\n", false},
         {"comma and blank", "* Freq(Hz), SPL(dB), Phase(degrees)\n20, 80.5, -12\n40,  83.25, -30.5\n1000, 75, 10\n", true},
         {"blanks with decimal commas", "20 80,5\n40 83,25\n1000 75\n", false},
+        {"columns after the phase", "20\t80.5\t-12\t0.9\t\t1\n40\t83.25\t-30.5\t0.8\t\t1\n1000\t75\t10\t0.7\t\t1\n", true},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,7 +37,7 @@ TEST(MeasurementTest, ReadsRewTextFrdAndCsv) {
 }
 
 struct Refusal {
-    const char* text;
+    std::string text;
     int line;
     const char* says;
 };
@@ -53,6 +54,10 @@ TEST(MeasurementTest, RefusesABadLineByItsNumber) {
         {"20 80\n", 0, "at least two points"},
         {"Frequency,SPL\n", 0, "at least two points"},
         {"20 nan\n40 81\n", 0, "at least two points"},  // a NaN level is no point: only a header before the first
+        // A line longer than any real one, header or point, is refused before it is split.
+        {std::string(1001, 'x') + "\n20 80\n40 81\n", 1, "longer than 1000 characters"},
+        {"20 80\n40;" + std::string(2000, ';') + "81\n", 2, "longer than 1000 characters"},
+        {"20 80\n40 81" + std::string(1000, ' ') + "5\n", 2, "longer than 1000 characters"},
     };
     for (const Refusal& c : cases) {
         try {
