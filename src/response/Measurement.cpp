@@ -64,7 +64,12 @@ Measurement ReadMeasurement(std::string_view text) {
         std::optional<double> db = fields.size() >= 2 ? Number(fields[1], decimalComma) : std::nullopt;
         std::optional<double> phase = fields.size() >= 3 ? Number(fields[2], decimalComma) : std::nullopt;
         if (!hz || !db) {
-            if (m.hz.empty()) return;  // a header before the first point
+            // Only a line without any number is a header ("Freq(Hz) SPL(dB)"): a first point with a
+            // level that is no number ("20 nan", "20 1e400") is refused, not skipped.
+            const bool anyNumber = std::any_of(fields.begin(), fields.end(), [decimalComma](std::string_view field) {
+                return Number(field, decimalComma).has_value();
+            });
+            if (m.hz.empty() && !anyNumber) return;
             throw MeasurementError(line, "not a point (frequency and level)");
         }
         if (*hz < 1.0 || *hz > 100000.0) throw MeasurementError(line, "the frequency lies outside 1 Hz .. 100 kHz");

@@ -53,7 +53,10 @@ TEST(MeasurementTest, RefusesABadLineByItsNumber) {
         {"20 80\n40 81 5\n", 2, "a phase among"},
         {"20 80\n", 0, "at least two points"},
         {"Frequency,SPL\n", 0, "at least two points"},
-        {"20 nan\n40 81\n", 0, "at least two points"},  // a NaN level is no point: only a header before the first
+        // A first line with a number is a point, never a header: one whose level is no number is refused.
+        {"20 nan\n40 81\n", 1, "not a point"},
+        {"20 1e400\n40 81\n", 1, "not a point"},
+        {"Freq(Hz) SPL(dB)\n20\n40 81\n", 2, "not a point"},
         // A line longer than any real one, header or point, is refused before it is split.
         {std::string(1001, 'x') + "\n20 80\n40 81\n", 1, "longer than 1000 characters"},
         {"20 80\n40;" + std::string(2000, ';') + "81\n", 2, "longer than 1000 characters"},
