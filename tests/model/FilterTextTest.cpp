@@ -132,7 +132,12 @@ TEST(FilterTextTest, ALongCommandOtherThanAFilterIsReportedNotRefused) {
     for (int hz = 21; graphic.size() < 3000; ++hz) graphic += "; " + std::to_string(hz) + " -3";
     const FilterTextContent content = ReadFilterText("Filter: ON PK Fc 100 Hz Gain 1 dB Q 1\n" + graphic + "\n");
     EXPECT_EQ(content.filters.size(), 1u);
-    EXPECT_EQ(content.notTaken, std::vector<std::string>{"line 2: " + graphic});
+    // Reported, and shortened as every quoted text is: the report stays one readable line.
+    ASSERT_EQ(content.notTaken.size(), 1u);
+    const std::string& line = content.notTaken.front();
+    EXPECT_TRUE(line.starts_with("line 2: GraphicEQ: 20 -3; 21 -3;")) << line;
+    EXPECT_TRUE(line.ends_with(" bytes more)")) << line;
+    EXPECT_LT(line.size(), 200u);
 }
 
 TEST(FilterTextTest, PreampsThatAddUpBeyondSixtyDecibelsAreRefused) {
