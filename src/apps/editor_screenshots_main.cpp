@@ -397,7 +397,8 @@ int main(int argc, char** argv) {
         open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(backup);
         static_cast<QDialog*>(open)->accept();
         auto* information = window.findChild<QDialog*>(QStringLiteral("fmInformation"));
-        if (!RunUntil([information] { return information && information->isVisible(); }, 20000)) {
+        // The link gives up on the silent unit after its re-sends, some seconds on a serial link.
+        if (!RunUntil([information] { return information && information->isVisible(); }, 90000)) {
             std::fprintf(stderr, "the broken restore was not told\n");
             return 1;
         }
