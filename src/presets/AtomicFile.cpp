@@ -98,10 +98,21 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// A pipe or a device takes the bytes as they come: there is no file to replace.
+// A pipe or a device takes the bytes as they come: there is no file to replace. A pipe nobody
+// reads is refused at once (the open would wait for a reader for ever, the editor's window with it).
 void WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw FileError("cannot write " + path + ": " + SystemReason());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const bool noReader = errno == ENXIO;
+        throw FileError("cannot write " + path + ": " + (noReader ? std::string("nothing reads the pipe") : SystemReason()));
+    }
+    // Once open, the writes may wait for the reader as writes to a pipe do.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        std::string reason = SystemReason();
+        ::close(fd);
+        throw FileError("cannot write " + path + ": " + reason);
+    }
     if (!WriteAll(fd, bytes)) {
         std::string reason = SystemReason();
         ::close(fd);

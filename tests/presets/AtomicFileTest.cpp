@@ -239,5 +239,18 @@ TEST_F(AtomicFileKinds, CheckingAgreesWithWriting) {
     EXPECT_EQ(scratch.EntryCount(), 4u);
 }
 
+// A pipe nobody reads is refused at once: the write would wait for a reader for ever.
+TEST_F(AtomicFileKinds, APipeNobodyReadsIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(scratch.Path("pipe").c_str(), 0600), 0);
+    const std::vector<std::uint8_t> bytes{'o', 'k'};
+    try {
+        WriteFileAtomically(scratch.Path("pipe"), bytes);
+        ADD_FAILURE() << "written";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("nothing reads the pipe"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(KindOf(scratch.Path("pipe")), "fifo");
+}
+
 }  // namespace
 }  // namespace korvade
