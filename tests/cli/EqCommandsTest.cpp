@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,7 +216,11 @@ TEST_F(EqCommandsTest, FitReportsTheBandsAndAppliesWhatItReported) {
     ASSERT_EQ(fit["bands"].size(), 7u);
     // Values as the unit's steps give them, to the places the preset's JSON has (-5.6, not
     // -5.6000000000000005), the type by name beside its code.
-    EXPECT_FALSE(std::regex_search(out.str(), std::regex("[0-9]\\.[0-9]{3}"))) << out.str();
+    const std::string text = out.str();
+    auto digit = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1))
+        EXPECT_FALSE(dot > 0 && digit(dot - 1) && digit(dot + 1) && digit(dot + 2) && digit(dot + 3))
+            << "three places or more at " << dot << ": " << text;
     for (const nlohmann::json& band : fit["bands"]) {
         if (band["type"] == 0) {
             EXPECT_EQ(band.value("typeName", ""), "Peak") << band;
