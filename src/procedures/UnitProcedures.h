@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "link/Session.h"
 
@@ -59,5 +61,11 @@ inline constexpr int kLockCloseDelayMs = 100;
 
 // The code the lock window offers: a setting, "0000" unless given.
 inline constexpr char kDefaultLockCode[] = "0000";
+
+// A code a unit can be locked with: one to four printable ASCII characters.
+inline bool IsUsableLockCode(std::string_view code) {
+    return !code.empty() && code.size() <= 4 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
 
 }  // namespace korvade

@@ -58,9 +58,8 @@ std::optional<int> NetworkPort(const QString& text) {
 QString LockCodeSetting(const QByteArray& value, QString& warning) {
     warning.clear();
     if (value.isNull()) return QLatin1String(kDefaultLockCode);
-    bool usable = !value.isEmpty() && value.size() <= 4 &&
-                  std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-    if (usable) return QString::fromLatin1(value);
+    if (IsUsableLockCode(std::string_view(value.constData(), static_cast<std::size_t>(value.size()))))
+        return QString::fromLatin1(value);
     warning = QStringLiteral("%1 is not 1 to 4 printable ASCII characters; the default lock code is offered")
                   .arg(QLatin1String(kLockCodeVariable));
     return QLatin1String(kDefaultLockCode);

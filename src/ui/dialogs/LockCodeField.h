@@ -34,12 +34,6 @@ inline void MakeLockCodeField(QLineEdit* field, CodeEcho echo) {
     field->setValidator(new LockCodeValidator(field));
 }
 
-// A code the unit can be locked with: one to four characters the field takes.
-inline bool IsSettableLockCode(const QString& code) {
-    if (code.isEmpty() || code.size() > kLockCodeLength) return false;
-    for (QChar c : code)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-    return true;
-}
+
 
 }  // namespace korvade

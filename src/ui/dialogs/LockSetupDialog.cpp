@@ -87,7 +87,7 @@ void LockSetupDialog::ShowLock() {
 }
 
 bool LockSetupDialog::CodesAgree() const {
-    return IsSettableLockCode(codeField_->text()) && codeField_->text() == againField_->text();
+    return IsUsableLockCode(codeField_->text().toStdString()) && codeField_->text() == againField_->text();
 }
 
 void LockSetupDialog::UpdateOk() { okButton_->setEnabled(CodesAgree()); }
