@@ -129,17 +129,17 @@ TEST_F(ServiceTest, TestSignalShowsTheRecordsChoiceAndFillingSendsNothing) {
     Drain();
     EXPECT_EQ(CountCommand(unit_->GetJournal(), "39"), 0) << EditsSeen();
 
-    // While the controls are filled a choice changes the window only.
-    Operations().ControlsUpdating = true;
-    In<QRadioButton>("fmTest", "rbPinkNoise")->click();
-    In<QComboBox>("fmTest", "cbSineFreq")->setCurrentIndex(2);
-    Operations().ControlsUpdating = false;
+    // A fill while the window is open moves its choices and still sends nothing.
+    window_->Unit().record.SetWord(rec::TestSignal, 1);
+    window_->Unit().record.SetWord(rec::SineFreqIndex, 2);
+    window_->FillPanelsFromRecord();
     EXPECT_TRUE(In<QRadioButton>("fmTest", "rbPinkNoise")->isChecked());
-    Drain();
-    EXPECT_EQ(CountCommand(unit_->GetJournal(), "39"), 0) << EditsSeen();
-    // The same choice made by the user is sent.
+    // The user's choice is sent (with the sine frequency the window still shows), and is the only
+    // test-signal command the unit heard.
     In<QRadioButton>("fmTest", "rbAnalogIn")->click();
-    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 00 02 10 03")) << EditsSeen();
+    EXPECT_TRUE(UnitReceivedStart("10 02 00 01 03 39 00 09 10 03")) << EditsSeen();
+    Drain();
+    EXPECT_EQ(CountCommand(unit_->GetJournal(), "39"), 1) << EditsSeen();
 }
 
 TEST_F(ServiceTest, LockSendsTheConfiguredCodeTypedTwiceAndGoesOffLine) {

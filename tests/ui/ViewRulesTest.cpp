@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +19,7 @@
 
 #include "EditorFixture.h"
 #include "ui/app/ProductInfo.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/ViewTable.h"
 #include "ui/widgets/MeterColumn.h"
 #include "ui/widgets/SegmentMeter.h"
@@ -36,6 +39,7 @@ std::string Shown(const QObject* control) {
     if (auto* slider = qobject_cast<const QAbstractSlider*>(control)) return std::to_string(slider->value());
     if (auto* steps = qobject_cast<const StepButtons*>(control)) return std::to_string(steps->Position());
     if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text().toStdString();
+    if (auto* box = qobject_cast<const QComboBox*>(control)) return box->currentText().toStdString();
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text().toStdString();
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
         return (button->isChecked() ? "down " : "up ") + button->text().toStdString();
@@ -137,7 +141,6 @@ TEST_P(FollowerFollows, TheGroupShowsTheEditAndTheUnitHearsOneCommand) {
         EXPECT_EQ(first->x(), second->x()) << c.level.first << " and " << c.level.second;
     }
     EXPECT_EQ(ShownBy(c.outside), outsideBefore) << c.outside;
-    EXPECT_FALSE(Operations().ControlsUpdating);
     EXPECT_TRUE(UnitReceived(c.frame)) << EditsSeen();
     Drain();
     EXPECT_EQ(CountCommand(unit_->GetJournal(), code.c_str()) - before, 1);
@@ -179,11 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "rzbPhaseOut3", "10 02 00 01 03 36 04 01 10 03 30"},
         FollowCase{"OutputPageMuteFromTheGainView", 4, 0b0011, 5, Act::Click, "rzbMuteBackupOut2", 0, nullptr,
                    {{"rzbMuteOut1", "down Mute"}, {"rzbMuteOut2", "down Mute"}, {"rzbMuteBackupOut1", "down Mute"}},
-                   "rzbMuteOut3", "10 02 00 01 03 35 05 01 10 03 32"}),
+                   "rzbMuteOut3", "10 02 00 01 03 35 05 01 10 03 32"},
+        // The follower's own page cannot be shown while it follows: the leader's crossover shows the
+        // edit, the unit hears the leader's command.
+        FollowCase{"CrossoverFrequencyOfTheLeader", 4, 0b0011, 5, Act::Slide, "isHighCutFreqOut1", 200, nullptr,
+                   {{"isHighCutFreqOut1", "200"}, {"cvdHighCutFreqOut1", "2.00KHz"}},
+                   "isHighCutFreqOut3", "10 02 00 01 05 31 04 C8 00 00 10 03 F8"}),
     [](const testing::TestParamInfo<FollowCase>& shown) { return std::string(shown.param.name); });
 
 // ---------------------------------------------------------------------------------------------
-// A fill sends nothing: showing a changed record moves the controls and leaves the unit alone.
+// A fill sends nothing: showing a changed record moves the controls, leaves the unit alone and
+// makes no step to undo.
 
 struct FillCase {
     const char* name;
@@ -203,7 +212,7 @@ TEST_P(FillSendsNothing, TheControlsShowTheRecord) {
     const std::size_t before = Edits(unit_->GetJournal()).size();
     window_->FillPanelsFromRecord();
     ExpectShown(c.shown);
-    EXPECT_FALSE(Operations().ControlsUpdating);
+    EXPECT_FALSE(window_->Menu().Action("Undo")->isEnabled()) << "a fill is no edit";
     // Whatever a fill gave the link would be on its way now.
     EXPECT_TRUE(window_->GetSession().Idle());
     Drain();
@@ -270,7 +279,24 @@ INSTANTIATE_TEST_SUITE_P(
                      record.SetGain(7, 200);
                      record.SetPolarity(7, 1);
                  },
-                 {{"isGainOut4", "-80"}, {"cvdGainOut4", "-8.0dB"}, {"rzbPhaseOut4", "down Inverse"}}}),
+                 {{"isGainOut4", "-80"}, {"cvdGainOut4", "-8.0dB"}, {"rzbPhaseOut4", "down Inverse"}}},
+        FillCase{"OutputEq",
+                 [](PresetRecord& record) {
+                     record.SetBand(4, 0, PeqBand{150, 200, 20, 2});
+                     record.SetEqBypass(4, true);
+                 },
+                 {{"edFreq0", "2.00KHz"}, {"edGain0", "3dB"}, {"edQ0", "1.26"}, {"vrbEqBypassOut1", "down EQ Bypass"}}},
+        FillCase{"Crossover",
+                 [](PresetRecord& record) {
+                     record.SetHighPass(4, 120, 3);
+                     record.SetLowPass(4, 250, 5);
+                 },
+                 {{"isLowCutFreqOut1", "120"},
+                  {"cvdLowCutFreqOut1", "315.0Hz"},
+                  {"rzcLowCutSlopOut1", "BW -12"},
+                  {"isHighCutFreqOut1", "250"},
+                  {"cvdHighCutFreqOut1", "6.35KHz"},
+                  {"rzcHighCutSlopOut1", "LK -12"}}}),
     [](const testing::TestParamInfo<FillCase>& shown) { return std::string(shown.param.name); });
 
 // ---------------------------------------------------------------------------------------------

@@ -96,12 +96,11 @@ void TestSignalDialog::FillFromRecord() {
 }
 
 void TestSignalDialog::ModeClicked(int mode) {
-    if (session_.Operations().ControlsUpdating) return;
     SelectTestSignal(session_, mode, frequency_->currentIndex());
 }
 
 void TestSignalDialog::FrequencyChosen(int index) {
-    if (session_.Operations().ControlsUpdating || index < 0) return;
+    if (index < 0) return;
     sineWave_->setChecked(true);
     SelectTestSignal(session_, kSineMode, index);
 }

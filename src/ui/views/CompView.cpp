@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -163,8 +164,11 @@ void CompView::ShowControl(int channel, std::size_t kind, int position) {
     Panel& panel = PanelOf(channel);
     if (kind == kRatio || kind == kKnee) {
         // A code beyond the buttons' range leaves them where they are.
-        (kind == kRatio ? panel.ratio : panel.knee)->SetPosition(position);
+        StepButtons* steps = kind == kRatio ? panel.ratio : panel.knee;
+        const QSignalBlocker quiet(steps);  // shown, not stepped by the user
+        steps->SetPosition(position);
     } else {
+        const QSignalBlocker quiet(panel.sliders[kind]);
         panel.sliders[kind]->setValue(position);
     }
     // The text follows where the control stands.
@@ -174,11 +178,10 @@ void CompView::ShowControl(int channel, std::size_t kind, int position) {
 
 void CompView::SliderMoved(int channel, std::size_t kind, int position) {
     ParameterOperations& operations = context_.operations;
-    if (operations.ControlsUpdating) return;
     const CompKind& comp = kCompKinds[kind];
     PanelOf(channel).fields[kind]->setText(QString::fromStdString(TextFromPosition(comp.param, position)));
     operations.SetCompField(channel, comp.field, position);
-    MirrorToFollowers(operations, context_.unit.record, channel,
+    MirrorToFollowers(context_.unit.record, channel,
                       [&](int member) { ShowControl(member, kind, position); });
     lastChanged_ = channel;
     SelectOutput(channel);
@@ -187,7 +190,6 @@ void CompView::SliderMoved(int channel, std::size_t kind, int position) {
 
 void CompView::StepChanging(int channel, std::size_t kind, int value) {
     ParameterOperations& operations = context_.operations;
-    if (operations.ControlsUpdating) return;
     const CompKind& comp = kCompKinds[kind];
     PanelOf(channel).fields[kind]->setText(QString::fromStdString(TextFromPosition(comp.param, value)));
     lastChanged_ = channel;
@@ -195,7 +197,7 @@ void CompView::StepChanging(int channel, std::size_t kind, int value) {
     redrawTimer_->start();
     operations.SetCompField(channel, comp.field, value);
     // The edited output's own buttons already stand at the value.
-    MirrorToFollowers(operations, context_.unit.record, channel, [&](int member) { ShowControl(member, kind, value); });
+    MirrorToFollowers(context_.unit.record, channel, [&](int member) { ShowControl(member, kind, value); });
 }
 
 void CompView::ShowComp(int channel) {
@@ -232,7 +234,6 @@ void CompView::SelectOutput(int channel) {
 }
 
 void CompView::FillFromRecord() {
-    UpdatingScope updating(context_.operations);
     const PresetRecord& record = context_.unit.record;
     for (int channel = 4; channel < 8; ++channel) {
         CompSettings comp = record.Comp(channel);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -194,17 +195,19 @@ DelayUnit DelayView::CurrentUnit() const {
 }
 
 void DelayView::DelayMoved(int channel, int position) {
-    if (context_.operations.ControlsUpdating) return;
     ShowTexts(channel, CurrentUnit());
     context_.operations.SetDelay(channel, static_cast<std::uint16_t>(CodeFromPosition(Param::Delay, position)));
-    MirrorToFollowers(context_.operations, context_.unit.record, channel,
+    MirrorToFollowers(context_.unit.record, channel,
                       [&](int member) { ShowDelay(member, position); });
     PlaceMarker(channel);
 }
 
 void DelayView::ShowDelay(int channel, int position) {
     Output& output = At(channel);
-    output.slider->setValue(position);
+    {
+        const QSignalBlocker quiet(output.slider);  // shown, not moved by the user
+        output.slider->setValue(position);
+    }
     ShowTexts(channel, CurrentUnit());
     PlaceMarker(channel);
 }
@@ -240,8 +243,13 @@ void DelayView::LayOutLines() {
 }
 
 void DelayView::UnitClicked(int unit) {
-    for (int channel = 4; channel < 8; ++channel) ShowTexts(channel, static_cast<DelayUnit>(unit));
-    if (!context_.operations.ControlsUpdating) context_.operations.SetDelayUnit(static_cast<std::uint16_t>(unit));
+    ShowUnit(static_cast<DelayUnit>(unit));
+    context_.operations.SetDelayUnit(static_cast<std::uint16_t>(unit));
+}
+
+void DelayView::ShowUnit(DelayUnit unit) {
+    units_->button(static_cast<int>(unit))->setChecked(true);
+    for (int channel = 4; channel < 8; ++channel) ShowTexts(channel, unit);
 }
 
 bool DelayView::eventFilter(QObject* watched, QEvent* event) {
@@ -289,13 +297,10 @@ bool DelayView::LineMouseEvent(int channel, QEvent* event) {
 }
 
 void DelayView::FillFromRecord() {
-    UpdatingScope updating(context_.operations);
     const PresetRecord& record = context_.unit.record;
     for (int channel = 4; channel < 8; ++channel)
         ShowDelay(channel, PositionFromCode(Param::Delay, record.Delay(channel)));
-    int unit = static_cast<int>(CurrentUnit());
-    units_->button(unit)->setChecked(true);
-    UnitClicked(unit);
+    ShowUnit(CurrentUnit());
 }
 
 void DelayView::Shown() { LayOutLines(); }

@@ -53,6 +53,8 @@ class DelayView : public ViewPanel {
     void PlaceMarker(int channel);
     void LayOutLines();
     void UnitClicked(int unit);
+    // Shows the delays in this unit and its button pressed; nothing is sent.
+    void ShowUnit(DelayUnit unit);
     bool LineMouseEvent(int channel, QEvent* event);
 
     std::array<Output, 4> outputs_;

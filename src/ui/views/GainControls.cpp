@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include "model/UnitState.h"
@@ -37,7 +38,8 @@ void GainControls::ShowGain(int channel, int position) {
     Channel& place = channels_[static_cast<std::size_t>(channel)];
     QString text = QString::fromStdString(GainText(position));
     for (QSlider* slider : place.gains) {
-        if (slider->value() != position) slider->setValue(position);
+        const QSignalBlocker quiet(slider);  // shown, not moved by the user
+        slider->setValue(position);
     }
     for (QLineEdit* field : place.gainTexts) field->setText(text);
 }
@@ -54,35 +56,24 @@ void GainControls::ShowPhase(int channel, bool pressed) {
 }
 
 void GainControls::GainMoved(int channel, int position) {
-    if (operations_.ControlsUpdating) return;
     operations_.SetGain(channel, static_cast<std::uint16_t>(CodeFromPosition(Param::Gain, position)));
-    {
-        UpdatingScope updating(operations_);
-        ShowGain(channel, position);
-    }
-    MirrorToFollowers(operations_, unit_.record, channel, [&](int member) { ShowGain(member, position); });
+    ShowGain(channel, position);
+    MirrorToFollowers(unit_.record, channel, [&](int member) { ShowGain(member, position); });
 }
 
 void GainControls::MuteClicked(int channel, bool pressed) {
     operations_.SetMute(channel, pressed);
-    {
-        UpdatingScope updating(operations_);
-        ShowMute(channel, pressed);
-    }
-    MirrorToFollowers(operations_, unit_.record, channel, [&](int member) { ShowMute(member, pressed); });
+    ShowMute(channel, pressed);
+    MirrorToFollowers(unit_.record, channel, [&](int member) { ShowMute(member, pressed); });
 }
 
 void GainControls::PhaseClicked(int channel, bool pressed) {
     operations_.SetPolarity(channel, pressed ? 1 : 0);
-    {
-        UpdatingScope updating(operations_);
-        ShowPhase(channel, pressed);
-    }
-    MirrorToFollowers(operations_, unit_.record, channel, [&](int member) { ShowPhase(member, pressed); });
+    ShowPhase(channel, pressed);
+    MirrorToFollowers(unit_.record, channel, [&](int member) { ShowPhase(member, pressed); });
 }
 
 void GainControls::FillFromRecord() {
-    UpdatingScope updating(operations_);
     const PresetRecord& record = unit_.record;
     for (int channel = 0; channel < 8; ++channel) {
         ShowGain(channel, PositionFromCode(Param::Gain, record.Gain(channel)));

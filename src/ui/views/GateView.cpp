@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -97,7 +98,10 @@ bool GateView::eventFilter(QObject* watched, QEvent* event) {
 
 void GateView::ShowControl(int input, std::size_t kind, int position) {
     const Panel& panel = panels_[static_cast<std::size_t>(input)];
-    panel.sliders[kind]->setValue(position);
+    {
+        const QSignalBlocker quiet(panel.sliders[kind]);  // shown, not moved by the user
+        panel.sliders[kind]->setValue(position);
+    }
     // The text follows where the slider stands, also for a code beyond its range.
     int shown = panel.sliders[kind]->value();
     panel.fields[kind]->setText(QString::fromStdString(TextFromPosition(kGateKinds[kind].param, shown)));
@@ -105,12 +109,11 @@ void GateView::ShowControl(int input, std::size_t kind, int position) {
 
 void GateView::SliderMoved(int input, std::size_t kind, int position) {
     ParameterOperations& operations = context_.operations;
-    if (operations.ControlsUpdating) return;
     const GateKind& gate = kGateKinds[kind];
     panels_[static_cast<std::size_t>(input)].fields[kind]->setText(
         QString::fromStdString(TextFromPosition(gate.param, position)));
     operations.SetGateField(input, gate.field, position);
-    MirrorToFollowers(operations, context_.unit.record, input, [&](int member) { ShowControl(member, kind, position); });
+    MirrorToFollowers(context_.unit.record, input, [&](int member) { ShowControl(member, kind, position); });
     ShowGate(input);
 }
 
@@ -128,7 +131,6 @@ void GateView::ShowGate(int input) {
 }
 
 void GateView::FillFromRecord() {
-    UpdatingScope updating(context_.operations);
     const PresetRecord& record = context_.unit.record;
     for (int input = 0; input < 4; ++input) {
         GateSettings gate = record.Gate(input);

@@ -66,11 +66,10 @@ inline std::vector<int> FollowersOf(const PresetRecord& record, int channel) {
 }
 
 // Shows an edit of `channel` on the controls of the other members of its link group (`show` is
-// called with each), with ControlsUpdating set so that they send nothing: the unit hears the one
+// called with each). `show` moves the controls without announcing it, so the unit hears the one
 // command of the edit, which the parameter operations apply to the whole group.
 template <typename Show>
-void MirrorToFollowers(ParameterOperations& operations, const PresetRecord& record, int channel, Show show) {
-    UpdatingScope updating(operations);
+void MirrorToFollowers(const PresetRecord& record, int channel, Show show) {
     for (int member : FollowersOf(record, channel)) show(member);
 }
 
