@@ -15,7 +15,9 @@ namespace korvade {
 namespace {
 
 constexpr std::string_view kMenuComment = "//---------------------- Menu ------------------------";
-constexpr std::size_t kEnglishEntries = 141;
+// The editor's own texts follow the documented entries under this comment.
+constexpr std::string_view kEditorComment = "//---------------------- Editor ------------------------";
+constexpr std::size_t kDocumentedEntries = 141;
 
 struct Entry {
     std::string_view key;
@@ -146,16 +148,31 @@ TEST_P(TableData, LookupFindsEveryEntryAndFirstOfEqualKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableData, testing::Values("English", "German", "ChineseGB"));
 
-TEST(TableKeys, EnglishHasEveryEntryWithExitTwice) {
+// The keys of the documented entries: those before the editor's own section.
+std::vector<std::string_view> DocumentedKeys(std::string_view language) {
+    const TextTable* table = FindTextTable(language);
+    if (table == nullptr) return {};
+    const auto lines = table->Lines();
+    const auto editor = std::find(lines.begin(), lines.end(), kEditorComment);
+    std::vector<std::string_view> keys;
+    for (auto line = lines.begin(); line != editor; ++line)
+        if (IsKey(*line)) keys.push_back(*line);
+    return keys;
+}
+
+TEST(TableKeys, EnglishHasEveryEntryWithExitTwiceThenTheEditorsOwn) {
+    const std::vector<std::string_view> documented = DocumentedKeys("English");
+    EXPECT_EQ(documented.size(), kDocumentedEntries);
+    ASSERT_GE(documented.size(), 7u);
+    EXPECT_EQ(documented.front(), "SID_FILE");
+    EXPECT_EQ(documented[6], "SID_EXIT");
+    EXPECT_EQ(documented.back(), "SID_FACTORY_DEFAULT");
+    // The editor's own keys follow, and none of them repeats a key before it.
     const std::vector<std::string_view> keys = KeysOf(ReadEntries("English"));
-    EXPECT_EQ(keys.size(), kEnglishEntries);
+    EXPECT_GT(keys.size(), documented.size());
     for (std::string_view key : keys) {
         EXPECT_EQ(std::count(keys.begin(), keys.end(), key), key == "SID_EXIT" ? 2 : 1) << key;
     }
-    ASSERT_GE(keys.size(), 7u);
-    EXPECT_EQ(keys.front(), "SID_FILE");
-    EXPECT_EQ(keys[6], "SID_EXIT");
-    EXPECT_EQ(keys.back(), "SID_FACTORY_DEFAULT");
 }
 
 TEST(TableKeys, GermanHasTheEnglishKeysInOrderWithoutTraditionalChinese) {

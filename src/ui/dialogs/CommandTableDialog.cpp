@@ -50,9 +50,9 @@ CommandTableDialog::CommandTableDialog(QWidget* parent) : QDialog(parent), table
 
 void CommandTableDialog::ApplyTexts() {
     setWindowTitle(Text("SID_RS232_CODE"));
-    table_->setHorizontalHeaderLabels({OwnText("Code", "Code"), OwnText("Direction", "Richtung"),
-                                       OwnText("Command", "Befehl"), OwnText("Payload", "Nutzdaten"),
-                                       OwnText("Reply awaited / answers", "Erwartete Antwort / beantwortet")});
+    table_->setHorizontalHeaderLabels({Text("SID_CODES_CODE"), Text("SID_CODES_DIRECTION"),
+                                       Text("SID_CODES_COMMAND"), Text("SID_CODES_PAYLOAD"),
+                                       Text("SID_CODES_REPLY_AWAITED_ANSWERS")});
 }
 
 void CommandTableDialog::ShowTable() {

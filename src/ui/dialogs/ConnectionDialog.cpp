@@ -120,31 +120,25 @@ ConnectionDialog::ConnectionDialog(QWidget* parent, std::function<std::vector<st
 }
 
 void ConnectionDialog::ApplyTexts() {
-    setWindowTitle(OwnText("Connection", "Verbindung"));
-    scan_->setText(OwnText("&Search for a unit (USB, network, serial ports)",
-                           "Gerät &suchen (USB, Netzwerk, serielle Schnittstellen)"));
-    serial_->setText(OwnText("S&erial port", "S&erielle Schnittstelle"));
-    network_->setText(OwnText("&Network", "&Netzwerk"));
-    usb_->setText(OwnText("&USB", "&USB"));
-    portTitle_->setText(OwnText("&Device:", "&Gerät:"));
-    refresh_->setText(OwnText("&Refresh", "&Aktualisieren"));
-    hostTitle_->setText(OwnText("&IP address:", "&IP-Adresse:"));
-    udpTitle_->setText(OwnText("U&DP port:", "U&DP-Port:"));
-    tcpTitle_->setText(OwnText("&TCP port:", "&TCP-Port:"));
-    connect_->setText(OwnText("&Connect", "&Verbinden"));
-    cancel_->setText(OwnText("Cancel", "Abbrechen"));
-    scan_->setToolTip(OwnText("Try the USB unit, the network unit found on the network, then every serial port",
-                              "Erst das USB-Gerät, dann das im Netzwerk gefundene Gerät, dann jede serielle "
-                              "Schnittstelle versuchen"));
-    port_->setToolTip(OwnText("The serial device of the unit, for example /dev/ttyUSB0; pick it or type it",
-                              "Das serielle Gerät der Einheit, zum Beispiel /dev/ttyUSB0; wählen oder eintippen"));
-    refresh_->setToolTip(OwnText("Read the machine's serial ports again", "Serielle Schnittstellen neu einlesen"));
-    host_->setToolTip(OwnText("The unit's IPv4 address (a.b.c.d)", "Die IPv4-Adresse der Einheit (a.b.c.d)"));
-    udpPort_->setToolTip(OwnText("The unit's UDP port, 1 to 65535 (usually 39030)",
-                                 "UDP-Port der Einheit, 1 bis 65535 (meist 39030)"));
-    tcpPort_->setToolTip(OwnText("The unit's TCP port, 1 to 65535 (usually 9761)",
-                                 "TCP-Port der Einheit, 1 bis 65535 (meist 9761)"));
-    usb_->setToolTip(OwnText("The first Korvade plugged in over USB", "Die erste per USB angeschlossene Korvade"));
+    setWindowTitle(Text("SID_CONN_CONNECTION"));
+    scan_->setText(Text("SID_CONN_SEARCH_UNIT_USB_NETWORK"));
+    serial_->setText(Text("SID_CONN_SERIAL_PORT"));
+    network_->setText(Text("SID_CONN_NETWORK"));
+    usb_->setText(Text("SID_CONN_USB"));
+    portTitle_->setText(Text("SID_CONN_DEVICE"));
+    refresh_->setText(Text("SID_CONN_REFRESH"));
+    hostTitle_->setText(Text("SID_CONN_IP_ADDRESS"));
+    udpTitle_->setText(Text("SID_CONN_UDP_PORT"));
+    tcpTitle_->setText(Text("SID_CONN_TCP_PORT"));
+    connect_->setText(Text("SID_CONN_CONNECT"));
+    cancel_->setText(Text("SID_CONN_CANCEL"));
+    scan_->setToolTip(Text("SID_CONN_TRY_USB_UNIT_NETWORK"));
+    port_->setToolTip(Text("SID_CONN_SERIAL_DEVICE_UNIT_EXAMPLE"));
+    refresh_->setToolTip(Text("SID_CONN_READ_MACHINE_SERIAL_PORTS"));
+    host_->setToolTip(Text("SID_CONN_UNIT_IPV4_ADDRESS_B"));
+    udpPort_->setToolTip(Text("SID_CONN_UNIT_UDP_PORT_USUALLY"));
+    tcpPort_->setToolTip(Text("SID_CONN_UNIT_TCP_PORT_USUALLY"));
+    usb_->setToolTip(Text("SID_CONN_FIRST_KORVADE_PLUGGED_OVER"));
     UpdateState();
 }
 
@@ -180,13 +174,12 @@ ConnectionTarget ConnectionDialog::Choice(bool* valid, QString* problem) const {
     if (serial_->isChecked()) {
         choice.kind = ConnectionTarget::Kind::Serial;
         choice.port = port_->currentText().trimmed().toStdString();
-        if (choice.port.empty()) why = OwnText("Pick or type a serial device.", "Serielles Gerät wählen oder eintippen.");
+        if (choice.port.empty()) why = Text("SID_CONN_PICK_TYPE_SERIAL_DEVICE");
     } else if (network_->isChecked()) {
         choice.kind = ConnectionTarget::Kind::Network;
         choice.host = host_->text().trimmed().toStdString();
         if (!IsIpv4(host_->text()))
-            why = OwnText("Type the unit's IPv4 address, for example 169.254.67.10.",
-                          "IPv4-Adresse der Einheit eintippen, zum Beispiel 169.254.67.10.");
+            why = Text("SID_CONN_TYPE_UNIT_IPV4_ADDRESS");
     } else if (usb_->isChecked()) {
         choice.kind = ConnectionTarget::Kind::Usb;
     }

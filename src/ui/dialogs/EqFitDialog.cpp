@@ -130,20 +130,20 @@ EqFitDialog::EqFitDialog(QWidget* parent)
 }
 
 void EqFitDialog::ApplyLanguage() {
-    setWindowTitle(OwnText("Fit EQ to Measurement", "EQ an Messung anpassen"));
-    targetLabel_->setText(OwnText("Target:", "Ziel:"));
-    flat_->setText(OwnText("Flat at the measured level", "Eben auf dem gemessenen Pegel"));
-    tilted_->setText(OwnText("Tilted (house curve)", "Geneigt (Hauskurve)"));
-    file_->setText(OwnText("From a file", "Aus einer Datei"));
-    chooseFile_->setText(OwnText("Choose...", "Wählen..."));
-    rangeLabel_->setText(OwnText("Range:", "Bereich:"));
-    boostLowLabel_->setText(OwnText("Most boost below 500 Hz:", "Höchste Anhebung unter 500 Hz:"));
-    boostHighLabel_->setText(OwnText("above:", "darüber:"));
-    cutLabel_->setText(OwnText("Most cut:", "Höchste Absenkung:"));
-    bandsLabel_->setText(OwnText("Bands that may change:", "Veränderbare Bänder:"));
-    fit_->setText(OwnText("&Fit", "&Anpassen"));
-    apply_->setText(OwnText("&Apply", "Ü&bernehmen"));
-    cancel_->setText(OwnText("Cancel", "Abbrechen"));
+    setWindowTitle(Text("SID_FIT_FIT_EQ_MEASUREMENT"));
+    targetLabel_->setText(Text("SID_FIT_TARGET"));
+    flat_->setText(Text("SID_FIT_FLAT_MEASURED_LEVEL"));
+    tilted_->setText(Text("SID_FIT_TILTED_HOUSE_CURVE"));
+    file_->setText(Text("SID_FIT_FROM_FILE"));
+    chooseFile_->setText(Text("SID_FIT_CHOOSE"));
+    rangeLabel_->setText(Text("SID_FIT_RANGE"));
+    boostLowLabel_->setText(Text("SID_FIT_MOST_BOOST_BELOW_HZ"));
+    boostHighLabel_->setText(Text("SID_FIT_ABOVE"));
+    cutLabel_->setText(Text("SID_FIT_MOST_CUT"));
+    bandsLabel_->setText(Text("SID_FIT_BANDS_THAT_MAY_CHANGE"));
+    fit_->setText(Text("SID_FIT_FIT"));
+    apply_->setText(Text("SID_FIT_APPLY"));
+    cancel_->setText(Text("SID_CONN_CANCEL"));
 }
 
 void EqFitDialog::Start(const QString& title, const FitSettings& settings, const QString& targetFileName) {

@@ -42,9 +42,9 @@ EqImportDialog::EqImportDialog(QWidget* parent)
 }
 
 void EqImportDialog::ShowReport(const QString& title, const QString& report, bool canApply) {
-    setWindowTitle(OwnText("Import EQ", "EQ importieren"));
-    apply_->setText(OwnText("&Apply", "Ü&bernehmen"));
-    cancel_->setText(OwnText("Cancel", "Abbrechen"));
+    setWindowTitle(Text("SID_IMPORT_IMPORT_EQ"));
+    apply_->setText(Text("SID_FIT_APPLY"));
+    cancel_->setText(Text("SID_CONN_CANCEL"));
     title_->setText(title);
     report_->setPlainText(report);
     apply_->setVisible(canApply);

@@ -66,11 +66,9 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
 void LockSetupDialog::ApplyTexts() {
     setWindowTitle(Text("SID_LOCK_TITLE"));
     lblLockPassword_->setText(Text("SID_LOCK_PASSWORD"));
-    againLabel_->setText(OwnText("Lock Password again", "Sperrkennwort wiederholen"));
-    codeField_->setToolTip(OwnText("The code the unit will ask for: 1 to 4 characters, letters as capitals",
-                                   "Der Code, den die Einheit verlangen wird: 1 bis 4 Zeichen, Buchstaben groß"));
-    againField_->setToolTip(OwnText("The same code once more; OK locks the unit when both agree",
-                                    "Derselbe Code noch einmal; OK sperrt die Einheit, wenn beide gleich sind"));
+    againLabel_->setText(Text("SID_LOCK_LOCK_PASSWORD_AGAIN"));
+    codeField_->setToolTip(Text("SID_LOCK_CODE_UNIT_WILL_ASK"));
+    againField_->setToolTip(Text("SID_LOCK_SAME_CODE_ONCE_MORE"));
     okButton_->setText(Text("SID_EXIT_OK"));
     exitButton_->setText(Text("SID_EXIT_CANCEL"));
 }

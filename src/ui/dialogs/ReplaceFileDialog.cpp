@@ -14,8 +14,8 @@ ReplaceFileDialog::ReplaceFileDialog(QWidget* parent)
 void ReplaceFileDialog::Ask(const QString& path, std::function<void()> replace) {
     QString name = QFileInfo(path).fileName();
     OpenThen(std::move(replace), Text("SID_INFO_TITLE"),
-             OwnText("%1 already exists.\nDo you want to replace it?", "%1 ist bereits vorhanden.\nSoll die Datei ersetzt werden?")
-                 .arg(name),
+             Text("SID_REPLACE_ALREADY_EXISTS").arg(name) + QLatin1Char('\n') +
+                 Text("SID_REPLACE_DO_YOU_WANT_REPLACE"),
              Text("SID_EXIT_OK"), Text("SID_EXIT_CANCEL"));
 }
 

@@ -40,8 +40,7 @@ QString ScanLineText(const ScanStatus& status) {
 QString ScanReasonText(const ScanStatus& status) {
     if (!status.openError.empty()) return QString::fromStdString(status.openError);
     if (status.foreignId)
-        return OwnText("a unit with device id %1 answered: start the editor with --id %1",
-                       "eine Einheit mit der Geräte-ID %1 hat geantwortet: den Editor mit --id %1 starten")
+        return Text("SID_SCAN_UNIT_WITH_DEVICE_ID")
             .arg(*status.foreignId);
     return {};
 }
@@ -107,9 +106,8 @@ void ScanDialog::ApplyTexts() {
     okButton_->setText(Text("SID_START_SCAN"));
     idButton_->setText(Text("SID_SET"));
     exitButton_->setText(Text("SID_DEMO"));
-    connectionButton_->setText(OwnText("Connection...", "Verbindung..."));
-    connectionButton_->setToolTip(OwnText("Choose a serial port, a network address or USB",
-                                          "Serielle Schnittstelle, Netzwerkadresse oder USB wählen"));
+    connectionButton_->setText(Text("SID_MENU_CONNECTION"));
+    connectionButton_->setToolTip(Text("SID_SCAN_CHOOSE_SERIAL_PORT_NETWORK"));
     lblScan_->setText(shown_ ? ScanLineText(*shown_) : Text(kNoDeviceKey));
 }
 

@@ -119,7 +119,7 @@ void EditorLink::RequestConnect() {
     if (Scanning() && scanDialog_) scanDialog_->ShowScan();
 }
 
-QString EditorLink::DisconnectedText() { return OwnText("Disconnected", "Getrennt"); }
+QString EditorLink::DisconnectedText() { return Text("SID_LINK_DISCONNECTED"); }
 
 QString EditorLink::BarText() const {
     if (!lastStatus_) return DisconnectedText();

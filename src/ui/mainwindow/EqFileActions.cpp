@@ -32,7 +32,7 @@ constexpr qint64 kFilterTextLimit = 1 << 20;
 QString OutputName(int channel) { return QStringLiteral("Out%1").arg(channel - kInputs + 1); }
 
 QString MeasurementFilters() {
-    return OwnText("Measurements (*.txt *.frd *.csv);;All files (*)", "Messungen (*.txt *.frd *.csv);;Alle Dateien (*)");
+    return Text("SID_EQFILE_MEASUREMENTS_TXT_FRD_CSV");
 }
 
 std::size_t OutputIndex(int channel) { return static_cast<std::size_t>(channel - kInputs); }
@@ -42,7 +42,7 @@ QByteArray ReadSmallFile(const QString& path, qint64 limit, const QString& tooLa
     // Only a regular file is read: a pipe or a device would hold the window until it ends.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        problem = OwnText("%1 is not a regular file.", "%1 ist keine gewöhnliche Datei.").arg(info.fileName());
+        problem = Text("SID_EQFILE_NOT_REGULAR_FILE").arg(info.fileName());
         return {};
     }
     if (info.size() > limit) {
@@ -54,7 +54,7 @@ QByteArray ReadSmallFile(const QString& path, qint64 limit, const QString& tooLa
             ReadWholeFile(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(limit));
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     } catch (const FileError& e) {
-        problem = OwnText("Cannot open the file: %1", "Die Datei lässt sich nicht öffnen: %1").arg(QString::fromUtf8(e.what()));
+        problem = Text("SID_EQFILE_CANNOT_OPEN_FILE").arg(QString::fromUtf8(e.what()));
     }
     return {};
 }
@@ -63,7 +63,7 @@ QByteArray ReadSmallFile(const QString& path, qint64 limit, const QString& tooLa
 std::optional<response::Measurement> ReadMeasurementFile(const QString& path, QString& problem) {
     const QByteArray bytes =
         ReadSmallFile(path, static_cast<qint64>(response::kMeasurementFileLimit),
-                      OwnText("The file is too large for a measurement.", "Die Datei ist zu groß für eine Messung."),
+                      Text("SID_EQFILE_FILE_TOO_LARGE_MEASUREMENT"),
                       problem);
     if (!problem.isEmpty()) return std::nullopt;
     try {
@@ -83,7 +83,7 @@ QString BandLine(const PeqBand& band) {
 }
 
 QString Filters() {
-    return OwnText("EQ files (*.txt *.cfg);;All files (*)", "EQ-Dateien (*.txt *.cfg);;Alle Dateien (*)");
+    return Text("SID_EQFILE_EQ_FILES_TXT_CFG");
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ EqFitDialog& EqFileActions::Fit() {
     connect(fitDialog_, &EqFitDialog::FitRequested, this, [this] { RunFit(); });
     connect(fitDialog_, &EqFitDialog::ApplyRequested, this, [this] { ApplyFit(); });
     connect(fitDialog_, &EqFitDialog::TargetFileRequested, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(fitDialog_, OwnText("Target", "Ziel"), QString(),
+        const QString path = QFileDialog::getOpenFileName(fitDialog_, Text("SID_EQFILE_TARGET"), QString(),
                                                           MeasurementFilters());
         if (!path.isEmpty()) LoadTarget(path);
     });
@@ -124,32 +124,32 @@ EqFitDialog& EqFileActions::Fit() {
 
 void EqFileActions::AskImport(int channel) {
     const QString path = QFileDialog::getOpenFileName(
-        &window_, OwnText("Import EQ into %1", "EQ in %1 importieren").arg(OutputName(channel)), QString(), Filters());
+        &window_, Text("SID_EQFILE_IMPORT_EQ_INTO").arg(OutputName(channel)), QString(), Filters());
     if (!path.isEmpty()) ImportFile(channel, path);
 }
 
 void EqFileActions::AskExport(int channel) {
-    const QString rew = OwnText("REW filter settings (*.txt)", "REW-Filtereinstellungen (*.txt)");
-    const QString apo = OwnText("Equalizer APO configuration (*.txt)", "Equalizer-APO-Konfiguration (*.txt)");
+    const QString rew = Text("SID_EQFILE_REW_FILTER_SETTINGS_TXT");
+    const QString apo = Text("SID_EQFILE_EQUALIZER_APO_CONFIGURATION_TXT");
     QString chosen;
     const QString path = QFileDialog::getSaveFileName(
-        &window_, OwnText("Export the EQ of %1", "EQ von %1 exportieren").arg(OutputName(channel)),
+        &window_, Text("SID_EQFILE_EXPORT_EQ").arg(OutputName(channel)),
         OutputName(channel) + QStringLiteral("-eq.txt"), rew + QStringLiteral(";;") + apo, &chosen);
     if (!path.isEmpty()) ExportFile(channel, path, chosen == apo ? FilterTextFormat::Apo : FilterTextFormat::Rew);
 }
 
 void EqFileActions::ImportFile(int channel, const QString& path) {
-    const QString title = OwnText("%1 into %2:", "%1 in %2:").arg(QFileInfo(path).fileName(), OutputName(channel));
+    const QString title = Text("SID_EQFILE_INTO").arg(QFileInfo(path).fileName(), OutputName(channel));
     QString problem;
     const QByteArray bytes = ReadSmallFile(
-        path, kFilterTextLimit, OwnText("The file is too large for an EQ file.", "Die Datei ist zu groß für eine EQ-Datei."),
+        path, kFilterTextLimit, Text("SID_EQFILE_FILE_TOO_LARGE_EQ"),
         problem);
     FilterTextContent content;
     if (problem.isEmpty()) {
         try {
             content = ReadFilterText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             if (!content.filterSettings)
-                problem = OwnText("The file holds no filter settings.", "Die Datei enthält keine Filtereinstellungen.");
+                problem = Text("SID_EQFILE_FILE_HOLDS_NO_FILTER");
         } catch (const FilterTextError& e) {
             problem = QString::fromStdString(e.what());
         }
@@ -166,8 +166,7 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
     QStringList lines;
     int number = 0;
     for (const response::MappedFilter& m : mapping.bands) {
-        lines << OwnText("line %1: %2 -> band %3: %4 (%5 dB off at most)",
-                         "Zeile %1: %2 -> Band %3: %4 (höchstens %5 dB Abweichung)")
+        lines << Text("SID_EQFILE_LINE_BAND_DB_OFF")
                      .arg(m.asked.line)
                      .arg(QString::fromStdString(response::AskedText(m.asked)))
                      .arg(++number)
@@ -183,21 +182,19 @@ void EqFileActions::ImportFile(int channel, const QString& path) {
         }
         const QString slope = QString::fromStdString(std::string(SlopeSelectorText(crossover->slopeCode)));
         const QString at = QString::fromStdString(FormatFrequencyPlain(FreqFromIndex(crossover->freq)));
-        const QString side = crossover->highPass ? OwnText("high-pass", "Hochpass") : OwnText("low-pass", "Tiefpass");
-        lines << OwnText("%1 %2: %3 -> %4: %5 %6 (%7 dB off at most)",
-                         "%1 %2: %3 -> %4: %5 %6 (höchstens %7 dB Abweichung)")
-                     .arg(lineNumbers.size() == 1 ? OwnText("line", "Zeile") : OwnText("lines", "Zeilen"),
+        const QString side = crossover->highPass ? Text("SID_EQFILE_HIGH_PASS") : Text("SID_EQFILE_LOW_PASS");
+        lines << Text("SID_EQFILE_DB_OFF_MOST")
+                     .arg(lineNumbers.size() == 1 ? Text("SID_EQFILE_LINE") : Text("SID_EQFILE_LINES"),
                           lineNumbers.join(QStringLiteral(", ")), asked.join(QStringLiteral(" + ")), side, slope, at,
                           QString::number(crossover->worstDeviationDb, 'f', 2));
     }
     if (mapping.bands.size() < static_cast<std::size_t>(kBands))
-        lines << OwnText("bands %1 to 7 become flat", "Bänder %1 bis 7 werden flach").arg(mapping.bands.size() + 1);
+        lines << Text("SID_EQFILE_BANDS_BECOME_FLAT").arg(mapping.bands.size() + 1);
     if (content.preampDb)
-        lines << OwnText("not taken: Preamp %1 dB (set the output's gain for it)",
-                         "nicht übernommen: Preamp %1 dB (dafür die Verstärkung des Ausgangs einstellen)")
+        lines << Text("SID_EQFILE_NOT_TAKEN_PREAMP_DB")
                      .arg(QString::number(*content.preampDb, 'f', 2));
     for (const std::string& line : content.notTaken)
-        lines << OwnText("not taken: %1", "nicht übernommen: %1").arg(QString::fromStdString(line));
+        lines << Text("SID_EQFILE_NOT_TAKEN").arg(QString::fromStdString(line));
     pendingChannel_ = channel;
     pendingMapping_ = mapping;
     Report().ShowReport(title, lines.join(QLatin1Char('\n')), true);
@@ -219,7 +216,7 @@ bool EqFileActions::ExportFile(int channel, const QString& path, FilterTextForma
 
 void EqFileActions::AskMeasurement(int channel) {
     const QString path = QFileDialog::getOpenFileName(
-        &window_, OwnText("Measurement of %1", "Messung von %1").arg(OutputName(channel)), QString(),
+        &window_, Text("SID_EQFILE_MEASUREMENT").arg(OutputName(channel)), QString(),
         MeasurementFilters());
     if (!path.isEmpty()) LoadMeasurement(channel, path);
 }
@@ -241,7 +238,7 @@ void EqFileActions::ShowFit(int channel) {
     if (!measurements_.Has(channel)) return;
     fitChannel_ = channel;
     const std::size_t k = OutputIndex(channel);
-    Fit().Start(OwnText("Fit the bands of %1 to %2", "Die Bänder von %1 an %2 anpassen")
+    Fit().Start(Text("SID_EQFILE_FIT_BANDS")
                     .arg(OutputName(channel), measurements_.Name(channel)),
                 fitSettings_[k], targetNames_[k]);
     measurements_.SetShown(channel, MeasuredCurves::Kind::Target, true);
@@ -305,17 +302,15 @@ void EqFileActions::RunFit() {
     try {
         result = response::FitBands(request);
     } catch (const std::invalid_argument&) {
-        Fit().ShowResult(OwnText("The range holds too little of the measurement to fit.",
-                                 "Der Bereich enthält zu wenig von der Messung für eine Anpassung."),
+        Fit().ShowResult(Text("SID_EQFILE_RANGE_HOLDS_TOO_LITTLE"),
                          false);
         return;
     }
     fittedBands_ = result.bands;
     QStringList lines;
     for (std::size_t b = 0; b < result.bands.size(); ++b)
-        lines << OwnText("band %1: %2", "Band %1: %2").arg(b + 1).arg(BandLine(result.bands[b]));
-    lines << OwnText("RMS difference %1 dB -> %2 dB, largest %3 dB -> %4 dB (%5 points)",
-                     "Mittlere Abweichung (RMS) %1 dB -> %2 dB, größte %3 dB -> %4 dB (%5 Punkte)")
+        lines << Text("SID_EQFILE_BAND").arg(b + 1).arg(BandLine(result.bands[b]));
+    lines << Text("SID_EQFILE_RMS_DIFFERENCE_DB_DB")
                  .arg(QString::number(result.rmsBeforeDb, 'f', 2), QString::number(result.rmsAfterDb, 'f', 2),
                       QString::number(result.worstBeforeDb, 'f', 2), QString::number(result.worstAfterDb, 'f', 2))
                  .arg(result.points);

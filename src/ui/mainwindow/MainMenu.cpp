@@ -26,10 +26,9 @@ MainMenu::MainMenu(QMenuBar* bar) {
     AddSeparator(file, "SeparatorBeforeExit", kShown);
     AddItem(file, "Exit", "SID_EXIT", kShown);
 
-    QMenu* edit = AddMenu(bar, "Edit", nullptr, kShown);
-    ownCaptions_.insert(QStringLiteral("Edit"), {"Edit", "Bearbeiten"});
-    AddOwnItem(edit, "Undo", "Undo", "Rückgängig");
-    AddOwnItem(edit, "Redo", "Redo", "Wiederholen");
+    QMenu* edit = AddMenu(bar, "Edit", "SID_MENU_EDIT", kShown);
+    AddItem(edit, "Undo", "SID_MENU_UNDO", kShown);
+    AddItem(edit, "Redo", "SID_MENU_REDO", kShown);
 
     AddBarItem(bar, "Link", "SID_LINK", kShown);
     AddBarItem(bar, "Copy", "SID_COPY", kShown);
@@ -75,7 +74,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
 
     QMenu* connectMenu = AddMenu(bar, "Connect", "SID_CONNECT", kShown);
     AddItem(connectMenu, "Connected", "SID_CONNECT", kShown);
-    AddOwnItem(connectMenu, "ChooseConnection", "Connection...", "Verbindung...");
+    AddItem(connectMenu, "ChooseConnection", "SID_MENU_CONNECTION", kShown);
     AddItem(connectMenu, "ConnectHelp", "SID_CONNECT_HELP", kHidden);
 
     AddBarItem(bar, "About", "SID_ABOUT", kShown);
@@ -109,11 +108,6 @@ QAction* MainMenu::AddFixedItem(QMenu* menu, const char* name, const QString& ca
     return Register(menu->addAction(caption), name, nullptr, shown);
 }
 
-QAction* MainMenu::AddOwnItem(QMenu* menu, const char* name, const char* english, const char* german) {
-    ownCaptions_.insert(QLatin1String(name), {english, german});
-    return Register(menu->addAction(OwnText(english, german)), name, nullptr, kShown);
-}
-
 void MainMenu::AddSeparator(QMenu* menu, const char* name, bool shown) {
     Register(menu->addSeparator(), name, nullptr, shown);
 }
@@ -128,8 +122,6 @@ void MainMenu::ApplyLanguage(bool online) {
         actions_.value(it.key())->setText(Text(std::string_view(key.constData(), static_cast<std::size_t>(key.size()))));
     }
     Action(QStringLiteral("Connected"))->setText(Text(online ? "SID_DISCONNECT" : "SID_CONNECT"));
-    for (auto it = ownCaptions_.cbegin(); it != ownCaptions_.cend(); ++it)
-        actions_.value(it.key())->setText(OwnText(it.value().first, it.value().second));
 }
 
 void MainMenu::CheckLanguage(const QString& itemName) {

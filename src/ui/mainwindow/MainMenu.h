@@ -32,14 +32,12 @@ class MainMenu {
     QAction* AddBarItem(QMenuBar* bar, const char* name, const char* key, bool shown);
     QAction* AddFixedItem(QMenu* menu, const char* name, const QString& caption, bool shown);
     // An item of the editor's own, captioned in English or German.
-    QAction* AddOwnItem(QMenu* menu, const char* name, const char* english, const char* german);
     void AddSeparator(QMenu* menu, const char* name, bool shown);
     QAction* Register(QAction* action, const char* name, const char* key, bool shown);
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QString> keys_;  // item name -> SID_ key of its caption
-    QHash<QString, std::pair<const char*, const char*>> ownCaptions_;  // item name -> English, German
     QActionGroup* languages_ = nullptr;
     QActionGroup* workingStatus_ = nullptr;
 };

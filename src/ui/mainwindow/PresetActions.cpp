@@ -124,7 +124,7 @@ void PresetActions::WriteFile(const QString& path, const std::vector<std::uint8_
     try {
         WriteFileAtomically(LocalPath(path), bytes);
     } catch (const FileError& e) {
-        QString text = OwnText("Save File Error !!", "Fehler beim Speichern !!") + QLatin1Char('\n') +
+        QString text = Text("SID_PRESET_SAVE_FILE_ERROR") + QLatin1Char('\n') +
                        QString::fromUtf8(e.what());
         session_.NotifyInformation(text.toStdString());
     }
