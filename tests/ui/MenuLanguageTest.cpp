@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -160,8 +161,11 @@ TEST_F(MenuTest, GermanRelabelsMenuLinkButtonAndPresetBar) {
     EXPECT_EQ(Text("bStore"), German("SID_BT_STORE"));
     EXPECT_EQ(Text("bRecall"), German("SID_BT_RECALL"));
     EXPECT_NE(Text("bStore"), "Store");
+    // Qt's own buttons and dialogs speak German too.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
 
     Item("English")->trigger();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     EXPECT_EQ(Item("File")->text(), "File");
     EXPECT_EQ(Text("rzbMenuLink"), "OffLine");
     EXPECT_EQ(Text("lAddress"), "Address");

@@ -419,6 +419,7 @@ void MainWindow::SelectLanguage(std::string_view name) {
     if (name == currentLanguage_) return;
     if (!SetCurrentLanguage(name)) return;
     currentLanguage_ = std::string(name);
+    qtTexts_.Follow(name);
     if (settings_) settings_->SetLanguage(name == language::German ? QStringLiteral("de") : QStringLiteral("en"));
     ApplyLanguage();
 }

@@ -11,6 +11,7 @@
 #include "model/UnitState.h"
 #include "ui/app/EditorOptions.h"
 #include "ui/app/EditorSettings.h"
+#include "ui/app/QtTranslations.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -134,6 +135,7 @@ class MainWindow : public QMainWindow, public SessionObserver {
     void ShowChannelHints();
 
     UnitState unit_;
+    QtTranslations qtTexts_;  // Qt's own buttons and dialogs in the chosen language
     std::unique_ptr<Session> session_;
     std::unique_ptr<EditorLink> link_;
     std::unique_ptr<MainMenu> menu_;
