@@ -50,7 +50,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/PresetActions.h"
 #include "ui/mainwindow/ServiceActions.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 
 namespace {
 

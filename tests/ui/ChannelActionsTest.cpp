@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "EditorFixture.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 #include "cli/Cli.h"
 #include "common/UnitSetups.h"
 #include "ui/mainwindow/MainMenu.h"

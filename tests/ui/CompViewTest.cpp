@@ -12,7 +12,7 @@
 #include "ui/widgets/SegmentMeter.h"
 #include "ui/widgets/StepButtons.h"
 #include "ui/widgets/ValueField.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 #include "ui/widgets/XYPlot.h"
 
 namespace korvade {

@@ -9,7 +9,7 @@
 #include "EditorFixture.h"
 #include "ui/app/ControlHints.h"
 #include "ui/mainwindow/MainMenu.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 
 namespace korvade::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "sim/VirtualUnit.h"
 #include "ui/views/DelayLine.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 
 namespace korvade {
 namespace {

@@ -10,7 +10,7 @@
 #include "ui/views/GateView.h"
 #include "ui/widgets/SegmentMeter.h"
 #include "ui/widgets/ValueField.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 #include "ui/widgets/XYPlot.h"
 
 namespace korvade {

@@ -14,7 +14,7 @@
 #include "ui/views/MatrixLines.h"
 #include "ui/views/MatrixView.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 
 namespace korvade {
 namespace {

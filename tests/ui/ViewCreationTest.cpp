@@ -17,7 +17,7 @@
 #include "response/OutputFilters.h"
 #include "response/Plot.h"
 #include "ui/mainwindow/MainMenu.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 #include "ui/views/GainView.h"
 #include "ui/views/OutputResponses.h"
 #include "ui/widgets/ResponseGraph.h"

@@ -20,7 +20,7 @@
 #include "EditorFixture.h"
 #include "ui/app/ProductInfo.h"
 #include "ui/mainwindow/MainMenu.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 #include "ui/widgets/MeterColumn.h"
 #include "ui/widgets/SegmentMeter.h"
 #include "ui/widgets/StepButtons.h"

@@ -13,7 +13,7 @@
 
 #include "link/SerialPorts.h"
 #include "ui/app/UiText.h"
-#include "ui/dialogs/NamedWidget.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "ui/app/UiText.h"
-#include "ui/dialogs/NamedWidget.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
 

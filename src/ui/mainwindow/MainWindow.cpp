@@ -27,6 +27,7 @@
 #include "ui/views/MatrixView.h"
 #include "ui/views/output/OutputPage.h"
 #include "ui/views/PanelSupport.h"
+#include "ui/widgets/ObjectNames.h"
 #include "ui/views/OutputResponses.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/ChannelActions.h"
@@ -46,7 +47,7 @@
 #include "ui/dialogs/EqResetDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/app/UiText.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 
 namespace korvade {
 
@@ -76,11 +77,8 @@ constexpr char kPresetBarStyle[] =
     "#rzgPreset QLabel#lbPstNum, #rzgPreset QLabel#lbPstName, #rzgPreset QLabel#lbShowIdNumber,"
     "#rzgPreset QLabel#lbShowIp { background: white; border: 1px solid #a8b0b8; padding: 2px 6px; }";
 
-QLabel* NamedLabel(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
+// The Working Status items, in the order of the memory modes they choose.
+constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
 
 QString PresetNumberText(int number) {
     return QStringLiteral("%1%2").arg(number >= 1 ? QLatin1Char('U') : QLatin1Char('F')).arg(number, 2, 10,
@@ -243,7 +241,7 @@ QWidget* MainWindow::BuildFunctionBar() {
     }
     connect(viewButtons_, &QButtonGroup::idClicked, this, [this](int code) { ShowView(code); });
     layout->addSpacing(12);
-    interfaceLabel_ = NamedLabel("lbConInterface", bar);
+    interfaceLabel_ = Named(new QLabel(bar), "lbConInterface");
     interfaceLabel_->setMinimumWidth(120);
     layout->addWidget(interfaceLabel_, 1);
     linkButton_ = new QPushButton(bar);
@@ -331,16 +329,16 @@ QWidget* MainWindow::BuildPresetBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(8);
-    addressTitle_ = NamedLabel("lAddress", bar);
-    deviceIdLabel_ = NamedLabel("lbShowIdNumber", bar);
+    addressTitle_ = Named(new QLabel(bar), "lAddress");
+    deviceIdLabel_ = Named(new QLabel(bar), "lbShowIdNumber");
     deviceIdLabel_->setMinimumWidth(70);
-    addressLabel_ = NamedLabel("lbShowIp", bar);
+    addressLabel_ = Named(new QLabel(bar), "lbShowIp");
     addressLabel_->setMinimumWidth(180);
-    presetTitle_ = NamedLabel("lPreset", bar);
-    presetNumberLabel_ = NamedLabel("lbPstNum", bar);
+    presetTitle_ = Named(new QLabel(bar), "lPreset");
+    presetNumberLabel_ = Named(new QLabel(bar), "lbPstNum");
     presetNumberLabel_->setMinimumWidth(44);
     presetNumberLabel_->setAlignment(Qt::AlignCenter);
-    presetNameLabel_ = NamedLabel("lbPstName", bar);
+    presetNameLabel_ = Named(new QLabel(bar), "lbPstName");
     presetNameLabel_->setMinimumWidth(150);
     storeButton_ = new QPushButton(bar);
     storeButton_->setObjectName(QStringLiteral("bStore"));
@@ -388,7 +386,6 @@ void MainWindow::ConnectMenu() {
             [this] { SelectLanguage(language::English); });
     connect(menu_->Action(QStringLiteral("German")), &QAction::triggered, this,
             [this] { SelectLanguage(language::German); });
-    static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
     for (int mode = 0; mode < 3; ++mode) {
         connect(menu_->Action(QLatin1String(kMemoryModes[mode])), &QAction::triggered, this,
                 [this, mode] { session_->Operations().SetMemoryMode(static_cast<std::uint16_t>(mode)); });
@@ -561,8 +558,7 @@ void MainWindow::FillPanelsFromRecord() {
         gains_->FillFromRecord();
         service_->FillFromRecord();
         for (ViewPanel* panels : built) panels->FillFromRecord();
-        static constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
-        for (int mode = 0; mode < 3; ++mode)
+            for (int mode = 0; mode < 3; ++mode)
             menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
     }
     // The outputs whose pages are not built: their curves from the record, for the overview and the

@@ -80,7 +80,7 @@ DelayView::DelayView(PanelContext& context, QWidget* graphGroup, QWidget* paramG
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(4);
-    outputTitle_ = NamedLabel(QStringLiteral("lbDelayOutput"));
+    outputTitle_ = Named(new QLabel, QStringLiteral("lbDelayOutput"));
     SetBold(outputTitle_);
     column->addWidget(outputTitle_);
     auto* row = new QHBoxLayout;
@@ -131,7 +131,7 @@ QWidget* DelayView::BuildUnitButtons() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    unitTitle_ = NamedLabel(QStringLiteral("lbDelayUnit"));
+    unitTitle_ = Named(new QLabel, QStringLiteral("lbDelayUnit"));
     unitTitle_->setAlignment(Qt::AlignCenter);
     SetBold(unitTitle_);
     column->addWidget(unitTitle_);
@@ -155,7 +155,7 @@ void DelayView::BuildGraph(QWidget* graphGroup) {
     auto* column = new QVBoxLayout(graphGroup);
     column->setContentsMargins(8, 6, 8, 8);
     column->setSpacing(4);
-    graphTitle_ = NamedLabel(QStringLiteral("lbFftDelayOut"));
+    graphTitle_ = Named(new QLabel, QStringLiteral("lbFftDelayOut"));
     SetBold(graphTitle_);
     column->addWidget(graphTitle_);
 

@@ -44,7 +44,7 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     auto* graphLayout = new QVBoxLayout(graphGroup);
     graphLayout->setContentsMargins(6, 4, 6, 6);
     auto* header = new QHBoxLayout;
-    overviewTitle_ = NamedLabel(QStringLiteral("lbFftGainOut"));
+    overviewTitle_ = Named(new QLabel, QStringLiteral("lbFftGainOut"));
     SetBold(overviewTitle_);
     header->addWidget(overviewTitle_);
     header->addStretch(1);
@@ -82,8 +82,8 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     grid->setContentsMargins(6, 0, 6, 2);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(0);
-    inputTitle_ = NamedLabel(QStringLiteral("lbGainInput"));
-    outputTitle_ = NamedLabel(QStringLiteral("lbGainOutput"));
+    inputTitle_ = Named(new QLabel, QStringLiteral("lbGainInput"));
+    outputTitle_ = Named(new QLabel, QStringLiteral("lbGainOutput"));
     for (QLabel* label : {inputTitle_, outputTitle_}) {
         label->setAlignment(Qt::AlignCenter);
         SetBold(label);

@@ -15,7 +15,7 @@
 #include "model/UnitState.h"
 #include "model/ParameterOperations.h"
 #include "ui/views/PanelSupport.h"
-#include "ui/mainwindow/ViewTable.h"
+#include "ui/views/ViewTable.h"
 #include "ui/widgets/TextLook.h"
 
 namespace korvade {

@@ -7,25 +7,9 @@
 #include "model/LinkGroup.h"
 #include "model/ParameterOperations.h"
 #include "model/PresetRecord.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
-
-// The suffix of a channel's control names: "InA".."InD", "Out1".."Out4".
-inline QString ChannelSuffix(int channel) { return QString::fromStdString(ChannelLabel(channel)); }
-
-// Names a control after its role and channel ("isGateThreshold" + "InA") and tags it with the channel.
-template <typename T>
-T* Tagged(T* widget, const char* role, int channel) {
-    widget->setObjectName(QLatin1String(role) + ChannelSuffix(channel));
-    widget->setProperty("tag", channel);
-    return widget;
-}
-
-inline QLabel* NamedLabel(const QString& name, const QString& text = {}, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 // The widget a view's controls sit in, centred across its parameter group with stretch either side.
 inline QWidget* CentredContent(QWidget* paramGroup, const QString& name, const QString& styleSheet) {

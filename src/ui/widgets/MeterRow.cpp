@@ -2,10 +2,10 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <utility>
 
 #include "ui/widgets/SegmentMeter.h"
-#include "ui/views/PanelSupport.h"
-#include "ui/app/ProductInfo.h"
+#include "ui/widgets/ObjectNames.h"
 #include "ui/widgets/TextLook.h"
 
 namespace korvade {
@@ -17,8 +17,8 @@ constexpr int kSelectedGap = 14;
 }  // namespace
 
 MeterRow::MeterRow(const MeterColumn::Design& design, const QStringList& scale, int firstChannel, const Names& names,
-                   QWidget* parent)
-    : QWidget(parent), topMoves_(design.lampHeight == 0) {
+                   std::function<int()> growth, QWidget* parent)
+    : QWidget(parent), growth_(std::move(growth)), topMoves_(design.lampHeight == 0) {
     int width = 0;
     for (std::size_t k = 0; k < meters_.size(); ++k) {
         auto* meter = new MeterColumn(design, scale, this);
@@ -49,9 +49,7 @@ void MeterRow::resizeEvent(QResizeEvent* event) {
 }
 
 void MeterRow::Place() {
-    // Read from the window itself: the main window brings its own extra height up to date only after
-    // its layout has resized the views.
-    int growth = std::max(0, window()->height() - kDesignHeight);
+    int growth = std::max(0, growth_());
     int top = kHeadHeight + kSpacing + (topMoves_ ? growth / 9 : 0);
     int x = 0;
     for (std::size_t k = 0; k < meters_.size(); ++k) {

@@ -2,6 +2,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "ui/widgets/MeterColumn.h"
 
@@ -13,7 +14,7 @@ namespace korvade {
 // that repeats the selected channel under a bold head. The row grows with the window: every column
 // takes the whole growth, so the lowest marks of all bars stay on one line and every scale stays on
 // its bar. A column without a limit lamp moves its top down by a ninth of the growth, as a lamp
-// would have taken it.
+// would have taken it. How much taller than its design the window is, `growth` tells.
 class MeterRow : public QWidget {
   public:
     struct Names {
@@ -25,7 +26,7 @@ class MeterRow : public QWidget {
     };
 
     MeterRow(const MeterColumn::Design& design, const QStringList& scale, int firstChannel, const Names& names,
-             QWidget* parent = nullptr);
+             std::function<int()> growth, QWidget* parent = nullptr);
 
     // Columns 0..3 are the channels firstChannel.., column 4 the selected channel's.
     MeterColumn* Meter(std::size_t column) const { return meters_.at(column); }
@@ -39,6 +40,7 @@ class MeterRow : public QWidget {
 
     std::array<MeterColumn*, 5> meters_{};
     std::array<QLabel*, 5> heads_{};
+    std::function<int()> growth_;
     bool topMoves_;
 };
 

@@ -5,7 +5,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "ui/views/PanelSupport.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
 

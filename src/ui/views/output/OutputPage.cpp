@@ -76,7 +76,7 @@ QWidget* OutputPage::BuildGraphHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     QString suffix = OutputName(output_);
-    graphTitle_ = NamedLabel(QStringLiteral("lbFftChannel") + suffix, suffix);
+    graphTitle_ = Named(new QLabel(suffix), QStringLiteral("lbFftChannel") + suffix);
     QFont titleFont = graphTitle_->font();
     titleFont.setBold(true);
     titleFont.setPointSize(11);
@@ -96,7 +96,7 @@ QWidget* OutputPage::BuildGraphHeader() {
     }
     connect(showGain_, &QRadioButton::clicked, this, [this] { SetPhaseMode(false); });
     connect(showPhase_, &QRadioButton::clicked, this, [this] { SetPhaseMode(true); });
-    parameterTitle_ = NamedLabel(QStringLiteral("lbFftParam") + suffix);
+    parameterTitle_ = Named(new QLabel, QStringLiteral("lbFftParam") + suffix);
     row->addSpacing(10);
     row->addWidget(parameterTitle_, 1);
     for (int other = 1; other <= 4; ++other) {
@@ -127,7 +127,7 @@ QWidget* OutputPage::BuildGainColumn() {
     column->setContentsMargins(4, 2, 4, 2);
     column->setSpacing(2);
     auto* titles = new QHBoxLayout;
-    gainTitle_ = NamedLabel(QStringLiteral("lbGainName") + OutputName(output_), OutputName(output_));
+    gainTitle_ = Named(new QLabel(OutputName(output_)), QStringLiteral("lbGainName") + OutputName(output_));
     SetBold(gainTitle_);
     gainLabel_ = Tagged(new QLabel, "lbGain", channel);
     titles->addWidget(gainTitle_);
