@@ -5,16 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "model/PresetRecord.h"
 #include "ui/app/UiText.h"
+#include "ui/widgets/NameField.h"
 
 namespace korvade {
 
 namespace {
-constexpr int kNameLength = 8;
+constexpr int kNameLength = static_cast<int>(rec::kNameSize);
 
 QPushButton* NamedButton(const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -37,17 +37,11 @@ QString ChannelNameText(const ChannelNameBytes& name) {
     return QString::fromLatin1(reinterpret_cast<const char*>(name.data()), end - name.begin());
 }
 
-void SetUpChannelNameField(QLineEdit* field) {
-    field->setMaxLength(kNameLength);
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), field));
-}
-
 ChannelNameDialog::ChannelNameDialog(QWidget* parent)
     : QDialog(parent),
       title_(new QLabel(this)),
       channelLabel_(new QLabel(this)),
-      nameField_(new QLineEdit(this)),
+      nameField_(new NameField(kNameLength, this)),
       okButton_(NamedButton("btnOK", this)),
       cancelButton_(NamedButton("bnCancel", this)) {
     setObjectName(QStringLiteral("fmChannelName"));
@@ -56,7 +50,6 @@ ChannelNameDialog::ChannelNameDialog(QWidget* parent)
     channelLabel_->setObjectName(QStringLiteral("lbChannel"));
     nameField_->setObjectName(QStringLiteral("edName"));
     nameField_->setMinimumWidth(120);
-    SetUpChannelNameField(nameField_);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { Confirm(); });
@@ -79,9 +72,7 @@ void ChannelNameDialog::Ask(int channel, const QString& name) {
     okButton_->setText(Text("SID_EXIT_OK"));
     cancelButton_->setText(Text("SID_EXIT_CANCEL"));
     channelLabel_->setText(ChannelCaption(channel) + QStringLiteral(" :"));
-    QString shown = name;
-    while (!shown.isEmpty() && (shown.back() == QLatin1Char(' ') || shown.back() == QLatin1Char('\r'))) shown.chop(1);
-    nameField_->setText(shown);
+    nameField_->ShowStoredName(name);
     nameField_->setEnabled(true);
     open();
     nameField_->setFocus();
@@ -101,9 +92,8 @@ ChannelNamesDialog::ChannelNamesDialog(QWidget* parent)
     setModal(true);
     auto* grid = new QGridLayout;
     for (int channel = 0; channel < 8; ++channel) {
-        auto* field = new QLineEdit(this);
+        auto* field = new NameField(kNameLength, this);
         field->setObjectName(QStringLiteral("edMatrixChName%1").arg(ChannelCaption(channel)));
-        SetUpChannelNameField(field);
         field->setMinimumWidth(110);
         fields_[static_cast<std::size_t>(channel)] = field;
         // Inputs on the left, outputs on the right.

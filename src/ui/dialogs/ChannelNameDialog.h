@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace korvade {
 
+class NameField;
+
 // A channel name as the unit keeps it: 8 one-byte characters (Latin-1), a shorter name completed
 // with NUL bytes.
 using ChannelNameBytes = std::array<std::uint8_t, 8>;
 ChannelNameBytes ToChannelName(const QString& text);
 // The name as text: the bytes before the first NUL.
 QString ChannelNameText(const ChannelNameBytes& name);
-// A name field: at most 8 printable one-byte characters.
-void SetUpChannelNameField(QLineEdit* field);
 
 // The name of one channel, opened from its name label in the Matrix view.
 class ChannelNameDialog : public QDialog {
@@ -39,7 +39,7 @@ class ChannelNameDialog : public QDialog {
 
     QLabel* title_;
     QLabel* channelLabel_;
-    QLineEdit* nameField_;
+    NameField* nameField_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
     int channel_ = 0;

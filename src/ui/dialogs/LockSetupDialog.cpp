@@ -2,14 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "link/Session.h"
 #include "procedures/UnitProcedures.h"
 #include "ui/app/UiText.h"
-#include "ui/dialogs/LockCodeField.h"
+#include "ui/widgets/LockCodeField.h"
 
 namespace korvade {
 
@@ -17,20 +16,18 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
     : QDialog(parent),
       session_(session),
       offeredCode_(offeredCode),
-      lblLockPassword_(new QLabel(this)),
-      codeField_(new QLineEdit(this)),
+      codeLabel_(new QLabel(this)),
+      codeField_(new LockCodeField(CodeEcho::Clear, this)),
       againLabel_(new QLabel(this)),
-      againField_(new QLineEdit(this)),
+      againField_(new LockCodeField(CodeEcho::Clear, this)),
       okButton_(new QPushButton(this)),
       exitButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("fmLockSetup"));
     setModal(true);
-    lblLockPassword_->setObjectName(QStringLiteral("lblLockPassword"));
+    codeLabel_->setObjectName(QStringLiteral("lblLockPassword"));
     codeField_->setObjectName(QStringLiteral("edName"));
-    MakeLockCodeField(codeField_, CodeEcho::Clear);
     againLabel_->setObjectName(QStringLiteral("lblLockPasswordAgain"));
     againField_->setObjectName(QStringLiteral("edNameAgain"));
-    MakeLockCodeField(againField_, CodeEcho::Clear);
     againLabel_->setBuddy(againField_);
     okButton_->setObjectName(QStringLiteral("btnOK"));
     exitButton_->setObjectName(QStringLiteral("btnExit"));
@@ -54,7 +51,7 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
     buttons->addWidget(okButton_);
     buttons->addWidget(exitButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblLockPassword_);
+    layout->addWidget(codeLabel_);
     layout->addWidget(codeField_);
     layout->addWidget(againLabel_);
     layout->addWidget(againField_);
@@ -65,7 +62,7 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
 
 void LockSetupDialog::ApplyTexts() {
     setWindowTitle(Text("SID_LOCK_TITLE"));
-    lblLockPassword_->setText(Text("SID_LOCK_PASSWORD"));
+    codeLabel_->setText(Text("SID_LOCK_PASSWORD"));
     againLabel_->setText(Text("SID_LOCK_LOCK_PASSWORD_AGAIN"));
     codeField_->setToolTip(Text("SID_LOCK_CODE_UNIT_WILL_ASK"));
     againField_->setToolTip(Text("SID_LOCK_SAME_CODE_ONCE_MORE"));

@@ -3,11 +3,11 @@
 #include <QString>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace korvade {
 
+class LockCodeField;
 class Session;
 
 // Locks the unit with a code of up to four characters. The code shows in clear and is typed twice:
@@ -31,10 +31,10 @@ class LockSetupDialog : public QDialog {
 
     Session& session_;
     QString offeredCode_;
-    QLabel* lblLockPassword_;
-    QLineEdit* codeField_;
+    QLabel* codeLabel_;
+    LockCodeField* codeField_;
     QLabel* againLabel_;
-    QLineEdit* againField_;
+    LockCodeField* againField_;
     QPushButton* okButton_;
     QPushButton* exitButton_;
 };

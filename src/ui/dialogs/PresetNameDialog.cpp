@@ -5,33 +5,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
+#include "model/PresetRecord.h"
 #include "ui/app/UiText.h"
 #include "ui/dialogs/PresetSlotsDialog.h"
+#include "ui/widgets/NameField.h"
 
 namespace korvade {
 
 namespace {
-constexpr int kNameLength = 14;
+constexpr int kNameLength = static_cast<int>(rec::kPresetNameSize);
 }  // namespace
 
 PresetNameDialog::PresetNameDialog(QWidget* parent)
     : QDialog(parent),
       nameTitle_(new QLabel(this)),
       slotLabel_(new QLabel(this)),
-      nameField_(new QLineEdit(this)),
+      nameField_(new NameField(kNameLength, this)),
       okButton_(new QPushButton(this)),
       cancelButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("fmStoreName"));
     nameTitle_->setObjectName(QStringLiteral("lblPresetName"));
     slotLabel_->setObjectName(QStringLiteral("lTitle"));
     nameField_->setObjectName(QStringLiteral("edName"));
-    nameField_->setMaxLength(kNameLength);
     nameField_->setMinimumWidth(180);
-    // One byte per character, as the unit keeps a name: printable ASCII and Latin-1.
-    nameField_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), nameField_));
     okButton_->setObjectName(QStringLiteral("btnOK"));
     okButton_->setDefault(true);
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
@@ -58,9 +55,7 @@ void PresetNameDialog::Ask(QWidget* over, int presetNumber, const QString& name,
     okButton_->setText(Text("SID_EXIT_OK"));
     cancelButton_->setText(Text("SID_EXIT_CANCEL"));
     slotLabel_->setText(SlotLabel(presetNumber) + QStringLiteral(" : "));
-    QString shown = name;
-    while (!shown.isEmpty() && (shown.back() == QLatin1Char(' ') || shown.back() == QLatin1Char('\r'))) shown.chop(1);
-    nameField_->setText(shown);
+    nameField_->ShowStoredName(name);
     nameField_->setEnabled(storeMode);
     show();
     raise();

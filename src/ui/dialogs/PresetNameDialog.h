@@ -8,6 +8,8 @@ class QPushButton;
 
 namespace korvade {
 
+class NameField;
+
 // The name of the slot chosen in a slot list. In store mode the name field is enabled, focused and
 // fully selected for the name to store; in recall mode it only shows the slot's name. A name holds
 // at most 14 printable characters of one byte each (ASCII and Latin-1).
@@ -32,7 +34,7 @@ class PresetNameDialog : public QDialog {
 
     QLabel* nameTitle_;
     QLabel* slotLabel_;
-    QLineEdit* nameField_;
+    NameField* nameField_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
     int presetNumber_ = 1;

@@ -2,13 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "link/Session.h"
 #include "ui/app/UiText.h"
-#include "ui/dialogs/LockCodeField.h"
+#include "ui/widgets/LockCodeField.h"
 
 namespace korvade {
 
@@ -22,14 +21,13 @@ constexpr char kOfferedCode[] = "****";
 UnlockDialog::UnlockDialog(Session& session, QWidget* parent)
     : QDialog(parent),
       session_(session),
-      lblLockPassword_(new QLabel(this)),
-      codeField_(new QLineEdit(this)),
+      codeLabel_(new QLabel(this)),
+      codeField_(new LockCodeField(CodeEcho::Masked, this)),
       okButton_(new QPushButton(this)),
       cancelButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("fmLockPassWord"));
-    lblLockPassword_->setObjectName(QStringLiteral("lblLockPassword"));
+    codeLabel_->setObjectName(QStringLiteral("lblLockPassword"));
     codeField_->setObjectName(QStringLiteral("edName"));
-    MakeLockCodeField(codeField_, CodeEcho::Masked);
     okButton_->setObjectName(QStringLiteral("btnOK"));
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
     // Enter in the field submits through returnPressed; the buttons react to clicks only.
@@ -45,7 +43,7 @@ UnlockDialog::UnlockDialog(Session& session, QWidget* parent)
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblLockPassword_);
+    layout->addWidget(codeLabel_);
     layout->addWidget(codeField_);
     layout->addLayout(buttons);
     ApplyTexts();
@@ -59,7 +57,7 @@ UnlockDialog::~UnlockDialog() {
 
 void UnlockDialog::ApplyTexts() {
     setWindowTitle(Text("SID_UNLOCK_TITLE"));
-    lblLockPassword_->setText(Text("SID_UNLOCK_PASSWORD"));
+    codeLabel_->setText(Text("SID_UNLOCK_PASSWORD"));
     okButton_->setText(Text("SID_EXIT_OK"));
     cancelButton_->setText(Text("SID_EXIT_CANCEL"));
 }

@@ -4,11 +4,11 @@
 #include "link/SessionObserver.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace korvade {
 
+class LockCodeField;
 class Session;
 
 // The unlock window: asks for the code of a locked unit before its state is read. It opens when
@@ -37,8 +37,8 @@ class UnlockDialog : public QDialog, public SessionObserver {
     void OfferDefaultCode();
 
     Session& session_;
-    QLabel* lblLockPassword_;
-    QLineEdit* codeField_;
+    QLabel* codeLabel_;
+    LockCodeField* codeField_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
 };
