@@ -53,8 +53,8 @@ QString ScanCounterText(const ScanStatus& status) {
 ScanDialog::ScanDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       progressBar_(new QProgressBar(this)),
-      lblScan_(new QLabel(this)),
-      lblDeviceID_(new QLabel(this)),
+      statusLine_(new QLabel(this)),
+      counterLabel_(new QLabel(this)),
       openError_(new QLabel(this)),
       portList_(new QComboBox(this)),
       okButton_(NamedButton("btnOK", this)),
@@ -66,11 +66,11 @@ ScanDialog::ScanDialog(QWidget* parent)
     progressBar_->setTextVisible(false);
     progressBar_->setRange(0, kStartMaximum);
     progressBar_->setValue(0);
-    lblScan_->setObjectName(QStringLiteral("lblScan"));
-    lblScan_->setMinimumWidth(300);
-    lblDeviceID_->setObjectName(QStringLiteral("lblDeviceID"));
-    lblDeviceID_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblDeviceID_->setText(QLatin1String(kStartCounter));
+    statusLine_->setObjectName(QStringLiteral("lblScan"));
+    statusLine_->setMinimumWidth(300);
+    counterLabel_->setObjectName(QStringLiteral("lblDeviceID"));
+    counterLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    counterLabel_->setText(QLatin1String(kStartCounter));
     openError_->setObjectName(QStringLiteral("lblOpenError"));
     openError_->setWordWrap(true);
     openError_->hide();
@@ -85,8 +85,8 @@ ScanDialog::ScanDialog(QWidget* parent)
     connect(exitButton_, &QPushButton::clicked, this, &ScanDialog::reject);
 
     auto* statusRow = new QHBoxLayout;
-    statusRow->addWidget(lblScan_, 1);
-    statusRow->addWidget(lblDeviceID_);
+    statusRow->addWidget(statusLine_, 1);
+    statusRow->addWidget(counterLabel_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(okButton_);
     buttons->addWidget(idButton_);
@@ -108,7 +108,7 @@ void ScanDialog::ApplyTexts() {
     exitButton_->setText(Text("SID_DEMO"));
     connectionButton_->setText(Text("SID_MENU_CONNECTION"));
     connectionButton_->setToolTip(Text("SID_SCAN_CHOOSE_SERIAL_PORT_NETWORK"));
-    lblScan_->setText(shown_ ? ScanLineText(*shown_) : Text(kNoDeviceKey));
+    statusLine_->setText(shown_ ? ScanLineText(*shown_) : Text(kNoDeviceKey));
 }
 
 void ScanDialog::ShowStatus(const ScanStatus& status) {
@@ -119,8 +119,8 @@ void ScanDialog::ShowStatus(const ScanStatus& status) {
         status.total > 0 ? std::clamp(status.position, 0, maximum) : (status.statusKey == kNoDeviceKey ? maximum : 0);
     progressBar_->setRange(0, maximum);
     progressBar_->setValue(position);
-    lblScan_->setText(ScanLineText(status));
-    lblDeviceID_->setText(ScanCounterText(status));
+    statusLine_->setText(ScanLineText(status));
+    counterLabel_->setText(ScanCounterText(status));
     okButton_->setEnabled(status.buttonsEnabled);
     idButton_->setEnabled(status.buttonsEnabled);
     connectionButton_->setEnabled(status.buttonsEnabled);

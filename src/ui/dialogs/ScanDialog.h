@@ -59,8 +59,8 @@ class ScanDialog : public QDialog {
     void ApplyTexts();
 
     QProgressBar* progressBar_;
-    QLabel* lblScan_;
-    QLabel* lblDeviceID_;
+    QLabel* statusLine_;
+    QLabel* counterLabel_;
     QLabel* openError_;
     QComboBox* portList_;
     QPushButton* okButton_;

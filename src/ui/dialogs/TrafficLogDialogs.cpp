@@ -62,22 +62,22 @@ void TrafficLogDialog::AddLine(const QString& line) {
 
 int TrafficLogDialog::LineCount() const { return list_->count(); }
 
-MemoDialog::MemoDialog(QWidget* parent)
-    : QDialog(parent), memo_(new QPlainTextEdit(this)), clearButton_(ClearButton("bnClearMemo", this)) {
+MessageListDialog::MessageListDialog(QWidget* parent)
+    : QDialog(parent), messages_(new QPlainTextEdit(this)), clearButton_(ClearButton("bnClearMemo", this)) {
     setObjectName(QStringLiteral("fmMemo"));
     setWindowTitle(QStringLiteral("Message List"));
     setModal(false);
-    memo_->setObjectName(QStringLiteral("Memo"));
-    memo_->setPlainText(QStringLiteral("Memo"));
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setMinimumSize(400, 260);
-    connect(clearButton_, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
+    messages_->setObjectName(QStringLiteral("Memo"));
+    messages_->setPlainText(QStringLiteral("Memo"));
+    messages_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messages_->setMinimumSize(400, 260);
+    connect(clearButton_, &QPushButton::clicked, messages_, &QPlainTextEdit::clear);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(memo_, 1);
+    layout->addWidget(messages_, 1);
     layout->addLayout(RightAligned(clearButton_));
 }
 
-void MemoDialog::ShowMemo() {
+void MessageListDialog::ShowMessages() {
     show();
     raise();
     activateWindow();

@@ -27,15 +27,15 @@ class TrafficLogDialog : public QDialog {
     QPushButton* clearButton_;
 };
 
-// The service window of free notes: a text that holds "Memo" at start. Not modal.
-class MemoDialog : public QDialog {
+// The Message List: a service window of free notes, a text that holds "Memo" at start. Not modal.
+class MessageListDialog : public QDialog {
   public:
-    explicit MemoDialog(QWidget* parent = nullptr);
+    explicit MessageListDialog(QWidget* parent = nullptr);
 
-    void ShowMemo();
+    void ShowMessages();
 
   private:
-    QPlainTextEdit* memo_;
+    QPlainTextEdit* messages_;
     QPushButton* clearButton_;
 };
 

@@ -24,7 +24,7 @@ ServiceActions::ServiceActions(QMainWindow& window, Session& session, EditorLink
     const std::pair<const char*, void (ServiceActions::*)()> kItems[] = {
         {"TestTone", &ServiceActions::ShowTestSignal}, {"Lock", &ServiceActions::ShowLockSetup},
         {"LockSetup", &ServiceActions::ShowLockSetup}, {"HidData", &ServiceActions::ShowTrafficLog},
-        {"MemoShow", &ServiceActions::ShowMemo},       {"Rs232Code", &ServiceActions::ShowCommandTable}};
+        {"MemoShow", &ServiceActions::ShowMessageList},       {"Rs232Code", &ServiceActions::ShowCommandTable}};
     for (const auto& [name, show] : kItems) {
         connect(menu.Action(QLatin1String(name)), &QAction::triggered, this, [this, show = show] { (this->*show)(); });
     }
@@ -74,9 +74,9 @@ void ServiceActions::ShowNetworkSetup(QWidget* over) {
 
 void ServiceActions::ShowTrafficLog() { trafficLog_->ShowLog(); }
 
-void ServiceActions::ShowMemo() {
-    if (!memo_) memo_ = new MemoDialog(&window_);
-    memo_->ShowMemo();
+void ServiceActions::ShowMessageList() {
+    if (!messageList_) messageList_ = new MessageListDialog(&window_);
+    messageList_->ShowMessages();
 }
 
 void ServiceActions::ShowCommandTable() {

@@ -15,7 +15,7 @@ class CommandTableDialog;
 class EditorLink;
 class LockSetupDialog;
 class MainMenu;
-class MemoDialog;
+class MessageListDialog;
 class NetworkSetupDialog;
 class TestSignalDialog;
 class TrafficLogDialog;
@@ -36,7 +36,7 @@ class ServiceActions : public QObject, public SessionObserver {
     // Over `over` (the main window when null).
     void ShowNetworkSetup(QWidget* over = nullptr);
     void ShowTrafficLog();
-    void ShowMemo();
+    void ShowMessageList();
     void ShowCommandTable();
     // The test signal window shows the record's choice (called while the panels are filled).
     void FillFromRecord();
@@ -58,7 +58,7 @@ class ServiceActions : public QObject, public SessionObserver {
     LockSetupDialog* lockSetup_ = nullptr;
     NetworkSetupDialog* networkSetup_ = nullptr;
     TrafficLogDialog* trafficLog_;
-    MemoDialog* memo_ = nullptr;
+    MessageListDialog* messageList_ = nullptr;
     CommandTableDialog* commandTable_ = nullptr;
     bool autoAddressSetting_ = false;    // kept after each successful set
 };
