@@ -26,12 +26,7 @@ namespace korvade {
 namespace {
 
 // The compressor settings of a panel: three sliders, then two step-button pairs.
-struct CompKind {
-    CompField field;
-    Param param;
-    const char* role;
-    const char* textKey;
-};
+using CompKind = DynamicsKind<CompField>;
 constexpr std::array<CompKind, 5> kCompKinds{{
     {CompField::Threshold, Param::CompThreshold, "CompThreshold", "SID_COMP_THRESHOLD"},
     {CompField::Attack, Param::CompAttack, "CompAttack", "SID_COMP_ATTACK"},
@@ -71,7 +66,8 @@ CompView::CompView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     PlacePanels(paramGroup, QStringLiteral("plCompPanels"), QStringLiteral("plCompPanel"), panels);
 
     meters_ = new MeterRow(kCompMeter, kCompScale, 4,
-                           {"pbLevelComp", "pbLimitComp", "pbLevelCompOut", "pbLimitCompOut", "lbHeadCompOut"}, graphGroup);
+                           {"pbLevelComp", "pbLimitComp", "pbLevelCompOut", "pbLimitCompOut", "lbHeadCompOut"},
+                           context_.extraHeight, graphGroup);
     meters_->setObjectName(QStringLiteral("plCompMeters"));
     TransferPlot plot = PlacePlotAndMeters(graphGroup, QStringLiteral("lbCompName"), QStringLiteral("ipComp"), meters_);
     channelTitle_ = plot.title;
@@ -146,10 +142,7 @@ QLayout* CompView::BuildStepControl(int channel, std::size_t k) {
 }
 
 bool CompView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        QVariant tag = watched->property("tag");
-        if (tag.isValid()) ShowComp(tag.toInt());
-    }
+    if (int channel = PressedChannel(watched, event); channel >= 0) ShowComp(channel);
     return false;
 }
 
@@ -162,18 +155,17 @@ int CompView::PositionOf(int channel, std::size_t kind) const {
 
 void CompView::ShowControl(int channel, std::size_t kind, int position) {
     Panel& panel = PanelOf(channel);
-    if (kind == kRatio || kind == kKnee) {
-        // A code beyond the buttons' range leaves them where they are.
-        StepButtons* steps = kind == kRatio ? panel.ratio : panel.knee;
+    if (kind != kRatio && kind != kKnee) {
+        ShowSliderPosition(panel.sliders[kind], panel.fields[kind], kCompKinds[kind].param, position);
+        return;
+    }
+    // A code beyond the buttons' range leaves them where they are; the text follows where they stand.
+    StepButtons* steps = kind == kRatio ? panel.ratio : panel.knee;
+    {
         const QSignalBlocker quiet(steps);  // shown, not stepped by the user
         steps->SetPosition(position);
-    } else {
-        const QSignalBlocker quiet(panel.sliders[kind]);
-        panel.sliders[kind]->setValue(position);
     }
-    // The text follows where the control stands.
-    panel.fields[kind]->setText(
-        QString::fromStdString(TextFromPosition(kCompKinds[kind].param, PositionOf(channel, kind))));
+    panel.fields[kind]->setText(QString::fromStdString(TextFromPosition(kCompKinds[kind].param, steps->Position())));
 }
 
 void CompView::SliderMoved(int channel, std::size_t kind, int position) {
@@ -219,7 +211,7 @@ void CompView::ShowComp(int channel) {
                        {t + f, t + knee},
                        {t - knee, t - knee},
                        {XYPlot::kAxisMin, XYPlot::kAxisMin}});
-    transferPlot_->SetMarker({{t - 0.4, t + 0.2}});
+    transferPlot_->SetMarker({ThresholdMarker(t)});
     channelTitle_->setText(QStringLiteral("Out ") + Digit(channel) + QStringLiteral("  ") + Text("SID_COMP"));
     meters_->SelectedHead()->setText(QStringLiteral("Out ") + Digit(channel));
     SelectOutput(channel);

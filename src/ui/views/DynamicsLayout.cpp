@@ -1,16 +1,36 @@
 #include "ui/views/DynamicsLayout.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include "ui/widgets/MeterRow.h"
 #include "ui/views/PanelSupport.h"
+#include "ui/widgets/ValueField.h"
 #include "ui/widgets/XYPlot.h"
 #include "ui/widgets/TextLook.h"
 
 namespace korvade {
+
+void ShowSliderPosition(QSlider* slider, ValueField* field, Param param, int position) {
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(position);
+    }
+    field->setText(QString::fromStdString(TextFromPosition(param, slider->value())));
+}
+
+int PressedChannel(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress) return -1;
+    const QVariant tag = watched->property("tag");
+    return tag.isValid() ? tag.toInt() : -1;
+}
+
+QPointF ThresholdMarker(double thresholdDb) { return {thresholdDb - 0.4, thresholdDb + 0.2}; }
 
 ChannelPanel MakeChannelPanel(const QString& panelName, const char* titleRole, int channel) {
     ChannelPanel panel;
@@ -43,7 +63,7 @@ TransferPlot PlacePlotAndMeters(QWidget* graphGroup, const QString& titleName, c
     auto* column = new QVBoxLayout(plotColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    parts.title = NamedLabel(titleName);
+    parts.title = Named(new QLabel, titleName);
     parts.title->setAlignment(Qt::AlignCenter);
     SetBold(parts.title);
     column->addWidget(parts.title);

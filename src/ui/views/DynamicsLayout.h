@@ -1,18 +1,45 @@
 #pragma once
+#include <QPointF>
 #include <QString>
 #include <array>
 
+#include "model/ValueScales.h"
+
+class QEvent;
 class QFrame;
 class QLabel;
+class QObject;
+class QSlider;
 class QVBoxLayout;
 class QWidget;
 
 namespace korvade {
 
 class MeterRow;
+class ValueField;
 class XYPlot;
 
-// The frame both dynamics views (Gate and Comp) are built in.
+// What both dynamics views (Gate and Comp) are built of.
+
+// One setting of a channel's panel: which field of the settings it sets, its value scale, the role
+// its controls are named by and the key of its caption.
+template <typename Field>
+struct DynamicsKind {
+    Field field;
+    Param param;
+    const char* role;
+    const char* textKey;
+};
+
+// Shows a position on a setting's slider without announcing it as the user's move; the field's
+// text follows where the slider stands, also for a code beyond its range.
+void ShowSliderPosition(QSlider* slider, ValueField* field, Param param, int position);
+
+// The channel a mouse press on one of a panel's tagged controls chooses; -1 for other events.
+int PressedChannel(QObject* watched, QEvent* event);
+
+// The marker of the threshold on a transfer plot (input and output level in dB).
+QPointF ThresholdMarker(double thresholdDb);
 
 // A channel's panel: a framed column with the channel's bold title on top (named role + channel and
 // tagged with it); the caller adds the controls to the column.

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -24,12 +23,7 @@ namespace korvade {
 namespace {
 
 // The gate controls of a panel, left to right.
-struct GateKind {
-    GateField field;
-    Param param;
-    const char* role;
-    const char* textKey;
-};
+using GateKind = DynamicsKind<GateField>;
 constexpr std::array<GateKind, 4> kGateKinds{{
     {GateField::Threshold, Param::GateThreshold, "GateThreshold", "SID_COMP_THRESHOLD"},
     {GateField::Attack, Param::GateAttack, "GateAttack", "SID_COMP_ATTACK"},
@@ -55,7 +49,7 @@ GateView::GateView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     PlacePanels(paramGroup, QStringLiteral("plGatePanels"), QStringLiteral("plGatePanel"), panels);
 
     meters_ = new MeterRow(kGateMeter, kGateScale, 0, {"pbLevelGate", nullptr, "pbLevelGateIn", nullptr, "lbHeadGateIn"},
-                           graphGroup);
+                           context_.extraHeight, graphGroup);
     meters_->setObjectName(QStringLiteral("plGateMeters"));
     TransferPlot plot = PlacePlotAndMeters(graphGroup, QStringLiteral("lbGateName"), QStringLiteral("ipGate"), meters_);
     channelTitle_ = plot.title;
@@ -89,22 +83,13 @@ QWidget* GateView::BuildPanel(int input) {
 }
 
 bool GateView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        QVariant tag = watched->property("tag");
-        if (tag.isValid()) ShowGate(tag.toInt());
-    }
+    if (int input = PressedChannel(watched, event); input >= 0) ShowGate(input);
     return false;
 }
 
 void GateView::ShowControl(int input, std::size_t kind, int position) {
     const Panel& panel = panels_[static_cast<std::size_t>(input)];
-    {
-        const QSignalBlocker quiet(panel.sliders[kind]);  // shown, not moved by the user
-        panel.sliders[kind]->setValue(position);
-    }
-    // The text follows where the slider stands, also for a code beyond its range.
-    int shown = panel.sliders[kind]->value();
-    panel.fields[kind]->setText(QString::fromStdString(TextFromPosition(kGateKinds[kind].param, shown)));
+    ShowSliderPosition(panel.sliders[kind], panel.fields[kind], kGateKinds[kind].param, position);
 }
 
 void GateView::SliderMoved(int input, std::size_t kind, int position) {
@@ -122,7 +107,7 @@ void GateView::ShowGate(int input) {
     double t = panels_[static_cast<std::size_t>(input)].sliders[kThreshold]->value() * kThresholdStepDb;
     // Horizontal: output level, vertical: input level. Slope 1 down to the threshold, then the drop.
     transferPlot_->SetCurve({{XYPlot::kAxisMax, XYPlot::kAxisMax}, {t, t}, {XYPlot::kAxisMin, t}});
-    transferPlot_->SetMarker({{t - 0.4, t + 0.2}});
+    transferPlot_->SetMarker({ThresholdMarker(t)});
     channelTitle_->setText(QStringLiteral("In ") + Letter(input) + QStringLiteral("  ") + Text("SID_GATE"));
     meters_->SelectedHead()->setText(QStringLiteral("In ") + Letter(input));
     gateViewInput_ = input;
