@@ -9,6 +9,7 @@
 
 #include "model/PresetRecord.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/NameWindowLayout.h"
 #include "ui/widgets/NameField.h"
 
 namespace korvade {
@@ -50,19 +51,9 @@ ChannelNameDialog::ChannelNameDialog(QWidget* parent)
     channelLabel_->setObjectName(QStringLiteral("lbChannel"));
     nameField_->setObjectName(QStringLiteral("edName"));
     nameField_->setMinimumWidth(120);
-    okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { Confirm(); });
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(title_, 0, 0, 1, 2);
-    layout->addWidget(channelLabel_, 1, 0);
-    layout->addWidget(nameField_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    LayOutNameWindow(this, title_, channelLabel_, nameField_, okButton_, cancelButton_);
 }
 
 void ChannelNameDialog::Ask(int channel, const QString& name) {

@@ -1,13 +1,12 @@
 #include "ui/dialogs/PresetNameDialog.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "model/PresetRecord.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/NameWindowLayout.h"
 #include "ui/dialogs/PresetSlotsDialog.h"
 #include "ui/widgets/NameField.h"
 
@@ -30,20 +29,10 @@ PresetNameDialog::PresetNameDialog(QWidget* parent)
     nameField_->setObjectName(QStringLiteral("edName"));
     nameField_->setMinimumWidth(180);
     okButton_->setObjectName(QStringLiteral("btnOK"));
-    okButton_->setDefault(true);
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
     connect(okButton_, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { Confirm(); });
-    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(nameTitle_, 0, 0, 1, 2);
-    layout->addWidget(slotLabel_, 1, 0);
-    layout->addWidget(nameField_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    LayOutNameWindow(this, nameTitle_, slotLabel_, nameField_, okButton_, cancelButton_);
 }
 
 void PresetNameDialog::Ask(QWidget* over, int presetNumber, const QString& name, bool storeMode) {
