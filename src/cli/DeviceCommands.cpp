@@ -24,6 +24,7 @@
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
+#include "model/PresetSlot.h"
 #include "procedures/PresetMemory.h"
 #include "protocol/DeviceId.h"
 

@@ -20,6 +20,7 @@
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
+#include "model/PresetSlot.h"
 #include "procedures/PresetMemory.h"
 #include "procedures/UnitProcedures.h"
 #include "procedures/UnitTransfer.h"

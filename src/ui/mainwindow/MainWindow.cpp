@@ -18,6 +18,7 @@
 
 #include "link/LinkTimer.h"
 #include "model/LinkGroup.h"
+#include "model/PresetSlot.h"
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/views/CompView.h"
 #include "ui/views/DelayView.h"
@@ -80,11 +81,6 @@ QLabel* NamedLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     return label;
-}
-
-QString PresetNumberText(int number) {
-    return QStringLiteral("%1%2").arg(number >= 1 ? QLatin1Char('U') : QLatin1Char('F')).arg(number, 2, 10,
-                                                                                            QLatin1Char('0'));
 }
 
 }  // namespace
@@ -500,7 +496,9 @@ void MainWindow::LinkButtonClick() {
     link_->RequestConnect();
 }
 
-void MainWindow::ShowPresetNumber(int number) { presetNumberLabel_->setText(PresetNumberText(number)); }
+void MainWindow::ShowPresetNumber(int number) {
+    presetNumberLabel_->setText(QString::fromStdString(PresetSlotLabel(number)));
+}
 
 void MainWindow::ShowPresetName() {
     std::string name = NameText(unit_.record.PresetName());
