@@ -61,7 +61,6 @@ constexpr int kStartConnectMs = 300;
 // layout fits at 1118 x 720 without scroll bars.
 constexpr int kMenuBarAllowance = 36;
 constexpr int kFrameAllowance = 8;
-constexpr char kStartPresetNumber[] = "F01";  // until the unit reports its preset
 
 constexpr char kFunctionBarStyle[] =
     "#rzgFunction { background: #1d2733; }"
@@ -188,7 +187,6 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     addressLabel_->setText(EditorLink::DisconnectedText());
     interfaceLabel_->setText(link_->BarText());
     FillPanelsFromRecord();
-    presetNumberLabel_->setText(QLatin1String(kStartPresetNumber));
     if (options.language == QLatin1String("de")) {
         SelectLanguage(language::German);
     } else {
