@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
     cli.add_option("--discovery-port", options.discoveryPort, "UDP port for the discovery text (0: none)")
         ->check(CLI::Range(0, 65535));
     cli.add_option("--model", options.model, "model string the unit reports");
-    cli.add_option("--id", options.id, "device id (" + DeviceIdRangeText() + ")")
-        ->check(CLI::Range(kMinDeviceId, kMaxDeviceId));
+    cli.add_option("--id", options.id, "device id (" + korvade::DeviceIdRangeText() + ")")
+        ->check(CLI::Range(korvade::kMinDeviceId, korvade::kMaxDeviceId));
     cli.add_option("--locked", options.lockCode,
                    "start locked with this code (1 to 4 characters, compared byte for byte; the editor sends letters "
                    "as capitals)");
