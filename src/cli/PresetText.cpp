@@ -27,7 +27,7 @@ std::string OnOff(bool on) { return on ? "on" : "off"; }
 // The text of a code of a field with a panel scale or a choice; for a choice any code but 0 is the
 // second one, as the unit takes it.
 std::string CodeText(const RecordField& field, int code) {
-    if (std::optional<Param> param = ParamOf(field.scale)) return ParamText(*param, code);
+    if (field.scale.kind == ScaleKind::Panel) return ParamText(field.scale.param, code);
     return ChoiceName(field.scale, code == 0 ? 0 : 1).value_or("");
 }
 

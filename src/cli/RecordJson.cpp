@@ -191,54 +191,58 @@ private:
     std::vector<json> labels_;
 };
 
-const UserUnit kGainDb{FieldScale::Gain};
-const UserUnit kGateThresholdDb{FieldScale::GateThreshold};
-const UserUnit kGateAttackMs{FieldScale::GateAttack};
-const UserUnit kGateHoldMs{FieldScale::GateHold};
-const UserUnit kGateReleaseMs{FieldScale::GateRelease};
-const UserUnit kCompThresholdDb{FieldScale::CompThreshold};
-const UserUnit kCompAttackMs{FieldScale::CompAttack};
-const UserUnit kCompReleaseMs{FieldScale::CompRelease};
-const UserUnit kCompRatio{FieldScale::CompRatio};
-const UserUnit kCompKneeDb{FieldScale::CompKnee};
-const UserUnit kDelayMs{FieldScale::Delay};
-const UserUnit kFrequencyHz{FieldScale::Frequency};
-const UserUnit kQFactor{FieldScale::QIndex};
-const UserUnit kEqGainDb{FieldScale::EqGain};
-const EnumNames kSourceName{FieldScale::Source};
-const EnumNames kPolarityName{FieldScale::Polarity};
-const EnumNames kSlopeName{FieldScale::Slope};
-const EnumNames kBandTypeName{FieldScale::BandType};
-const MaskNames kInputNames{FieldScale::Inputs, {"InA", "InB", "InC", "InD"}};
-const MaskNames kOutputNames{FieldScale::Outputs, {"Out1", "Out2", "Out3", "Out4"}};
-const MaskNames kBypassedBands{FieldScale::Bands, {1, 2, 3, 4, 5, 6, 7}};
+const UserUnit kGainDb{FieldScale(Param::Gain)};
+const UserUnit kGateThresholdDb{FieldScale(Param::GateThreshold)};
+const UserUnit kGateAttackMs{FieldScale(Param::GateAttack)};
+const UserUnit kGateHoldMs{FieldScale(Param::GateHold)};
+const UserUnit kGateReleaseMs{FieldScale(Param::GateRelease)};
+const UserUnit kCompThresholdDb{FieldScale(Param::CompThreshold)};
+const UserUnit kCompAttackMs{FieldScale(Param::CompAttack)};
+const UserUnit kCompReleaseMs{FieldScale(Param::CompRelease)};
+const UserUnit kCompRatio{FieldScale(Param::CompRatio)};
+const UserUnit kCompKneeDb{FieldScale(Param::CompKnee)};
+const UserUnit kDelayMs{FieldScale(Param::Delay)};
+const UserUnit kFrequencyHz{ScaleKind::Frequency};
+const UserUnit kQFactor{ScaleKind::QIndex};
+const UserUnit kEqGainDb{ScaleKind::EqGain};
+const EnumNames kSourceName{ScaleKind::Source};
+const EnumNames kPolarityName{ScaleKind::Polarity};
+const EnumNames kSlopeName{ScaleKind::Slope};
+const EnumNames kBandTypeName{ScaleKind::BandType};
+const MaskNames kInputNames{ScaleKind::Inputs, {"InA", "InB", "InC", "InD"}};
+const MaskNames kOutputNames{ScaleKind::Outputs, {"Out1", "Out2", "Out3", "Out4"}};
+const MaskNames kBypassedBands{ScaleKind::Bands, {1, 2, 3, 4, 5, 6, 7}};
 
 // The reading beside the codes of a scale; none for a bare code.
 const Beside* BesideOf(FieldScale scale) {
-    switch (scale) {
-        case FieldScale::Gain: return &kGainDb;
-        case FieldScale::GateThreshold: return &kGateThresholdDb;
-        case FieldScale::GateAttack: return &kGateAttackMs;
-        case FieldScale::GateHold: return &kGateHoldMs;
-        case FieldScale::GateRelease: return &kGateReleaseMs;
-        case FieldScale::CompThreshold: return &kCompThresholdDb;
-        case FieldScale::CompAttack: return &kCompAttackMs;
-        case FieldScale::CompRelease: return &kCompReleaseMs;
-        case FieldScale::CompRatio: return &kCompRatio;
-        case FieldScale::CompKnee: return &kCompKneeDb;
-        case FieldScale::Delay: return &kDelayMs;
-        case FieldScale::Frequency: return &kFrequencyHz;
-        case FieldScale::QIndex: return &kQFactor;
-        case FieldScale::EqGain: return &kEqGainDb;
-        case FieldScale::Source: return &kSourceName;
-        case FieldScale::Polarity: return &kPolarityName;
-        case FieldScale::Slope: return &kSlopeName;
-        case FieldScale::BandType: return &kBandTypeName;
-        case FieldScale::Inputs: return &kInputNames;
-        case FieldScale::Outputs: return &kOutputNames;
-        case FieldScale::Bands: return &kBypassedBands;
-        case FieldScale::Name:
-        case FieldScale::Code: return nullptr;
+    switch (scale.kind) {
+        case ScaleKind::Panel:
+            switch (scale.param) {
+                case Param::Gain: return &kGainDb;
+                case Param::GateThreshold: return &kGateThresholdDb;
+                case Param::GateAttack: return &kGateAttackMs;
+                case Param::GateHold: return &kGateHoldMs;
+                case Param::GateRelease: return &kGateReleaseMs;
+                case Param::CompThreshold: return &kCompThresholdDb;
+                case Param::CompAttack: return &kCompAttackMs;
+                case Param::CompRelease: return &kCompReleaseMs;
+                case Param::CompRatio: return &kCompRatio;
+                case Param::CompKnee: return &kCompKneeDb;
+                case Param::Delay: return &kDelayMs;
+            }
+            return nullptr;
+        case ScaleKind::Frequency: return &kFrequencyHz;
+        case ScaleKind::QIndex: return &kQFactor;
+        case ScaleKind::EqGain: return &kEqGainDb;
+        case ScaleKind::Source: return &kSourceName;
+        case ScaleKind::Polarity: return &kPolarityName;
+        case ScaleKind::Slope: return &kSlopeName;
+        case ScaleKind::BandType: return &kBandTypeName;
+        case ScaleKind::Inputs: return &kInputNames;
+        case ScaleKind::Outputs: return &kOutputNames;
+        case ScaleKind::Bands: return &kBypassedBands;
+        case ScaleKind::Name:
+        case ScaleKind::Code: return nullptr;
     }
     return nullptr;
 }
@@ -266,7 +270,7 @@ public:
 // Visits `fields` in their order: the image's, or the unit-wide ones.
 void Visit(FieldVisitor& v, const std::vector<PlacedField>& fields) {
     for (const PlacedField& f : fields) {
-        if (f.field->scale == FieldScale::Name) {
+        if (f.field->scale.kind == ScaleKind::Name) {
             v.Name(f.jsonPath, f.offset, f.field->size);
         } else if (f.field->size == 2) {
             v.Word(f.jsonPath, f.offset, BesideOf(f.field->scale));

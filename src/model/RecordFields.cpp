@@ -11,16 +11,17 @@ namespace korvade {
 
 namespace {
 
-using S = FieldScale;
+using S = ScaleKind;
+using P = Param;
 
 constexpr RecordField kInputTable[] = {
     {"name", "name", rec::in::Name, rec::kNameSize, S::Name},
     {"source", "source", rec::in::Source, 2, S::Source},
-    {"gate.attack", "gate.attack", rec::in::Gate + rec::gate::Attack, 2, S::GateAttack},
-    {"gate.release", "gate.release", rec::in::Gate + rec::gate::Release, 2, S::GateRelease},
-    {"gate.hold", "gate.hold", rec::in::Gate + rec::gate::Hold, 2, S::GateHold},
-    {"gate.threshold", "gate.threshold", rec::in::Gate + rec::gate::Threshold, 2, S::GateThreshold},
-    {"gain", "gain", rec::in::Gain, 2, S::Gain},
+    {"gate.attack", "gate.attack", rec::in::Gate + rec::gate::Attack, 2, FieldScale(P::GateAttack)},
+    {"gate.release", "gate.release", rec::in::Gate + rec::gate::Release, 2, FieldScale(P::GateRelease)},
+    {"gate.hold", "gate.hold", rec::in::Gate + rec::gate::Hold, 2, FieldScale(P::GateHold)},
+    {"gate.threshold", "gate.threshold", rec::in::Gate + rec::gate::Threshold, 2, FieldScale(P::GateThreshold)},
+    {"gain", "gain", rec::in::Gain, 2, FieldScale(P::Gain)},
     {"polarity", "polarity", rec::in::Polarity, 2, S::Polarity},
     {"linkMask", "link", rec::in::LinkMask, 2, S::Inputs},
 };
@@ -33,14 +34,14 @@ constexpr RecordField kOutputTable[] = {
     {"lowPassFreq", "lpf.freq", rec::out::LowPassFreq, 2, S::Frequency},
     {"highPassType", "hpf.type", rec::out::HighPassType, 1, S::Slope},
     {"lowPassType", "lpf.type", rec::out::LowPassType, 1, S::Slope},
-    {"comp.ratio", "comp.ratio", rec::out::Comp + rec::comp::Ratio, 1, S::CompRatio},
-    {"comp.knee", "comp.knee", rec::out::Comp + rec::comp::Knee, 1, S::CompKnee},
-    {"comp.attack", "comp.attack", rec::out::Comp + rec::comp::Attack, 2, S::CompAttack},
-    {"comp.release", "comp.release", rec::out::Comp + rec::comp::Release, 2, S::CompRelease},
-    {"comp.threshold", "comp.threshold", rec::out::Comp + rec::comp::Threshold, 2, S::CompThreshold},
-    {"gain", "gain", rec::out::Gain, 2, S::Gain},
+    {"comp.ratio", "comp.ratio", rec::out::Comp + rec::comp::Ratio, 1, FieldScale(P::CompRatio)},
+    {"comp.knee", "comp.knee", rec::out::Comp + rec::comp::Knee, 1, FieldScale(P::CompKnee)},
+    {"comp.attack", "comp.attack", rec::out::Comp + rec::comp::Attack, 2, FieldScale(P::CompAttack)},
+    {"comp.release", "comp.release", rec::out::Comp + rec::comp::Release, 2, FieldScale(P::CompRelease)},
+    {"comp.threshold", "comp.threshold", rec::out::Comp + rec::comp::Threshold, 2, FieldScale(P::CompThreshold)},
+    {"gain", "gain", rec::out::Gain, 2, FieldScale(P::Gain)},
     {"polarity", "polarity", rec::out::Polarity, 2, S::Polarity},
-    {"delay", "delay", rec::out::Delay, 2, S::Delay},
+    {"delay", "delay", rec::out::Delay, 2, FieldScale(P::Delay)},
     {"linkMask", "link", rec::out::LinkMask, 2, S::Outputs},
 };
 
@@ -67,27 +68,6 @@ constexpr RecordField kUnitWideTable[] = {
 
 constexpr int kChannelMask = 0x0F;  // one bit per channel of a kind
 constexpr int kBandMask = 0x7F;     // one bit per band
-
-}  // namespace
-
-std::optional<Param> ParamOf(FieldScale scale) {
-    switch (scale) {
-        case S::Gain: return Param::Gain;
-        case S::GateThreshold: return Param::GateThreshold;
-        case S::GateAttack: return Param::GateAttack;
-        case S::GateHold: return Param::GateHold;
-        case S::GateRelease: return Param::GateRelease;
-        case S::CompThreshold: return Param::CompThreshold;
-        case S::CompAttack: return Param::CompAttack;
-        case S::CompRelease: return Param::CompRelease;
-        case S::CompRatio: return Param::CompRatio;
-        case S::CompKnee: return Param::CompKnee;
-        case S::Delay: return Param::Delay;
-        default: return std::nullopt;
-    }
-}
-
-namespace {
 
 std::vector<PlacedField> PlaceImageFields() {
     std::vector<PlacedField> fields;
@@ -143,11 +123,11 @@ const RecordField& FieldAt(std::span<const RecordField> part, std::size_t offset
 }
 
 std::optional<CodeRange> RangeOf(FieldScale scale) {
-    if (std::optional<Param> param = ParamOf(scale)) {
-        const SliderRange range = RangeOf(*param);
-        return CodeRange{range.minimum + CodeOffset(*param), range.maximum + CodeOffset(*param)};
+    if (scale.kind == S::Panel) {
+        const SliderRange range = RangeOf(scale.param);
+        return CodeRange{range.minimum + CodeOffset(scale.param), range.maximum + CodeOffset(scale.param)};
     }
-    switch (scale) {
+    switch (scale.kind) {
         case S::Frequency: return CodeRange{0, kMaxFreqIndex};
         case S::QIndex: return CodeRange{0, kMaxQIndex};
         case S::EqGain: return CodeRange{0, kMaxEqGainCode};
@@ -162,20 +142,30 @@ std::optional<CodeRange> RangeOf(FieldScale scale) {
     }
 }
 
+namespace {
+// The unit of a panel parameter's values, with the places the panels show.
+FieldUnit UnitOf(Param param) {
+    switch (param) {
+        case P::Gain:
+        case P::GateThreshold:
+        case P::CompThreshold: return FieldUnit{"Db", 1};
+        case P::CompKnee: return FieldUnit{"Db", 0};
+        case P::GateAttack:
+        case P::GateHold:
+        case P::GateRelease:
+        case P::CompAttack:
+        case P::CompRelease: return FieldUnit{"Ms", 0};
+        case P::Delay: return FieldUnit{"Ms", 3};
+        case P::CompRatio: return FieldUnit{"ToOne", 1};
+    }
+    return FieldUnit{"", 0};
+}
+}  // namespace
+
 std::optional<FieldUnit> UnitOf(FieldScale scale) {
-    switch (scale) {
-        case S::Gain:
-        case S::GateThreshold:
-        case S::CompThreshold:
+    switch (scale.kind) {
+        case S::Panel: return UnitOf(scale.param);
         case S::EqGain: return FieldUnit{"Db", 1};
-        case S::CompKnee: return FieldUnit{"Db", 0};
-        case S::GateAttack:
-        case S::GateHold:
-        case S::GateRelease:
-        case S::CompAttack:
-        case S::CompRelease: return FieldUnit{"Ms", 0};
-        case S::Delay: return FieldUnit{"Ms", 3};
-        case S::CompRatio: return FieldUnit{"ToOne", 1};
         case S::Frequency: return FieldUnit{"Hz", 1};
         case S::QIndex: return FieldUnit{"Factor", 2};
         case S::Slope:
@@ -194,12 +184,12 @@ std::optional<FieldUnit> UnitOf(FieldScale scale) {
 std::optional<double> ValueOf(FieldScale scale, int code) {
     const std::optional<CodeRange> range = RangeOf(scale);
     if (!range || code < range->minimum || code > range->maximum) return std::nullopt;
-    if (std::optional<Param> param = ParamOf(scale)) {
-        if (scale == S::CompRatio && code == kRatioLimit) return std::nullopt;
-        if (!IsCodeInRange(*param, code)) return std::nullopt;
-        return ValueFromPosition(*param, PositionFromCode(*param, code));
+    if (scale.kind == S::Panel) {
+        if (scale.param == P::CompRatio && code == kRatioLimit) return std::nullopt;
+        if (!IsCodeInRange(scale.param, code)) return std::nullopt;
+        return ValueFromPosition(scale.param, PositionFromCode(scale.param, code));
     }
-    switch (scale) {
+    switch (scale.kind) {
         case S::Frequency: return FreqFromIndex(code);
         case S::QIndex: return QFromIndex(code);
         case S::EqGain: return GainFromCode(code);
@@ -210,7 +200,7 @@ std::optional<double> ValueOf(FieldScale scale, int code) {
 std::optional<std::string> ChoiceName(FieldScale scale, int code) {
     const std::optional<CodeRange> range = RangeOf(scale);
     if (!range || code < range->minimum || code > range->maximum) return std::nullopt;
-    switch (scale) {
+    switch (scale.kind) {
         case S::Source: return code == 0 ? "analog" : "digital";
         case S::Polarity: return code == 0 ? "normal" : "inverse";
         case S::Slope: return CrossoverSlopeName(code);

@@ -12,20 +12,10 @@ namespace korvade {
 
 // What the codes of a field stand for: it gives the field's valid codes and the reading beside a
 // code (a value in a unit, a name, what the bits of a mask stand for).
-enum class FieldScale {
-    Name,  // a name: Latin-1 text, any bytes
-    Code,  // a bare code: no range is checked, no reading
-    Gain,
-    GateThreshold,
-    GateAttack,
-    GateHold,
-    GateRelease,
-    CompThreshold,
-    CompAttack,
-    CompRelease,
-    CompRatio,
-    CompKnee,
-    Delay,
+enum class ScaleKind {
+    Name,       // a name: Latin-1 text, any bytes
+    Code,       // a bare code: no range is checked, no reading
+    Panel,      // the scale of a panel parameter (FieldScale::param)
     Frequency,  // frequency index
     QIndex,
     EqGain,
@@ -36,6 +26,13 @@ enum class FieldScale {
     Inputs,    // one bit per input
     Outputs,   // one bit per output
     Bands,     // one bit per EQ band
+};
+
+struct FieldScale {
+    constexpr FieldScale(ScaleKind k) : kind(k) {}  // NOLINT: a kind is a scale
+    constexpr explicit FieldScale(Param p) : kind(ScaleKind::Panel), param(p) {}
+    ScaleKind kind;
+    Param param = Param::Gain;  // for ScaleKind::Panel
 };
 
 // One field of the record: where it lies and what it is called. The JSON name is the record's
@@ -72,9 +69,6 @@ struct FieldUnit {
     int decimals;
 };
 std::optional<FieldUnit> UnitOf(FieldScale scale);
-
-// The panel parameter whose scale a field's codes are on; nothing for the other scales.
-std::optional<Param> ParamOf(FieldScale scale);
 
 // The value of a code in the scale's unit; nothing for a code without one (out of range, the
 // compressor's "Limit", a scale with names instead of values).

@@ -64,11 +64,11 @@ TEST(RecordFieldsTest, ScalesGiveRangesUnitsAndReadings) {
         const char* suffix;
     };
     const Case cases[] = {
-        {FieldScale::Frequency, 0, 300, "Hz"}, {FieldScale::QIndex, 0, 100, "Factor"},
-        {FieldScale::EqGain, 0, 240, "Db"},    {FieldScale::Slope, 0, 20, "Name"},
-        {FieldScale::BandType, 0, 6, "Name"},  {FieldScale::Source, 0, 1, "Name"},
-        {FieldScale::Inputs, 0, 15, "Names"},  {FieldScale::Bands, 0, 127, "Bands"},
-        {FieldScale::Gain, 0, 400, "Db"},      {FieldScale::Delay, 0, 29988, "Ms"},
+        {ScaleKind::Frequency, 0, 300, "Hz"},     {ScaleKind::QIndex, 0, 100, "Factor"},
+        {ScaleKind::EqGain, 0, 240, "Db"},        {ScaleKind::Slope, 0, 20, "Name"},
+        {ScaleKind::BandType, 0, 6, "Name"},      {ScaleKind::Source, 0, 1, "Name"},
+        {ScaleKind::Inputs, 0, 15, "Names"},      {ScaleKind::Bands, 0, 127, "Bands"},
+        {FieldScale(Param::Gain), 0, 400, "Db"},  {FieldScale(Param::Delay), 0, 29988, "Ms"},
     };
     for (const Case& c : cases) {
         const std::optional<CodeRange> range = RangeOf(c.scale);
@@ -77,15 +77,15 @@ TEST(RecordFieldsTest, ScalesGiveRangesUnitsAndReadings) {
         EXPECT_EQ(range->maximum, c.maximum) << c.suffix;
         EXPECT_STREQ(UnitOf(c.scale)->suffix, c.suffix);
     }
-    for (FieldScale none : {FieldScale::Name, FieldScale::Code}) {
+    for (FieldScale none : {ScaleKind::Name, ScaleKind::Code}) {
         EXPECT_FALSE(RangeOf(none).has_value());
         EXPECT_FALSE(UnitOf(none).has_value());
     }
-    EXPECT_NEAR(ValueOf(FieldScale::EqGain, 150).value_or(0.0), 3.0, 1e-9);
-    EXPECT_EQ(ValueOf(FieldScale::EqGain, 241), std::nullopt);
-    EXPECT_EQ(ValueOf(FieldScale::CompRatio, kRatioLimit), std::nullopt) << "Limit has no ratio";
-    EXPECT_EQ(ChoiceName(FieldScale::Polarity, 1), "inverse");
-    EXPECT_EQ(ChoiceName(FieldScale::Polarity, 2), std::nullopt);
+    EXPECT_NEAR(ValueOf(ScaleKind::EqGain, 150).value_or(0.0), 3.0, 1e-9);
+    EXPECT_EQ(ValueOf(ScaleKind::EqGain, 241), std::nullopt);
+    EXPECT_EQ(ValueOf(FieldScale(Param::CompRatio), kRatioLimit), std::nullopt) << "Limit has no ratio";
+    EXPECT_EQ(ChoiceName(ScaleKind::Polarity, 1), "inverse");
+    EXPECT_EQ(ChoiceName(ScaleKind::Polarity, 2), std::nullopt);
 }
 
 }  // namespace
