@@ -17,6 +17,7 @@
 
 #include "presets/FileError.h"
 #include "presets/UnitFile.h"
+#include "protocol/DeviceId.h"
 #include "sim/DemoPreset.h"
 #include "sim/ControlCommands.h"
 #include "sim/PtyServer.h"
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
     cli.add_option("--discovery-port", options.discoveryPort, "UDP port for the discovery text (0: none)")
         ->check(CLI::Range(0, 65535));
     cli.add_option("--model", options.model, "model string the unit reports");
-    cli.add_option("--id", options.id, "device id (1..250)")->check(CLI::Range(1, 250));
+    cli.add_option("--id", options.id, "device id (" + korvade::DeviceIdRangeText() + ")")
+        ->check(CLI::Range(korvade::kMinDeviceId, korvade::kMaxDeviceId));
     cli.add_option("--locked", options.lockCode,
                    "start locked with this code (1 to 4 characters, compared byte for byte; the editor sends letters "
                    "as capitals)");

@@ -8,6 +8,7 @@
 #include "cli/SettingCommand.h"
 #include "model/PresetRecord.h"
 #include "model/UnitState.h"
+#include "model/PresetSlot.h"
 #include "procedures/PresetMemory.h"
 
 namespace korvade {

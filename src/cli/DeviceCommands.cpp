@@ -24,7 +24,9 @@
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
+#include "model/PresetSlot.h"
 #include "procedures/PresetMemory.h"
+#include "protocol/DeviceId.h"
 
 namespace korvade {
 
@@ -101,8 +103,8 @@ std::shared_ptr<DeviceOptions> AddUnitOptions(CLI::App& app) {
     app.add_flag("--all-ports", unit->allPorts,
                  "Search every serial port of the machine, not only USB serial adapters (ttyUSB*, ttyACM*)")
         ->group("Unit");
-    app.add_option("--id", unit->id, "Device id of the unit (1..250)")
-        ->check(CLI::Range(1, 250))
+    app.add_option("--id", unit->id, "Device id of the unit (" + DeviceIdRangeText() + ")")
+        ->check(CLI::Range(kMinDeviceId, kMaxDeviceId))
         ->option_text("N")
         ->group("Unit");
     app.add_option("--log", unit->logFile, "Append every frame sent and received to FILE")

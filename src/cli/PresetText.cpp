@@ -5,6 +5,7 @@
 #include "model/FrequencyScales.h"
 #include "model/Latin1.h"
 #include "model/LinkGroup.h"
+#include "model/RecordFields.h"
 #include "model/ValueScales.h"
 
 namespace korvade {
@@ -22,6 +23,13 @@ std::string ParamText(Param param, int code) {
 }
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+// The text of a code of a field with a panel scale or a choice; for a choice any code but 0 is the
+// second one, as the unit takes it.
+std::string CodeText(const RecordField& field, int code) {
+    if (field.scale.kind == ScaleKind::Panel) return ParamText(field.scale.param, code);
+    return ChoiceName(field.scale, code == 0 ? 0 : 1).value_or("");
+}
 
 std::string ChannelList(int first, unsigned mask) {
     std::string s;
@@ -80,41 +88,45 @@ std::string BandText(const PeqBand& band, bool bypassed) {
 std::vector<ParamLine> DescribeImage(const PresetRecord& r) {
     std::vector<ParamLine> lines;
     auto add = [&](const std::string& label, const std::string& text) { lines.push_back({label, text}); };
+    // A line of one field of a channel: its text name and the text of its code.
+    auto field = [&](const std::string& prefix, std::span<const RecordField> part, int channel, std::size_t offset) {
+        const RecordField& f = FieldAt(part, offset);
+        const std::size_t at = PresetRecord::ChannelBase(channel) + offset;
+        add(prefix + f.textName, CodeText(f, f.size == 1 ? r.bytes[at] : r.Word(at)));
+    };
+    auto label = [](const std::string& prefix, std::span<const RecordField> part, std::size_t offset) {
+        return prefix + FieldAt(part, offset).textName;
+    };
     add("preset.name", Quoted(NameUtf8(r.PresetName())));
     for (int c = 0; c < kInputs; ++c) {
-        std::string p = ChannelLabel(c) + ".";
-        GateSettings gate = r.Gate(c);
-        add(p + "name", Quoted(NameUtf8(r.Name(c))));
-        add(p + "source", r.Source(c) == 0 ? "analog" : "digital");
-        add(p + "gain", ParamText(Param::Gain, r.Gain(c)));
+        const std::string p = ChannelLabel(c) + ".";
+        const auto& in = kInputFields;
+        add(label(p, in, rec::in::Name), Quoted(NameUtf8(r.Name(c))));
+        field(p, in, c, rec::in::Source);
+        field(p, in, c, rec::in::Gain);
         add(p + "mute", OnOff(r.Mute(c)));
-        add(p + "polarity", r.Polarity(c) == 0 ? "normal" : "inverse");
-        add(p + "gate.threshold", ParamText(Param::GateThreshold, gate.threshold));
-        add(p + "gate.attack", ParamText(Param::GateAttack, gate.attack));
-        add(p + "gate.hold", ParamText(Param::GateHold, gate.hold));
-        add(p + "gate.release", ParamText(Param::GateRelease, gate.release));
-        add(p + "link", LinkText(r, c));
+        field(p, in, c, rec::in::Polarity);
+        for (std::size_t g : {rec::gate::Threshold, rec::gate::Attack, rec::gate::Hold, rec::gate::Release})
+            field(p, in, c, rec::in::Gate + g);
+        add(label(p, in, rec::in::LinkMask), LinkText(r, c));
     }
     for (int c = kInputs; c < kChannels; ++c) {
-        std::string p = ChannelLabel(c) + ".";
+        const std::string p = ChannelLabel(c) + ".";
+        const auto& out = kOutputFields;
         Crossover x = r.GetCrossover(c);
-        CompSettings comp = r.Comp(c);
-        add(p + "name", Quoted(NameUtf8(r.Name(c))));
-        add(p + "matrix", ChannelList(0, r.MatrixMask(c)));
-        add(p + "gain", ParamText(Param::Gain, r.Gain(c)));
+        add(label(p, out, rec::out::Name), Quoted(NameUtf8(r.Name(c))));
+        add(label(p, out, rec::out::MatrixMask), ChannelList(0, r.MatrixMask(c)));
+        field(p, out, c, rec::out::Gain);
         add(p + "mute", OnOff(r.Mute(c)));
-        add(p + "polarity", r.Polarity(c) == 0 ? "normal" : "inverse");
-        add(p + "delay", ParamText(Param::Delay, r.Delay(c)));
+        field(p, out, c, rec::out::Polarity);
+        field(p, out, c, rec::out::Delay);
         add(p + "hpf", FilterText(x.highPassFreq, x.highPassType));
         add(p + "lpf", FilterText(x.lowPassFreq, x.lowPassType));
         for (int b = 0; b < kBands; ++b)
             add(p + "peq" + std::to_string(b + 1), BandText(r.Band(c, b), (r.PeqBypassMask(c) >> b) & 1));
-        add(p + "comp.threshold", ParamText(Param::CompThreshold, comp.threshold));
-        add(p + "comp.ratio", ParamText(Param::CompRatio, comp.ratio));
-        add(p + "comp.knee", ParamText(Param::CompKnee, comp.knee));
-        add(p + "comp.attack", ParamText(Param::CompAttack, comp.attack));
-        add(p + "comp.release", ParamText(Param::CompRelease, comp.release));
-        add(p + "link", LinkText(r, c));
+        for (std::size_t k : {rec::comp::Threshold, rec::comp::Ratio, rec::comp::Knee, rec::comp::Attack, rec::comp::Release})
+            field(p, out, c, rec::out::Comp + k);
+        add(label(p, out, rec::out::LinkMask), LinkText(r, c));
     }
     return lines;
 }

@@ -20,9 +20,11 @@
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
+#include "model/PresetSlot.h"
 #include "procedures/PresetMemory.h"
 #include "procedures/UnitProcedures.h"
 #include "procedures/UnitTransfer.h"
+#include "protocol/DeviceId.h"
 #include "model/QuotedText.h"
 
 namespace korvade {
@@ -367,7 +369,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
     });
 
     CLI::App* setId = app.add_subcommand("set-id", "Give the unit a new device id (over USB)");
-    setId->add_option("ID", a->id, "1..250")->required()->check(CLI::Range(1, 250));
+    setId->add_option("ID", a->id, DeviceIdRangeText())->required()->check(CLI::Range(kMinDeviceId, kMaxDeviceId));
     setId->callback([a, &out, &err, &result] {
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             if (!AddressSetupAllowed(c.session()))

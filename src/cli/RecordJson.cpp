@@ -12,6 +12,7 @@
 #include "model/QuotedText.h"
 #include "model/Latin1.h"
 #include "model/NumberText.h"
+#include "model/RecordFields.h"
 #include "model/ValueScales.h"
 
 namespace korvade {
@@ -21,7 +22,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// Name bytes as text: 8-bit characters (Latin-1) to UTF-8, trailing NULs dropped.
+// Name bytes as JSON text: 8-bit characters (Latin-1) to UTF-8, every byte up to the last that is
+// not NUL. Unlike a name shown to people (NameText, cut at the first NUL), JSON gives back the bytes
+// it was read from: a NUL after a name's text survives the way back into a record.
 std::string NameToUtf8(std::span<const std::uint8_t> field) {
     std::size_t end = field.size();
     while (end > 0 && field[end - 1] == 0) --end;
@@ -71,8 +74,7 @@ private:
 // panels show it.
 class UserUnit : public Beside {
 public:
-    UserUnit(const char* suffix, int decimals, std::optional<double> (*value)(int code))
-        : Beside(suffix), decimals_(decimals), value_(value) {}
+    explicit UserUnit(FieldScale scale) : Beside(UnitOf(scale)->suffix), decimals_(UnitOf(scale)->decimals), scale_(scale) {}
     std::optional<json> Show(int code) const override {
         const std::optional<double> value = value_(code);
         if (!value) return std::nullopt;
@@ -113,15 +115,16 @@ public:
 
 private:
     double HalfStep() const { return 0.5 * std::pow(10.0, -decimals_); }
+    std::optional<double> value_(int code) const { return ValueOf(scale_, code); }
     int decimals_;
-    std::optional<double> (*value_)(int code);
+    FieldScale scale_;
 };
 
 // An enumeration: each code's name. Names are compared without letter case and blanks.
 class EnumNames : public Beside {
 public:
-    EnumNames(const char* suffix, std::string (*name)(int code), int count)
-        : Beside(suffix), name_(name), count_(count) {}
+    explicit EnumNames(FieldScale scale)
+        : Beside(UnitOf(scale)->suffix), scale_(scale), count_(RangeOf(scale)->maximum + 1) {}
     std::optional<json> Show(int code) const override {
         if (code < 0 || code >= count_) return std::nullopt;
         return json(name_(code));
@@ -146,14 +149,15 @@ private:
             if (c != ' ') plain.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
         return plain;
     }
-    std::string (*name_)(int code);
+    std::string name_(int code) const { return ChoiceName(scale_, code).value_or(""); }
+    FieldScale scale_;
     int count_;
 };
 
 // A bit mask as the list of what its bits stand for (channels, bands), in bit order.
 class MaskNames : public Beside {
 public:
-    MaskNames(const char* suffix, std::vector<json> labels) : Beside(suffix), labels_(std::move(labels)) {}
+    MaskNames(FieldScale scale, std::vector<json> labels) : Beside(UnitOf(scale)->suffix), labels_(std::move(labels)) {}
     std::optional<json> Show(int code) const override {
         if (code >> labels_.size()) return std::nullopt;  // a bit that stands for nothing
         json list = json::array();
@@ -187,57 +191,61 @@ private:
     std::vector<json> labels_;
 };
 
-template <Param P>
-std::optional<double> ScaleValue(int code) {
-    if (!IsCodeInRange(P, code)) return std::nullopt;
-    return ValueFromPosition(P, PositionFromCode(P, code));
+const UserUnit kGainDb{FieldScale(Param::Gain)};
+const UserUnit kGateThresholdDb{FieldScale(Param::GateThreshold)};
+const UserUnit kGateAttackMs{FieldScale(Param::GateAttack)};
+const UserUnit kGateHoldMs{FieldScale(Param::GateHold)};
+const UserUnit kGateReleaseMs{FieldScale(Param::GateRelease)};
+const UserUnit kCompThresholdDb{FieldScale(Param::CompThreshold)};
+const UserUnit kCompAttackMs{FieldScale(Param::CompAttack)};
+const UserUnit kCompReleaseMs{FieldScale(Param::CompRelease)};
+const UserUnit kCompRatio{FieldScale(Param::CompRatio)};
+const UserUnit kCompKneeDb{FieldScale(Param::CompKnee)};
+const UserUnit kDelayMs{FieldScale(Param::Delay)};
+const UserUnit kFrequencyHz{ScaleKind::Frequency};
+const UserUnit kQFactor{ScaleKind::QIndex};
+const UserUnit kEqGainDb{ScaleKind::EqGain};
+const EnumNames kSourceName{ScaleKind::Source};
+const EnumNames kPolarityName{ScaleKind::Polarity};
+const EnumNames kSlopeName{ScaleKind::Slope};
+const EnumNames kBandTypeName{ScaleKind::BandType};
+const MaskNames kInputNames{ScaleKind::Inputs, {"InA", "InB", "InC", "InD"}};
+const MaskNames kOutputNames{ScaleKind::Outputs, {"Out1", "Out2", "Out3", "Out4"}};
+const MaskNames kBypassedBands{ScaleKind::Bands, {1, 2, 3, 4, 5, 6, 7}};
+
+// The reading beside the codes of a scale; none for a bare code.
+const Beside* BesideOf(FieldScale scale) {
+    switch (scale.kind) {
+        case ScaleKind::Panel:
+            switch (scale.param) {
+                case Param::Gain: return &kGainDb;
+                case Param::GateThreshold: return &kGateThresholdDb;
+                case Param::GateAttack: return &kGateAttackMs;
+                case Param::GateHold: return &kGateHoldMs;
+                case Param::GateRelease: return &kGateReleaseMs;
+                case Param::CompThreshold: return &kCompThresholdDb;
+                case Param::CompAttack: return &kCompAttackMs;
+                case Param::CompRelease: return &kCompReleaseMs;
+                case Param::CompRatio: return &kCompRatio;
+                case Param::CompKnee: return &kCompKneeDb;
+                case Param::Delay: return &kDelayMs;
+            }
+            return nullptr;
+        case ScaleKind::Frequency: return &kFrequencyHz;
+        case ScaleKind::QIndex: return &kQFactor;
+        case ScaleKind::EqGain: return &kEqGainDb;
+        case ScaleKind::Source: return &kSourceName;
+        case ScaleKind::Polarity: return &kPolarityName;
+        case ScaleKind::Slope: return &kSlopeName;
+        case ScaleKind::BandType: return &kBandTypeName;
+        case ScaleKind::Inputs: return &kInputNames;
+        case ScaleKind::Outputs: return &kOutputNames;
+        case ScaleKind::Bands: return &kBypassedBands;
+        case ScaleKind::Name:
+        case ScaleKind::Code: return nullptr;
+    }
+    return nullptr;
 }
-
-std::optional<double> RatioValue(int code) {
-    if (code == kRatioLimit) return std::nullopt;
-    return ScaleValue<Param::CompRatio>(code);
-}
-
-std::optional<double> FrequencyValue(int code) {
-    if (code < 0 || code > kMaxFreqIndex) return std::nullopt;
-    return FreqFromIndex(code);
-}
-
-std::optional<double> QValue(int code) {
-    if (code < 0 || code > kMaxQIndex) return std::nullopt;
-    return QFromIndex(code);
-}
-
-std::optional<double> EqGainValue(int code) {
-    if (code < 0 || code > kMaxEqGainCode) return std::nullopt;
-    return GainFromCode(code);
-}
-
-std::string SourceName(int code) { return code == 0 ? "analog" : "digital"; }
-std::string PolarityName(int code) { return code == 0 ? "normal" : "inverse"; }
-std::string BandTypeName(int code) { return std::string(EqTypeName(code)); }
-
-const UserUnit kGainDb{"Db", 1, ScaleValue<Param::Gain>};
-const UserUnit kGateThresholdDb{"Db", 1, ScaleValue<Param::GateThreshold>};
-const UserUnit kGateAttackMs{"Ms", 0, ScaleValue<Param::GateAttack>};
-const UserUnit kGateHoldMs{"Ms", 0, ScaleValue<Param::GateHold>};
-const UserUnit kGateReleaseMs{"Ms", 0, ScaleValue<Param::GateRelease>};
-const UserUnit kCompThresholdDb{"Db", 1, ScaleValue<Param::CompThreshold>};
-const UserUnit kCompAttackMs{"Ms", 0, ScaleValue<Param::CompAttack>};
-const UserUnit kCompReleaseMs{"Ms", 0, ScaleValue<Param::CompRelease>};
-const UserUnit kCompRatio{"ToOne", 1, RatioValue};
-const UserUnit kCompKneeDb{"Db", 0, ScaleValue<Param::CompKnee>};
-const UserUnit kDelayMs{"Ms", 3, ScaleValue<Param::Delay>};
-const UserUnit kFrequencyHz{"Hz", 1, FrequencyValue};
-const UserUnit kQFactor{"Factor", 2, QValue};
-const UserUnit kEqGainDb{"Db", 1, EqGainValue};
-const EnumNames kSourceName{"Name", SourceName, 2};
-const EnumNames kPolarityName{"Name", PolarityName, 2};
-const EnumNames kSlopeName{"Name", CrossoverSlopeName, kSlopeCount};
-const EnumNames kBandTypeName{"Name", BandTypeName, kEqTypeCount};
-const MaskNames kInputNames{"Names", {"InA", "InB", "InC", "InD"}};
-const MaskNames kOutputNames{"Names", {"Out1", "Out2", "Out3", "Out4"}};
-const MaskNames kBypassedBands{"Bands", {1, 2, 3, 4, 5, 6, 7}};
 
 // The sibling of a field: "gain" -> "gainDb"; an element of a list of codes has its sibling in a
 // list of its own: "peqBypassMask[2]" -> "peqBypassMaskBands[2]".
@@ -249,76 +257,27 @@ std::string SiblingPath(const std::string& path, const Beside& beside) {
     return path + beside.Suffix();
 }
 
-// Walks the JSON against the record layout. For reading the record into JSON and for writing
-// JSON into the record the same field list is used, so the two stay in step.
+// Walks the JSON against the record's table of fields. Reading the record into JSON and writing
+// JSON into the record visit the same fields, so the two stay in step.
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     virtual void Word(const std::string& path, std::size_t offset, const Beside* beside) = 0;
     virtual void Byte(const std::string& path, std::size_t offset, const Beside* beside) = 0;
     virtual void Name(const std::string& path, std::size_t offset, std::size_t size) = 0;
-    void Word(const std::string& path, std::size_t offset) { Word(path, offset, nullptr); }
-    void Byte(const std::string& path, std::size_t offset) { Byte(path, offset, nullptr); }
 };
 
-void VisitImage(FieldVisitor& v) {
-    v.Name("presetName", rec::PresetName, rec::kPresetNameSize);
-    for (int c = 0; c < kInputs; ++c) {
-        std::string p = "inputs[" + std::to_string(c) + "].";
-        std::size_t b = PresetRecord::ChannelBase(c);
-        v.Name(p + "name", b + rec::in::Name, rec::kNameSize);
-        v.Word(p + "source", b + rec::in::Source, &kSourceName);
-        v.Word(p + "gate.attack", b + rec::in::Gate + rec::gate::Attack, &kGateAttackMs);
-        v.Word(p + "gate.release", b + rec::in::Gate + rec::gate::Release, &kGateReleaseMs);
-        v.Word(p + "gate.hold", b + rec::in::Gate + rec::gate::Hold, &kGateHoldMs);
-        v.Word(p + "gate.threshold", b + rec::in::Gate + rec::gate::Threshold, &kGateThresholdDb);
-        v.Word(p + "gain", b + rec::in::Gain, &kGainDb);
-        v.Word(p + "polarity", b + rec::in::Polarity, &kPolarityName);
-        v.Word(p + "linkMask", b + rec::in::LinkMask, &kInputNames);
-    }
-    for (int k = 0; k < kOutputs; ++k) {
-        int c = kInputs + k;
-        std::string p = "outputs[" + std::to_string(k) + "].";
-        std::size_t b = PresetRecord::ChannelBase(c);
-        v.Name(p + "name", b + rec::out::Name, rec::kNameSize);
-        v.Word(p + "matrixMask", b + rec::out::MatrixMask, &kInputNames);
-        v.Word(p + "highPassFreq", b + rec::out::HighPassFreq, &kFrequencyHz);
-        v.Word(p + "lowPassFreq", b + rec::out::LowPassFreq, &kFrequencyHz);
-        v.Byte(p + "highPassType", b + rec::out::HighPassType, &kSlopeName);
-        v.Byte(p + "lowPassType", b + rec::out::LowPassType, &kSlopeName);
-        for (int m = 0; m < kBands; ++m) {
-            std::string q = p + "bands[" + std::to_string(m) + "].";
-            std::size_t bb = PresetRecord::BandBase(c, m);
-            v.Word(q + "gain", bb + rec::band::Gain, &kEqGainDb);
-            v.Word(q + "freq", bb + rec::band::Freq, &kFrequencyHz);
-            v.Byte(q + "q", bb + rec::band::Q, &kQFactor);
-            v.Byte(q + "type", bb + rec::band::Type, &kBandTypeName);
+// Visits `fields` in their order: the image's, or the unit-wide ones.
+void Visit(FieldVisitor& v, const std::vector<PlacedField>& fields) {
+    for (const PlacedField& f : fields) {
+        if (f.field->scale.kind == ScaleKind::Name) {
+            v.Name(f.jsonPath, f.offset, f.field->size);
+        } else if (f.field->size == 2) {
+            v.Word(f.jsonPath, f.offset, BesideOf(f.field->scale));
+        } else {
+            v.Byte(f.jsonPath, f.offset, BesideOf(f.field->scale));
         }
-        std::size_t cb = b + rec::out::Comp;
-        v.Byte(p + "comp.ratio", cb + rec::comp::Ratio, &kCompRatio);
-        v.Byte(p + "comp.knee", cb + rec::comp::Knee, &kCompKneeDb);
-        v.Word(p + "comp.attack", cb + rec::comp::Attack, &kCompAttackMs);
-        v.Word(p + "comp.release", cb + rec::comp::Release, &kCompReleaseMs);
-        v.Word(p + "comp.threshold", cb + rec::comp::Threshold, &kCompThresholdDb);
-        v.Word(p + "gain", b + rec::out::Gain, &kGainDb);
-        v.Word(p + "polarity", b + rec::out::Polarity, &kPolarityName);
-        v.Word(p + "delay", b + rec::out::Delay, &kDelayMs);
-        v.Word(p + "linkMask", b + rec::out::LinkMask, &kOutputNames);
     }
-    v.Word("inputMuteMask", rec::InputMuteMask, &kInputNames);
-    v.Word("outputMuteMask", rec::OutputMuteMask, &kOutputNames);
-    for (int k = 0; k < kOutputs; ++k)
-        v.Word("peqBypassMask[" + std::to_string(k) + "]", rec::PeqBypassMask + 2 * static_cast<std::size_t>(k),
-               &kBypassedBands);
-}
-
-// The unit-wide fields the unit runs with but a preset file does not hold.
-void VisitUnitWide(FieldVisitor& v) {
-    v.Word("testSignal", rec::TestSignal);
-    v.Word("sineFreqIndex", rec::SineFreqIndex);
-    v.Word("delayUnit", rec::DelayUnit);
-    v.Word("memoryMode", rec::MemoryMode);
-    v.Word("eqBypassMask", rec::EqBypassMask);
 }
 
 // "outputs[1].bands[3].gain" -> JSON pointer "/outputs/1/bands/3/gain".
@@ -451,28 +410,30 @@ void CheckKnown(const json& node, const std::string& pointer, const std::vector<
 
 ordered_json BandToJson(const PeqBand& band) {
     ordered_json j = ordered_json::object();
-    auto put = [&j](const char* name, int code, const Beside& beside) {
-        j[name] = code;
-        if (std::optional<json> shown = beside.Show(code)) j[std::string(name) + beside.Suffix()] = *shown;
+    auto put = [&j](std::size_t offset, int code) {
+        const RecordField& field = FieldAt(kBandFields, offset);
+        const Beside& beside = *BesideOf(field.scale);
+        j[field.jsonName] = code;
+        if (std::optional<json> shown = beside.Show(code)) j[std::string(field.jsonName) + beside.Suffix()] = *shown;
     };
-    put("type", band.type, kBandTypeName);
-    put("freq", band.freq, kFrequencyHz);
-    put("q", band.q, kQFactor);
-    put("gain", band.gain, kEqGainDb);
+    put(rec::band::Type, band.type);
+    put(rec::band::Freq, band.freq);
+    put(rec::band::Q, band.q);
+    put(rec::band::Gain, band.gain);
     return j;
 }
 
 ordered_json ImageToJson(const PresetRecord& record) {
     ordered_json j = ordered_json::object();
     ToJson v(record, j);
-    VisitImage(v);
+    Visit(v, ImageFields());
     return j;
 }
 
 ordered_json UnitToJson(const PresetRecord& record) {
     ordered_json j = ImageToJson(record);
     ToJson v(record, j);
-    VisitUnitWide(v);
+    Visit(v, UnitWideFields());
     return j;
 }
 
@@ -480,11 +441,11 @@ void ImageFromJson(const json& j, PresetRecord& record) {
     if (!j.is_object()) throw std::invalid_argument("expected a JSON object");
     PresetRecord result = record;
     FromJson v(j, result);
-    VisitImage(v);
+    Visit(v, ImageFields());
     // What `read --json` adds about the unit is checked but has no place in the image.
     PresetRecord scratch;
     FromJson unitWide(j, scratch);
-    VisitUnitWide(unitWide);
+    Visit(unitWide, UnitWideFields());
     std::vector<std::string> known = v.Seen();
     known.insert(known.end(), unitWide.Seen().begin(), unitWide.Seen().end());
     CheckKnown(j, "", known);

@@ -5,6 +5,7 @@
 
 #include "model/Levels.h"
 #include "protocol/Commands.h"
+#include "protocol/DeviceId.h"
 #include "protocol/Replies.h"
 
 namespace korvade {
@@ -159,7 +160,7 @@ void Session::Send(std::uint8_t command, std::uint8_t data, bool append) {
 }
 
 void Session::SetDeviceId(int id) {
-    if (id == deviceId_ || id < 1 || id > 250) return;
+    if (id == deviceId_ || !IsValidDeviceId(id)) return;
     deviceId_ = static_cast<std::uint8_t>(id);
     if (link_) link_->SetDeviceId(deviceId_);
     Notify([id](SessionObserver& o) { o.DeviceIdChanged(id); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/PresetRecord.h"
 #include "model/QuotedText.h"
 
 namespace korvade {
@@ -39,12 +40,13 @@ std::string Utf8FromLatin1(std::string_view latin1) {
     return out;
 }
 
-std::string NameUtf8(std::span<const std::uint8_t> field) {
-    return NameUtf8(std::string_view(reinterpret_cast<const char*>(field.data()), field.size()));
+std::string NameUtf8(std::string_view field) {
+    return NameUtf8(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(field.data()), field.size()));
 }
 
-std::string NameUtf8(std::string_view field) {
-    std::string_view name = field.substr(0, field.find('\0'));
+std::string NameUtf8(std::span<const std::uint8_t> field) {
+    const std::string text = NameText(field);
+    std::string_view name = text;
     const std::size_t last = name.find_last_not_of(' ');
     name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
     // A name with a control character (a file may hold one) is shown with it escaped, so that

@@ -1,10 +1,10 @@
 #include "presets/UnitFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "model/ImageRanges.h"
+#include "model/PresetSlot.h"
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
@@ -13,11 +13,7 @@ namespace korvade {
 
 namespace {
 // "U01".."U30" for slot index 0..29.
-std::string SlotLabel(std::size_t index) {
-    char label[8];
-    std::snprintf(label, sizeof label, "U%02zu", index + 1);
-    return label;
-}
+std::string SlotLabel(std::size_t index) { return PresetSlotLabel(static_cast<int>(index) + 1); }
 }  // namespace
 
 std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit) {

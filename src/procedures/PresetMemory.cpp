@@ -1,7 +1,6 @@
 #include "procedures/PresetMemory.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "protocol/Commands.h"
 
@@ -19,22 +18,6 @@ std::array<std::uint8_t, rec::kPresetNameSize> PaddedPresetName(const std::strin
     name.fill(' ');
     std::copy_n(text.begin(), std::min(text.size(), name.size()), name.begin());
     return name;
-}
-
-std::string PresetSlotLabel(int number) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, number == 0 ? "F%02d" : "U%02d", number);
-    return buffer;
-}
-
-int ParsePresetSlot(const std::string& text) {
-    for (int n = 0; n <= static_cast<int>(kUserSlots); ++n) {
-        std::string label = PresetSlotLabel(n);
-        std::string lower = label;
-        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-        if (text == label || text == lower || text == std::to_string(n)) return n;
-    }
-    return -1;
 }
 
 bool StorePreset(Session& session, int slotIndex, const std::array<std::uint8_t, rec::kPresetNameSize>& name) {

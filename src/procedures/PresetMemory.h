@@ -10,11 +10,6 @@ namespace korvade {
 // A preset name as the unit keeps it: exactly 14 characters, padded with blanks.
 std::array<std::uint8_t, rec::kPresetNameSize> PaddedPresetName(const std::string& text);
 
-// "F00" for 0, "U01".."U30" for 1..30.
-std::string PresetSlotLabel(int number);
-// The preset number of "F00", "U01".."U30" or "0".."30"; -1 for anything else.
-int ParsePresetSlot(const std::string& text);
-
 // Stores the current parameters into user slot k + 1 (k = 0..29) under `name`: sends the name
 // (0x26), then on its acknowledgement the slot command (0x21), with the level poll paused and the
 // progress shown. Off line only the slot lists learn the name. Returns false when off line.

@@ -4,6 +4,7 @@
 
 #include "model/LinkGroup.h"
 #include "protocol/Commands.h"
+#include "protocol/DeviceId.h"
 
 namespace korvade {
 
@@ -131,7 +132,7 @@ bool AddressSetupAllowed(const Session& session) {
 }
 
 bool SetUnitDeviceId(Session& session, int id) {
-    if (id < 1 || id > 250) return false;
+    if (!IsValidDeviceId(id)) return false;
     session.SetDeviceId(id);
     session.SendCommand(PlainCommand(session.CurrentDeviceId(), cmd::SetDeviceId, static_cast<std::uint8_t>(id)), true);
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/PresetSlot.h"
 #include "procedures/PresetMemory.h"
 #include "protocol/Commands.h"
 

@@ -45,21 +45,24 @@ Message Message::Decode(std::span<const std::uint8_t> bytes) {
     return Message(kUnknownDeviceId, command, PayloadFrom(bytes));
 }
 
-Bytes Message::BuildFrame() const {
-    if (payload.size() > kMaxPayload) throw std::length_error("command payload longer than 254 bytes");
+Bytes BuildFrame(std::uint8_t source, std::uint8_t destination, std::uint8_t code,
+                 std::span<const std::uint8_t> payload) {
+    if (payload.size() > Message::kMaxPayload) throw std::length_error("frame payload longer than 254 bytes");
     Bytes frame;
-    frame.reserve(payload.size() + kFrameOverhead);
+    frame.reserve(payload.size() + Message::kFrameOverhead);
     frame.push_back(kDle);
     frame.push_back(kStx);
-    frame.push_back(0x00);
-    frame.push_back(deviceId);
+    frame.push_back(source);
+    frame.push_back(destination);
     frame.push_back(static_cast<std::uint8_t>(payload.size() + 1));
-    frame.push_back(command);
+    frame.push_back(code);
     frame.insert(frame.end(), payload.begin(), payload.end());
     frame.push_back(kDle);
     frame.push_back(kEtx);
     frame.push_back(XorChecksum(frame));
     return frame;
 }
+
+Bytes Message::BuildFrame() const { return korvade::BuildFrame(0x00, deviceId, command, payload); }
 
 }  // namespace korvade

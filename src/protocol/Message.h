@@ -45,6 +45,17 @@ protected:
     }
 };
 
+// The frame of one command or reply: 10 02 source destination len code payload... 10 03 xor. The
+// editor sends from 0 to the unit's id; a unit answers from its id to 0. Throws std::length_error
+// for a payload longer than Message::kMaxPayload.
+Bytes BuildFrame(std::uint8_t source, std::uint8_t destination, std::uint8_t code,
+                 std::span<const std::uint8_t> payload);
+
+// A frame as the unit sends it: its own id in the source byte, 0 in the destination byte.
+inline Bytes BuildUnitFrame(std::uint8_t unitId, std::uint8_t code, std::span<const std::uint8_t> payload = {}) {
+    return BuildFrame(unitId, 0x00, code, payload);
+}
+
 // True when `bytes` has the frame markers at both ends (the decoder's frame test).
 bool IsFrame(std::span<const std::uint8_t> bytes);
 

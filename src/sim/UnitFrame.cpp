@@ -1,31 +1,6 @@
 #include "sim/UnitFrame.h"
 
-#include <stdexcept>
-
 namespace korvade {
-
-namespace {
-constexpr std::uint8_t kDle = 0x10;
-constexpr std::uint8_t kStx = 0x02;
-constexpr std::uint8_t kEtx = 0x03;
-}  // namespace
-
-Bytes BuildUnitFrame(std::uint8_t unitId, std::uint8_t code, std::span<const std::uint8_t> payload) {
-    if (payload.size() > Message::kMaxPayload) throw std::length_error("reply payload longer than 254 bytes");
-    Bytes frame;
-    frame.reserve(payload.size() + Message::kFrameOverhead);
-    frame.push_back(kDle);
-    frame.push_back(kStx);
-    frame.push_back(unitId);
-    frame.push_back(0x00);
-    frame.push_back(static_cast<std::uint8_t>(payload.size() + 1));
-    frame.push_back(code);
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(kDle);
-    frame.push_back(kEtx);
-    frame.push_back(XorChecksum(frame));
-    return frame;
-}
 
 std::optional<EditorFrame> ParseEditorFrame(std::span<const std::uint8_t> bytes) {
     if (!IsWellFormedFrame(bytes)) return std::nullopt;

@@ -8,11 +8,6 @@
 
 namespace korvade {
 
-// A frame as the unit sends it: 10 02 <unit id> 00 len cmd payload... 10 03 xor. The unit puts its
-// own id in the source byte (byte 2); the destination byte (byte 3) is 0. Throws std::length_error
-// for a payload longer than Message::kMaxPayload.
-Bytes BuildUnitFrame(std::uint8_t unitId, std::uint8_t code, std::span<const std::uint8_t> payload = {});
-
 // A frame received from the editor: the unit reads the destination id from byte 3.
 struct EditorFrame {
     std::uint8_t destination = 0;

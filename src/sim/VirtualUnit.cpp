@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "protocol/CommandCodes.h"
+#include "protocol/DeviceId.h"
 #include "sim/LevelSimulation.h"
 #include "sim/RecordCommands.h"
 #include "sim/UnitFrame.h"
@@ -12,7 +13,6 @@ namespace korvade {
 
 namespace {
 constexpr std::string_view kDiscoveryText = "Discovery: Who is out there?";
-constexpr std::uint8_t kHighestDeviceId = 250;
 constexpr std::size_t kStatusSize = 7;
 constexpr std::size_t kStatusLockByte = 5;
 constexpr std::size_t kStatusSourceSwitchByte = 6;
@@ -163,7 +163,7 @@ std::optional<VirtualUnit::Reply> VirtualUnit::Execute(std::uint8_t command, std
             locked_ = true;
             break;
         case cmd::SetDeviceId:
-            if (payload.size() >= 1 && payload[0] >= 1 && payload[0] <= kHighestDeviceId) deviceId_ = payload[0];
+            if (payload.size() >= 1 && IsValidDeviceId(payload[0])) deviceId_ = payload[0];
             break;
         case cmd::SetIpAddress:
             if (payload.size() >= ipAddress_.size())

@@ -417,13 +417,7 @@ TEST_F(ProcedureUnitTest, OffLineStoreNamesTheSlotAndSendsNothing) {
     session.RemoveObserver(&names);
 }
 
-TEST_F(ProcedureUnitTest, SlotLabels) {
-    EXPECT_EQ(ParsePresetSlot("F00"), 0);
-    EXPECT_EQ(ParsePresetSlot("u30"), 30);
-    EXPECT_EQ(ParsePresetSlot("17"), 17);
-    EXPECT_EQ(ParsePresetSlot("U31"), -1);
-    EXPECT_EQ(ParsePresetSlot("x"), -1);
-    EXPECT_EQ(PresetSlotLabel(5), "U05");
+TEST_F(ProcedureUnitTest, PaddedPresetNameIsCutToFourteen) {
     auto name = PaddedPresetName("Fourteen chars!");
     EXPECT_EQ(std::string(name.begin(), name.end()), "Fourteen chars");
 }

@@ -36,6 +36,27 @@ TEST(BuildFrame, SendsMarkerBytesInsidePayloadUnescaped) {
 TEST(BuildFrame, RefusesPayloadBeyondLengthByte) {
     EXPECT_NO_THROW(Message(1, 0x25, Bytes(254)).BuildFrame());
     EXPECT_THROW(Message(1, 0x25, Bytes(255)).BuildFrame(), std::length_error);
+    EXPECT_NO_THROW(BuildUnitFrame(1, 0x25, Bytes(254)));
+    EXPECT_THROW(BuildUnitFrame(1, 0x25, Bytes(255)), std::length_error);
+}
+
+// The editor writes to the unit's id from 0; the unit answers from its id to 0.
+TEST(BuildFrame, EachDirectionPutsTheIdInItsOwnByte) {
+    struct Case {
+        const char* name;
+        Bytes frame;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"editor, no payload", Message(1, 0x01).BuildFrame(), "10 02 00 01 01 01 10 03 00"},
+        {"editor, payload", Message(7, 0x14, Hex("05 06")).BuildFrame(), "10 02 00 07 03 14 05 06 10 03 12"},
+        {"unit, no payload", BuildUnitFrame(1, 0x01), "10 02 01 00 01 01 10 03 00"},
+        {"unit, payload", BuildUnitFrame(7, 0x14, Hex("05 06")), "10 02 07 00 03 14 05 06 10 03 12"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.frame, Hex(c.bytes)) << c.name;
+        EXPECT_TRUE(IsWellFormedFrame(c.frame)) << c.name;
+    }
 }
 
 TEST(Decode, FrameGivesIdCommandAndPayload) {

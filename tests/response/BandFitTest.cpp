@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/FrequencyScales.h"
@@ -53,8 +54,6 @@ TEST(BandFitTest, ThreeRoomModesAreTakenDownWithinTheLimits) {
         EXPECT_LE(band.freq, 300);
         EXPECT_LE(band.q, 100);
         EXPECT_LE(band.gain, FreqFromIndex(band.freq) < 500.0 ? 120 : 180);
-        EXPECT_GE(band.gain, 0) << "cut at most 12 dB";
-        EXPECT_GE(band.gain, 0);
         EXPECT_EQ(band.type, 0);
     }
     // The reported figures are what the bands do, measured on every grid point of the range.
@@ -71,6 +70,33 @@ TEST(BandFitTest, ThreeRoomModesAreTakenDownWithinTheLimits) {
         ++count;
     }
     EXPECT_NEAR(std::sqrt(squares / count), fit.rmsAfterDb, 0.1);
+}
+
+// The room's 9 dB mode asks for a deeper cut than the tighter limits allow: no band goes below the
+// limit's gain code, and the deepest band sits on it. With the default 12 dB no band needs it.
+TEST(BandFitTest, CutsStopAtTheCutLimit) {
+    struct Case {
+        double maxCutDb;
+        int lowestCode;  // 0.1 dB per code, 0 dB at 120
+        bool reached;
+    };
+    for (const Case& c : {Case{6.0, 60, true}, Case{8.0, 40, true}, Case{12.0, 0, false}}) {
+        SCOPED_TRACE(c.maxCutDb);
+        FitRequest request = RoomRequest();
+        request.limits.maxCutDb = c.maxCutDb;
+        const FitResult fit = FitBands(request);
+        int deepest = kEqGainZeroCode;
+        for (const PeqBand& band : fit.bands) {
+            EXPECT_GE(band.gain, c.lowestCode);
+            deepest = std::min(deepest, static_cast<int>(band.gain));
+        }
+        if (c.reached) {
+            EXPECT_EQ(deepest, c.lowestCode);
+        } else {
+            EXPECT_GT(deepest, c.lowestCode);
+        }
+        EXPECT_LT(deepest, kEqGainZeroCode) << "the modes are cut";
+    }
 }
 
 // The RMS difference over every grid point of the request's range with `bands` (flat ones left out).

@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, EveryNamedControlExists) {
 TEST_F(MainWindowTest, StartStateOfThePresetBarAndLinkButton) {
     EXPECT_EQ(LabelText("lbShowIdNumber"), "ID : 1");
     EXPECT_EQ(LabelText("lbShowIp"), "Disconnected");
-    EXPECT_EQ(LabelText("lbPstNum"), "F01");
+    EXPECT_EQ(LabelText("lbPstNum"), "F00");  // the default record holds preset 0
     EXPECT_EQ(LabelText("lbPstName"), "Default Preset");
     EXPECT_EQ(LabelText("lAddress"), "Address");
     EXPECT_EQ(LabelText("lPreset"), "Preset");

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <algorithm>
 
+#include "protocol/DeviceId.h"
+
 namespace korvade {
 
 namespace {
@@ -25,7 +27,8 @@ struct Parser {
                                QStringLiteral("N"), QStringLiteral("9761")};
     QCommandLineOption language{QStringLiteral("lang"), QStringLiteral("Interface language: en or de."),
                                 QStringLiteral("en|de"), QStringLiteral("en")};
-    QCommandLineOption id{QStringLiteral("id"), QStringLiteral("The unit's device id, 1 to 250."), QStringLiteral("N"),
+    QCommandLineOption id{QStringLiteral("id"), QStringLiteral("The unit's device id, %1 to %2.").arg(kMinDeviceId).arg(kMaxDeviceId),
+                          QStringLiteral("N"),
                           QStringLiteral("1")};
     QCommandLineOption service{QStringLiteral("service"), QStringLiteral("Show the traffic log windows in the menu.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
@@ -125,8 +128,11 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
     }
     bool idOk = false;
     options.deviceId = p.parser.value(p.id).toInt(&idOk);
-    if (!idOk || options.deviceId < 1 || options.deviceId > 250) {
-        result.error = QStringLiteral("--id: '%1' is not a device id from 1 to 250").arg(p.parser.value(p.id));
+    if (!idOk || !IsValidDeviceId(options.deviceId)) {
+        result.error = QStringLiteral("--id: '%1' is not a device id from %2 to %3")
+                           .arg(p.parser.value(p.id))
+                           .arg(kMinDeviceId)
+                           .arg(kMaxDeviceId);
         return result;
     }
     options.service = p.parser.isSet(p.service);

@@ -33,10 +33,7 @@ ChannelNameBytes ToChannelName(const QString& text) {
     return name;
 }
 
-QString ChannelNameText(const ChannelNameBytes& name) {
-    auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
-    return QString::fromLatin1(reinterpret_cast<const char*>(name.data()), end - name.begin());
-}
+QString ChannelNameText(const ChannelNameBytes& name) { return QString::fromLatin1(NameText(name)); }
 
 ChannelNameDialog::ChannelNameDialog(QWidget* parent)
     : QDialog(parent),

@@ -15,6 +15,7 @@
 
 #include "link/Session.h"
 #include "procedures/UnitProcedures.h"
+#include "protocol/DeviceId.h"
 #include "ui/app/UiText.h"
 
 namespace korvade {
@@ -22,8 +23,6 @@ namespace korvade {
 namespace {
 
 constexpr int kFieldDigits = 3;
-constexpr int kLowestId = 1;
-constexpr int kHighestId = 250;
 constexpr int kHighestOctet = 255;
 constexpr char kSilver[] = "QLineEdit:disabled { background: silver; }";
 
@@ -160,7 +159,7 @@ void NetworkSetupDialog::Clamp(QLineEdit* field) {
     int value = field->text().toInt(&ok);
     if (ok) {
         if (field == idField_) {
-            value = std::clamp(value, kLowestId, kHighestId);
+            value = std::clamp(value, kMinDeviceId, kMaxDeviceId);
         } else {
             value = std::min(value, kHighestOctet);
         }
@@ -182,7 +181,7 @@ void NetworkSetupDialog::SetClicked() {
     if (idGroup_->isEnabled()) {
         bool ok = false;
         int id = idField_->text().toInt(&ok);
-        if (!ok || id < kLowestId || id > kHighestId) {
+        if (!ok || !IsValidDeviceId(id)) {
             session_.NotifyInformation("SID_ID_NUMBER_ERROR");
             ShowDeviceId(session_.CurrentDeviceId());
         } else {

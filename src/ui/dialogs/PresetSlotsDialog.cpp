@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "procedures/PresetMemory.h"
+#include "model/PresetSlot.h"
 #include "ui/app/UiText.h"
 
 namespace korvade {

@@ -18,6 +18,7 @@
 
 #include "link/LinkTimer.h"
 #include "model/LinkGroup.h"
+#include "model/PresetSlot.h"
 #include "ui/mainwindow/EditorLink.h"
 #include "ui/views/CompView.h"
 #include "ui/views/DelayView.h"
@@ -61,7 +62,6 @@ constexpr int kStartConnectMs = 300;
 // layout fits at 1118 x 720 without scroll bars.
 constexpr int kMenuBarAllowance = 36;
 constexpr int kFrameAllowance = 8;
-constexpr char kStartPresetNumber[] = "F01";  // until the unit reports its preset
 
 constexpr char kFunctionBarStyle[] =
     "#rzgFunction { background: #1d2733; }"
@@ -79,11 +79,6 @@ constexpr char kPresetBarStyle[] =
 
 // The Working Status items, in the order of the memory modes they choose.
 constexpr const char* kMemoryModes[] = {"Memorize", "Forget", "U01"};
-
-QString PresetNumberText(int number) {
-    return QStringLiteral("%1%2").arg(number >= 1 ? QLatin1Char('U') : QLatin1Char('F')).arg(number, 2, 10,
-                                                                                            QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -190,7 +185,6 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     addressLabel_->setText(EditorLink::DisconnectedText());
     interfaceLabel_->setText(link_->BarText());
     FillPanelsFromRecord();
-    presetNumberLabel_->setText(QLatin1String(kStartPresetNumber));
     if (options.language == QLatin1String("de")) {
         SelectLanguage(language::German);
     } else {
@@ -498,7 +492,9 @@ void MainWindow::LinkButtonClick() {
     link_->RequestConnect();
 }
 
-void MainWindow::ShowPresetNumber(int number) { presetNumberLabel_->setText(PresetNumberText(number)); }
+void MainWindow::ShowPresetNumber(int number) {
+    presetNumberLabel_->setText(QString::fromStdString(PresetSlotLabel(number)));
+}
 
 void MainWindow::ShowPresetName() {
     std::string name = NameText(unit_.record.PresetName());

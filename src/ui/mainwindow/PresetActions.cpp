@@ -223,7 +223,8 @@ void PresetActions::SlotNamesReset() {
 }
 
 void PresetActions::SlotNameChanged(int presetNumber, const std::string& name14) {
-    QString name = QString::fromLatin1(name14.data(), static_cast<qsizetype>(name14.size()));
+    const std::string text = NameText(std::span(reinterpret_cast<const std::uint8_t*>(name14.data()), name14.size()));
+    QString name = QString::fromLatin1(text);
     slotNames_.insert(presetNumber, name);
     for (PresetSlotsDialog* list : {storeSlots_, recallSlots_}) {
         if (list) list->SetSlotName(presetNumber, name);
