@@ -12,6 +12,7 @@
 #include "model/LinkGroup.h"
 #include "model/ValueScales.h"
 #include "response/Plot.h"
+#include "response/FrequencyGrid.h"
 #include "ui/views/GainControls.h"
 #include "ui/widgets/ResponseGraph.h"
 #include "ui/widgets/SegmentMeter.h"
@@ -190,7 +191,7 @@ void OutputPage::SetPhaseMode(bool phase) {
     graph_->SetAutoRedraw(false);
     graph_->SetNumHorzGrid(phase ? 7 : 11);
     graph_->SetYLabel(phase ? QString() : QStringLiteral("dB"));
-    graph_->SetYLabelScale(phase ? 10.0 : 1.0);
+    graph_->SetYLabelScale(phase ? response::kDegreesPerPhaseUnit : 1.0);
     graph_->SetYMax(18.0);
     graph_->SetYMin(-18.0);
     graph_->SetAutoRedraw(true);
