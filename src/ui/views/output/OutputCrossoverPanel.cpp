@@ -44,8 +44,6 @@ class SlopeList : public QComboBox {
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
 };
 
-double SingleFrequency(int index) { return static_cast<float>(FreqFromIndex(index)); }
-
 }  // namespace
 
 OutputCrossoverPanel::OutputCrossoverPanel(PanelContext& context, int output, ResponseGraph* graph, QObject* parent)
@@ -135,7 +133,7 @@ void OutputCrossoverPanel::SliderMoved(Filter& filter, int position) {
     filter.field->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
     int code = SlopeCodeOf(filter);
     pendingHighPass_ = filter.highPass;
-    pendingFreq_ = static_cast<float>(FreqFromIndex(position));
+    pendingFreq_ = SingleFreqFromIndex(position);
     pendingSlope_ = code;
     curveTimer_->start();
     Store(filter, code);
@@ -156,7 +154,7 @@ void OutputCrossoverPanel::ShowReadout(bool highPass) {
     const response::FilterSection& section = graphs_.PlotOf(Channel()).section(
         highPass ? response::Plot::kHighPassSection : response::Plot::kLowPassSection);
     const Filter& filter = highPass ? highPass_ : lowPass_;
-    double freq = SingleFrequency(filter.slider->value());
+    double freq = SingleFreqFromIndex(filter.slider->value());
     graph_->DrawParam(ReadoutKind::CrossoverFilter, 0.0, response::GridPosition(freq), freq, 0.0, Qt::yellow);
     graph_->DrawCurveFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
     graph_->SetCurveDisplay(true);
@@ -176,7 +174,7 @@ void OutputCrossoverPanel::CurveTimeout() {
 
 void OutputCrossoverPanel::SlopeOrBypassChanged(Filter& filter) {
     int code = SlopeCodeOf(filter);
-    Design(filter.highPass, code, SingleFrequency(filter.slider->value()));
+    Design(filter.highPass, code, SingleFreqFromIndex(filter.slider->value()));
     ShowReadout(filter.highPass);
     Show();
     if (!context_.operations.ControlsUpdating) Store(filter, code);
@@ -207,13 +205,13 @@ void OutputCrossoverPanel::EndDrag() {
 
 void OutputCrossoverPanel::RecomputeHighPass() {
     Crossover x = context_.unit.record.GetCrossover(Channel());
-    Design(true, x.highPassType, SingleFrequency(x.highPassFreq));
+    Design(true, x.highPassType, SingleFreqFromIndex(x.highPassFreq));
     response::SumOutputCurve(graphs_.PlotOf(Channel()));
 }
 
 void OutputCrossoverPanel::RecomputeLowPass() {
     Crossover x = context_.unit.record.GetCrossover(Channel());
-    Design(false, x.lowPassType, SingleFrequency(x.lowPassFreq));
+    Design(false, x.lowPassType, SingleFreqFromIndex(x.lowPassFreq));
     response::SumOutputCurve(graphs_.PlotOf(Channel()));
 }
 
@@ -222,7 +220,7 @@ void OutputCrossoverPanel::FillFromRecord() {
     for (auto [filter, index, type] : {std::tuple{&highPass_, x.highPassFreq, x.highPassType},
                                        std::tuple{&lowPass_, x.lowPassFreq, x.lowPassType}}) {
         filter->slider->setValue(index);
-        filter->field->setText(QString::fromStdString(FormatFrequencyPlain(SingleFrequency(filter->slider->value()))));
+        filter->field->setText(QString::fromStdString(FormatFrequencyPlain(SingleFreqFromIndex(filter->slider->value()))));
         int item = SelectorItemFromSlopeCode(type);
         // The slope and bypass handlers redraw at once; the fill recomputes afterwards anyway.
         if (type != 0 && item >= 0) {

@@ -367,7 +367,7 @@ void OutputEqPanel::FreqSliderMoved(int position) {
     if (context_.operations.ControlsUpdating) return;
     freqField_->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
     pendingParam_ = SliderParam::Frequency;
-    pendingFreq_ = static_cast<float>(FreqFromIndex(position));
+    pendingFreq_ = SingleFreqFromIndex(position);
     curveTimer_->start();
 }
 
@@ -426,7 +426,7 @@ void OutputEqPanel::ResetEq() {
     for (int band = kBands - 1; band >= 0; --band) {
         PeqBand value = defaults.Band(Channel(), band);
         context_.operations.ResetBand(Channel(), band, value);
-        double freq = static_cast<float>(FreqFromIndex(value.freq));
+        double freq = SingleFreqFromIndex(value.freq);
         peq_->SetBand(band, value.type, false, GainFromCode(value.gain), value.q, freq);
         response::BandToSection(graphs_.PlotOf(Channel()), band, value.type, GainFromCode(value.gain), freq,
                                 QFromIndex(value.q), false);
@@ -554,7 +554,7 @@ void OutputEqPanel::FillFromRecord() {
     for (int band = 0; band < kBands; ++band) {
         PeqBand value = record.Band(Channel(), band);
         peq_->SetBand(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
-                              static_cast<float>(FreqFromIndex(value.freq)));
+                              SingleFreqFromIndex(value.freq));
     }
     ShowEqBypass(record.EqBypass(Channel()));
 }
