@@ -30,7 +30,6 @@ namespace korvade {
 
 namespace {
 
-constexpr int kMaxIndex = 300;
 constexpr int kStartSlopeItem = 9;
 constexpr int kSliderHeight = 150;
 const QColor kHighPassColour(255, 251, 240);  // cream
@@ -73,10 +72,10 @@ QWidget* OutputCrossoverPanel::BuildFilter(Filter& filter, bool highPass) {
     filter.title = Tagged(new QLabel, role("lb", "Freq").c_str(), channel);
     SetBold(filter.title);
     filter.slider = Tagged(new QSlider(Qt::Vertical), role("is", "Freq").c_str(), channel);
-    filter.slider->setRange(0, kMaxIndex);
+    filter.slider->setRange(0, kMaxFreqIndex);
     filter.slider->setPageStep(15);
     filter.slider->setFixedHeight(kSliderHeight);
-    if (!highPass) filter.slider->setValue(kMaxIndex);
+    if (!highPass) filter.slider->setValue(kMaxFreqIndex);
     filter.field = Tagged(new QLineEdit, role("cvd", "Freq").c_str(), channel);
     filter.field->setReadOnly(true);
     filter.field->setFocusPolicy(Qt::NoFocus);

@@ -147,10 +147,10 @@ void OutputEqPanel::BuildControls() {
     frequencyLabel_ = Tagged(new QLabel, "lbEqFreq", channel);
     qLabel_ = Tagged(new QLabel, "lbEqBw", channel);
     gainLabel_ = Tagged(new QLabel, "lbEqGain", channel);
-    freqSlider_ = EqSlider("isEqFreq", channel, 300, 15);
-    qSlider_ = EqSlider("isEqBw", channel, 100, 5);
-    gainSlider_ = EqSlider("isEqGain", channel, 240, 3);
-    gainSlider_->setValue(120);
+    freqSlider_ = EqSlider("isEqFreq", channel, kMaxFreqIndex, 15);
+    qSlider_ = EqSlider("isEqBw", channel, kMaxQIndex, 5);
+    gainSlider_ = EqSlider("isEqGain", channel, kMaxEqGainCode, 3);
+    gainSlider_->setValue(kEqGainZeroCode);
     // The read-only frequency field turns keys into slider steps.
     auto* freqField = new KeyField;
     connect(freqField, &KeyField::KeyPressed, this, &OutputEqPanel::FrequencyKey);
