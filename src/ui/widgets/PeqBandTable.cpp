@@ -14,18 +14,12 @@
 #include "model/BandEditorScales.h"
 #include "model/EntryParsers.h"
 #include "model/FrequencyScales.h"
+#include "response/MarkerColour.h"
 #include "ui/widgets/PeqRowControls.h"
 
 namespace korvade {
 
 namespace {
-
-// The colours of the row numbers, in the order of the rows (repeating after 14).
-const std::array<QColor, 14> kNumberColors{
-    QColor(255, 0, 0),     QColor(255, 255, 0), QColor(255, 0, 255),   QColor(0, 255, 255), QColor(0, 255, 0),
-    QColor(0, 0, 255),     QColor(166, 202, 240), QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 0, 0),
-    QColor(255, 251, 240), QColor(128, 128, 0), QColor(128, 128, 128), QColor(0, 0, 128),
-};
 
 const std::array<const char*, 6> kTitleTexts{"EQ", "Frequency", "Q", "Gain", "Type", "Bypass"};
 const std::array<const char*, 3> kEditRoles{"edFreq", "edQ", "edGain"};
@@ -435,7 +429,8 @@ void PeqBandTable::PaintBypassButtons() {
 
 void PeqBandTable::StyleLabels() {
     for (int row = 0; row < builtRows_; ++row) {
-        const QColor& color = kNumberColors[static_cast<std::size_t>(row) % kNumberColors.size()];
+        const response::Rgb number = response::MarkerColour(row);  // the colour of the row's marker
+        const QColor color(number.red, number.green, number.blue);
         ApplyStyle(rows_[static_cast<std::size_t>(row)].number,
                    QStringLiteral("QLabel { color: %1; background-color: %2; font-size: 12pt; }")
                        .arg(Rgb(color), Rgb(labelColor_)));

@@ -10,6 +10,7 @@
 #include <climits>
 #include <vector>
 
+#include "response/MarkerColour.h"
 #include "response/SectionKind.h"
 #include "ui/widgets/PlotLabels.h"
 #include "ui/widgets/PlotGeometry.h"
@@ -26,6 +27,12 @@ struct PlotFont {
     QFont font;
     QColor colour;
 };
+
+// The colour of a marker slot (response::MarkerColour) as a QColor.
+inline QColor MarkerQColour(int slot) {
+    const response::Rgb rgb = response::MarkerColour(slot);
+    return {rgb.red, rgb.green, rgb.blue};
+}
 
 // A text placed on the control, in control pixels.
 struct PlacedLabel {

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int kStartSlopeItem = 9;
 constexpr int kSliderHeight = 150;
-const QColor kHighPassColour(255, 251, 240);  // cream
-const QColor kLowPassColour(128, 128, 0);     // olive
 constexpr int kLpfStyle = 2;
 constexpr int kHpfStyle = 3;
 
@@ -142,7 +140,7 @@ void OutputCrossoverPanel::Design(bool highPass, int slopeCode, double freqHz) {
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::DesignCrossover(plot, highPass, slopeCode, freqHz);
     int slot = highPass ? OutputEqPanel::kHighPassSlot : OutputEqPanel::kLowPassSlot;
-    graph_->DrawBlock(0.0, response::GridPosition(freqHz), highPass ? kHighPassColour : kLowPassColour, slot, false,
+    graph_->DrawBlock(0.0, response::GridPosition(freqHz), MarkerQColour(slot), slot, false,
                       highPass ? kHpfStyle : kLpfStyle);
     const response::FilterSection& section =
         plot.section(highPass ? response::Plot::kHighPassSection : response::Plot::kLowPassSection);

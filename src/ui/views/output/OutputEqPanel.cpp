@@ -39,10 +39,6 @@ constexpr double kDragGainLimit = 12.0;
 constexpr int kDeferMs = 1;
 constexpr int kSliderHeight = 150;
 
-// The markers' colours, band 1 first.
-const std::array<QColor, kBands> kBandColours{QColor(255, 0, 0),   QColor(255, 255, 0), QColor(255, 0, 255),
-                                              QColor(0, 255, 255), QColor(0, 255, 0),   QColor(0, 0, 255),
-                                              QColor(166, 202, 240)};
 constexpr int kCircleMarker = 1;
 
 QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
@@ -255,7 +251,7 @@ void OutputEqPanel::DrawBand(int band, int type, double gainDb, double freqHz, d
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::BandToSection(plot, band, type, gainDb, freqHz, q, bypassed);
     double x = response::GridPosition(freqHz);
-    graph_->DrawBlock(gainDb, x, kBandColours[static_cast<std::size_t>(band)], band, false, kCircleMarker);
+    graph_->DrawBlock(gainDb, x, MarkerQColour(band), band, false, kCircleMarker);
     const response::FilterSection& section = plot.section(band);
     graph_->SetBlockParameter(band, freqHz, gainDb, q, static_cast<double>(static_cast<int>(section.kind())));
     graph_->DrawParam(static_cast<ReadoutKind>(type), gainDb, x, freqHz, q, Qt::yellow);
@@ -287,7 +283,7 @@ void OutputEqPanel::RecomputeBands() {
         double gain = peq_->Gain(band);
         double q = peq_->Q(band);
         response::BandToSection(plot, band, peq_->Type(band), gain, freq, q, peq_->Bypassed(band));
-        graph_->DrawBlock(gain, response::GridPosition(freq), kBandColours[static_cast<std::size_t>(band)], band, false,
+        graph_->DrawBlock(gain, response::GridPosition(freq), MarkerQColour(band), band, false,
                           kCircleMarker);
         graph_->SetBlockParameter(band, freq, gain, q, static_cast<double>(static_cast<int>(plot.section(band).kind())));
     }
@@ -431,7 +427,7 @@ void OutputEqPanel::ResetEq() {
         response::BandToSection(graphs_.PlotOf(Channel()), band, value.type, GainFromCode(value.gain), freq,
                                 QFromIndex(value.q), false);
         graph_->DrawBlock(GainFromCode(value.gain), response::GridPosition(freq),
-                          kBandColours[static_cast<std::size_t>(band)], band, false, kCircleMarker);
+                          MarkerQColour(band), band, false, kCircleMarker);
     }
     resetting_ = false;
     PressBandButton(0);
