@@ -35,7 +35,6 @@ namespace korvade {
 namespace {
 
 constexpr int kLastMarkerSlot = 35;
-constexpr double kDragGainLimit = 12.0;
 constexpr int kDeferMs = 1;
 constexpr int kSliderHeight = 150;
 
@@ -453,27 +452,19 @@ void OutputEqPanel::ToggleEqBypass() {
 
 // --- The graph's mouse ---
 
-double OutputEqPanel::MouseGridX(int x) const {
-    return graph_->PlotX(x - graph_->CurveOrigin().x());
+response::DragArea OutputEqPanel::DragArea() const {
+    return {graph_->PlotWidth(), graph_->PlotHeight(), graph_->XMin(), graph_->XMax(), graph_->YMin(), graph_->YMax()};
 }
 
-double OutputEqPanel::MouseGain(int y, bool negative) const {
-    // Measured downwards from the top: the negative of the gain under the mouse.
-    double m = (y - graph_->CurveOrigin().y()) / static_cast<double>(graph_->PlotHeight()) *
-                   (graph_->YMax() - graph_->YMin()) +
-               graph_->YMin();
-    return negative ? m + 1.0 : m;
+double OutputEqPanel::MouseGridX(int x) const {
+    return response::GridXAtColumn(DragArea(), x - graph_->CurveOrigin().x());
 }
 
 bool OutputEqPanel::HitsMarker(int slot, int x, int y, double scale) const {
-    double gridX = MouseGridX(x);
-    double width = graph_->PlotWidth();
-    auto mouseX = static_cast<long>(std::trunc(width * (gridX - graph_->XMin()) / (graph_->XMax() - graph_->XMin()) * scale));
-    auto markerX = static_cast<long>(std::trunc(graph_->BlockPosition(slot).x() * scale));
-    if (std::abs(mouseX - markerX) >= 5) return false;
+    const QPoint origin = graph_->CurveOrigin();
     double gain = slot < kBands ? peq_->Gain(slot) : 0.0;
-    double m = std::trunc(MouseGain(y, false) - graph_->YMin()) + graph_->YMin() + (gain < 0 ? 1.0 : 0.0);
-    return std::trunc(std::abs(m + gain)) < 2;
+    return response::HitsMarker(DragArea(), x - origin.x(), y - origin.y(), graph_->BlockPosition(slot).x(), gain,
+                                scale);
 }
 
 void OutputEqPanel::MouseDown(Qt::MouseButton button, int x, int y) {
@@ -494,7 +485,7 @@ void OutputEqPanel::MouseMove(int x, int y) {
     if (at == lastMove_) return;
     lastMove_ = at;
     if (dragBand_ == -1) {
-        double scale = graph_->logicalDpiX() == 96 ? 1.5 : 1.0;
+        double scale = response::HoverHitScale(graph_->logicalDpiX());
         graph_->setCursor(Qt::ArrowCursor);
         for (int slot = kLastMarkerSlot; slot >= 0; --slot) {
             bool placed = slot < kBands || slot == kHighPassSlot || slot == kLowPassSlot;
@@ -513,8 +504,7 @@ void OutputEqPanel::MouseMove(int x, int y) {
     }
     if (dragBand_ < 0 || dragBand_ >= kBands) return;
     int band = dragBand_;
-    double m = std::clamp(MouseGain(y, peq_->Gain(band) < 0), -kDragGainLimit, kDragGainLimit);
-    double gain = std::trunc(-10.0 * m) * 0.1;
+    double gain = response::DraggedGain(DragArea(), y - graph_->CurveOrigin().y(), peq_->Gain(band));
     peq_->SetFrequency(band, freq);
     peq_->SetGain(band, gain);
     PressBandButton(band);

@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+#include "response/MarkerDrag.h"
+
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -92,9 +94,10 @@ class OutputEqPanel : public QObject {
     void MouseDown(Qt::MouseButton button, int x, int y);
     void MouseMove(int x, int y);
     void MouseUp();
+    // The graph's curve layer for the marker rules; x and y below are control pixels.
+    response::DragArea DragArea() const;
     bool HitsMarker(int slot, int x, int y, double scale) const;
     double MouseGridX(int x) const;
-    double MouseGain(int y, bool negative) const;
 
     PanelContext& context_;
     OutputResponses& graphs_;
