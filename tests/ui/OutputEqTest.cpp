@@ -99,6 +99,44 @@ class OutputEqTest : public test::EditorFixture {
     }
 };
 
+// The page fills its EQ and crossover from the record by itself (no caller keeping the unit quiet):
+// the controls show the record and nothing is sent. The user's moves afterwards send exactly their
+// own frames, so any frame of the fill would have been seen before them.
+TEST_F(OutputEqTest, FillingThePageSendsNothingAndEachMoveSendsItsOwnFrame) {
+    WaitForReadAll();
+    Open(1);
+    Settle();
+    Drain();
+    PresetRecord& record = window_->Unit().record;
+    record.SetBand(4, 0, PeqBand{150, 200, 30, 0});  // +3.0 dB at 2 kHz, Q 2.20
+    record.SetHighPass(4, 40, 5);
+    record.SetLowPass(4, 250, 7);
+    const std::size_t before = test::Edits(unit_->GetJournal()).size();
+    Page(1).PrepareFill();
+    Page(1).FillFromRecord();
+    Page(1).FinishFill();
+    Settle();
+    EXPECT_EQ(Find<QSlider>("isEqFreqOut1")->value(), 200);
+    EXPECT_EQ(Find<QSlider>("isEqGainOut1")->value(), 150);
+    EXPECT_EQ(Find<QSlider>("isEqBwOut1")->value(), 30);
+    EXPECT_EQ(Find<QSlider>("isLowCutFreqOut1")->value(), 40);
+    EXPECT_EQ(Find<QSlider>("isHighCutFreqOut1")->value(), 250);
+    EXPECT_EQ(Find<QLineEdit>("cvdLowCutFreqOut1")->text(), "49.6Hz");
+
+    Find<QSlider>("isEqFreqOut1")->setValue(201);
+    Settle();
+    Drain();
+    Find<QSlider>("isLowCutFreqOut1")->setValue(41);
+    Settle();
+    Drain();
+    const std::vector<std::string> edits = test::Edits(unit_->GetJournal());
+    ASSERT_EQ(edits.size(), before + 2) << EditsSeen();
+    EXPECT_EQ(test::CommandOf(edits[before]), "33");
+    EXPECT_EQ(test::CommandOf(edits[before + 1]), "32");
+    EXPECT_EQ(unit_->Record().Band(4, 0), (PeqBand{150, 201, 30, 0}));
+    EXPECT_EQ(unit_->Record().GetCrossover(4).highPassFreq, 41);
+}
+
 TEST_F(OutputEqTest, QIsHeldForShelvesAndPassesAndResetWhenTheTypeChanges) {
     WaitForReadAll();
     Open(1);

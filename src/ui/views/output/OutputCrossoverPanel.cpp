@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -126,7 +127,6 @@ void OutputCrossoverPanel::Store(const Filter& filter, int slopeCode) {
 }
 
 void OutputCrossoverPanel::SliderMoved(Filter& filter, int position) {
-    if (context_.operations.ControlsUpdating) return;
     filter.field->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
     int code = SlopeCodeOf(filter);
     pendingHighPass_ = filter.highPass;
@@ -174,7 +174,7 @@ void OutputCrossoverPanel::SlopeOrBypassChanged(Filter& filter) {
     Design(filter.highPass, code, SingleFreqFromIndex(filter.slider->value()));
     ShowReadout(filter.highPass);
     Show();
-    if (!context_.operations.ControlsUpdating) Store(filter, code);
+    Store(filter, code);
 }
 
 void OutputCrossoverPanel::DragTo(int slot, double gridX) {
@@ -216,15 +216,15 @@ void OutputCrossoverPanel::FillFromRecord() {
     Crossover x = context_.unit.record.GetCrossover(Channel());
     for (auto [filter, index, type] : {std::tuple{&highPass_, x.highPassFreq, x.highPassType},
                                        std::tuple{&lowPass_, x.lowPassFreq, x.lowPassType}}) {
+        // The controls are written, not edited: their handlers, which send and redraw, stay out of it
+        // (the fill recomputes the curves afterwards).
+        const QSignalBlocker sliderBlocker(filter->slider);
+        const QSignalBlocker slopeBlocker(filter->slope);
         filter->slider->setValue(index);
-        filter->field->setText(QString::fromStdString(FormatFrequencyPlain(SingleFreqFromIndex(filter->slider->value()))));
+        filter->field->setText(
+            QString::fromStdString(FormatFrequencyPlain(SingleFreqFromIndex(filter->slider->value()))));
         int item = SelectorItemFromSlopeCode(type);
-        // The slope and bypass handlers redraw at once; the fill recomputes afterwards anyway.
-        if (type != 0 && item >= 0) {
-            filter->slope->blockSignals(true);
-            filter->slope->setCurrentIndex(item);
-            filter->slope->blockSignals(false);
-        }
+        if (type != 0 && item >= 0) filter->slope->setCurrentIndex(item);
         filter->bypass->setChecked(type == 0);
     }
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -235,8 +236,10 @@ void OutputEqPanel::ApplyLanguage() {
 // --- Showing a band ---
 
 void OutputEqPanel::ShowBandControls(bool enabled, double q, double gainDb, double freqHz) {
-    if (context_.operations.ControlsUpdating) return;
-    UpdatingScope updating(context_.operations);
+    // The sliders are moved, not by the user: their handlers stay out of it.
+    const QSignalBlocker freqBlocker(freqSlider_);
+    const QSignalBlocker qBlocker(qSlider_);
+    const QSignalBlocker gainBlocker(gainSlider_);
     freqSlider_->setValue(IndexFromFreq(freqHz));
     gainSlider_->setValue(CodeFromGain(gainDb));
     qSlider_->setValue(IndexFromQ(q));
@@ -347,7 +350,6 @@ void OutputEqPanel::BandTableChanged() {
     double q = peq_->Q(band);
     bool bypassed = peq_->Bypassed(band);
     PeqBand codes = BandCodes(freq, q, gain, type);
-    if (context_.operations.ControlsUpdating) return;
     PressBandButton(band);
     peq_->SetCurrentRow(band);
     DrawBand(band, type, gain, freq, q, bypassed);
@@ -359,7 +361,6 @@ void OutputEqPanel::BandTableChanged() {
 // --- Sliders and keys ---
 
 void OutputEqPanel::FreqSliderMoved(int position) {
-    if (context_.operations.ControlsUpdating) return;
     freqField_->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
     pendingParam_ = SliderParam::Frequency;
     pendingFreq_ = SingleFreqFromIndex(position);
@@ -367,7 +368,6 @@ void OutputEqPanel::FreqSliderMoved(int position) {
 }
 
 void OutputEqPanel::QSliderMoved(int position) {
-    if (context_.operations.ControlsUpdating) return;
     int band = peq_->CurrentRow();
     if (band >= 0 && band < kBands && position > MaxBandQ(peq_->Type(band))) {
         // Moving the slider back runs this handler again with the limit.
@@ -381,7 +381,6 @@ void OutputEqPanel::QSliderMoved(int position) {
 }
 
 void OutputEqPanel::GainSliderMoved(int position) {
-    if (context_.operations.ControlsUpdating) return;
     gainField_->setText(QString::fromStdString(FormatEqGain(position)));
     pendingParam_ = SliderParam::Gain;
     pendingGain_ = GainFromCode(position);
@@ -537,11 +536,17 @@ void OutputEqPanel::FillFromRecord() {
     const PresetRecord& record = context_.unit.record;
     peq_->SetCurrentRow(0);
     std::uint16_t bypassMask = record.PeqBypassMask(Channel());
-    for (int band = 0; band < kBands; ++band) {
-        PeqBand value = record.Band(Channel(), band);
-        peq_->SetBand(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
-                              SingleFreqFromIndex(value.freq));
+    {
+        // The rows are written, not edited: the table's change handler, which sends, stays out of it.
+        const QSignalBlocker blocker(peq_);
+        for (int band = 0; band < kBands; ++band) {
+            PeqBand value = record.Band(Channel(), band);
+            peq_->SetBand(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
+                          SingleFreqFromIndex(value.freq));
+        }
     }
+    // The current row's Q keeps to its type's limit, as after every change of the table.
+    ApplyQRules(0, peq_->Type(0));
     ShowEqBypass(record.EqBypass(Channel()));
 }
 

@@ -59,7 +59,7 @@ class OutputEqPanel : public QObject {
     // Shows "BYPASS" on the graph when the output's EQ is bypassed, else nothing.
     void ShowEqBypass(bool bypassed);
 
-    // Fill from the record (ControlsUpdating is set by the caller).
+    // Fill from the record; nothing is sent.
     void FillFromRecord();
     void ApplyLanguage();
 
