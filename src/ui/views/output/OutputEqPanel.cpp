@@ -119,9 +119,9 @@ void OutputEqPanel::BuildControls() {
     peq_->SetStepButtonsVisible(false);
     peq_->SetTitleVisible(false);
     peq_->SetTopBottomSpace(15);
-    peq_->SetChannel(kBands);
-    peq_->SetEditBackColor(Qt::white);
-    peq_->SetBypassBackColor(QColor(192, 192, 192));
+    peq_->SetRowCount(kBands);
+    peq_->SetEditBackColour(Qt::white);
+    peq_->SetBypassBackColour(QColor(192, 192, 192));
     peq_->setMinimumSize(420, 200);
     connect(peq_, &PeqBandTable::Changed, this, [this] { BandTableChanged(); });
     connect(peq_, &PeqBandTable::EditPressed, this, [this](int band) {
@@ -308,8 +308,7 @@ void OutputEqPanel::DeselectAllBands() {
     ReleaseBandSelection();
     ShowBandControls(false, kMinQ, 0.0, response::kDragLowestHz);
     for (QSlider* slider : {freqSlider_, qSlider_, gainSlider_}) slider->setEnabled(false);
-    peq_->SetCurrentRow(kNoBand);
-    peq_->SetCurrentRow(-1);
+    peq_->ClearCurrentRow();
     graph_->SetCurveDisplay(false);
     SumAndShow();
 }

@@ -35,7 +35,6 @@ class OutputEqPanel : public QObject {
     // Marker slots of the crossover filters on the graph.
     static constexpr int kHighPassSlot = 10;
     static constexpr int kLowPassSlot = 11;
-    static constexpr int kNoBand = 15;  // the band table's row when no band is selected
 
     OutputEqPanel(PanelContext& context, int output, ResponseGraph* graph, QObject* parent = nullptr);
 

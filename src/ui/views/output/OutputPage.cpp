@@ -54,7 +54,7 @@ OutputPage::OutputPage(PanelContext& context, int output, QWidget* graphGroup, Q
     connect(eq_, &OutputEqPanel::FilterDragged, crossover_, &OutputCrossoverPanel::DragTo);
     connect(eq_, &OutputEqPanel::MouseReleased, crossover_, &OutputCrossoverPanel::EndDrag);
     connect(crossover_, &OutputCrossoverPanel::FilterMoved, this, [this] {
-        if (eq_->BandTable()->CurrentRow() != OutputEqPanel::kNoBand) eq_->ReleaseBandSelection();
+        if (eq_->BandTable()->CurrentRow() != PeqBandTable::kNoRow) eq_->ReleaseBandSelection();
     });
 
     auto* graphLayout = new QVBoxLayout(graphGroup);
