@@ -375,7 +375,7 @@ void OutputEqPanel::QSliderMoved(int position) {
     }
     qField_->setText(QString::fromStdString(FormatQ(QFromIndex(position))));
     pendingParam_ = SliderParam::Q;
-    pendingQ_ = position;
+    pendingQIndex_ = position;
     curveTimer_->start();
 }
 
@@ -391,7 +391,7 @@ void OutputEqPanel::EqCurveTimeout() {
     if (row < 0 || row >= kBands) return;
     switch (pendingParam_) {
         case SliderParam::Frequency: peq_->SetFrequency(row, pendingFreq_); break;
-        case SliderParam::Q: peq_->SetQ(row, pendingQ_); break;
+        case SliderParam::Q: peq_->SetQ(row, pendingQIndex_); break;
         case SliderParam::Gain: peq_->SetGain(row, pendingGain_); break;
     }
 }
@@ -508,19 +508,19 @@ void OutputEqPanel::MouseMove(int x, int y) {
     PressBandButton(band);
     pendingFreq_ = freq;
     pendingGain_ = gain;
-    pendingQ_ = static_cast<float>(peq_->Q(band));
+    dragQ_ = static_cast<float>(peq_->Q(band));
     pendingType_ = peq_->Type(band);
     pendingBand_ = band;
     pendingBypass_ = peq_->Bypassed(band);
     dragCurveTimer_->start();
     peq_->SetCurrentRow(band);
-    context_.operations.EditBand(Channel(), band, BandCodes(freq, pendingQ_, gain, pendingType_), pendingBypass_);
+    context_.operations.EditBand(Channel(), band, BandCodes(freq, dragQ_, gain, pendingType_), pendingBypass_);
 }
 
 void OutputEqPanel::MouseEqCurveTimeout() {
-    ShowBandControls(true, pendingQ_, pendingGain_, pendingFreq_);
+    ShowBandControls(true, dragQ_, pendingGain_, pendingFreq_);
     FocusFrequencyField();
-    DrawBand(pendingBand_, pendingType_, pendingGain_, pendingFreq_, pendingQ_, pendingBypass_);
+    DrawBand(pendingBand_, pendingType_, pendingGain_, pendingFreq_, dragQ_, pendingBypass_);
     SumAndShow();
 }
 

@@ -135,7 +135,8 @@ class OutputEqPanel : public QObject {
     enum class SliderParam { Frequency, Q, Gain };
     SliderParam pendingParam_ = SliderParam::Frequency;  // the slider moved last
     double pendingFreq_ = 1000.0;
-    double pendingQ_ = 0.0;  // slider position after a Q move, the band's Q value during a drag
+    int pendingQIndex_ = 0;  // the Q slider's position after a Q move
+    double dragQ_ = 0.0;     // the dragged band's Q value, in single precision
     double pendingGain_ = 0.0;
     int pendingType_ = 0;
     int pendingBand_ = 0;
