@@ -78,7 +78,7 @@ class OutputEqTest : public test::EditorFixture {
     }
     // Control pixels of a marker slot.
     QPoint MarkerAt(int output, int slot) {
-        return Graph(output)->CurveOrigin() + Graph(output)->BlockPosition(slot);
+        return Graph(output)->CurveOrigin() + Graph(output)->MarkerPosition(slot);
     }
     void Mouse(int output, QEvent::Type type, QPoint at) {
         Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -295,7 +295,7 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     EXPECT_FALSE(bypass->isChecked());
     bypass->click();
     EXPECT_TRUE(window_->Unit().record.EqBypass(4));
-    EXPECT_EQ(Graph(1)->OverlayText(), "BYPASS");
+    EXPECT_EQ(Graph(1)->Overlays().Notice(), "BYPASS");
     EXPECT_TRUE(bypass->isChecked()) << "pressed while the EQ is bypassed";
     // A record read with the bypass set (or cleared) shows the button so, too.
     window_->Unit().record.SetEqBypass(4, false);
@@ -307,7 +307,7 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     bypass->click();
     EXPECT_FALSE(window_->Unit().record.EqBypass(4));
     EXPECT_FALSE(bypass->isChecked());
-    EXPECT_TRUE(Graph(1)->OverlayText().isEmpty());
+    EXPECT_TRUE(Graph(1)->Overlays().Notice().isEmpty());
     EXPECT_TRUE(UnitReceived("10 02 00 01 03 3C 04 00 10 03 3B")) << EditsSeen();  // Out1 EQ on
     EXPECT_FALSE(unit_->Record().EqBypass(4));
 }

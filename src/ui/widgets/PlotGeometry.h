@@ -12,8 +12,8 @@ namespace korvade {
 // The nearest pixel, halves rounded up; values beyond +-3e7 (and NaN) are held at that limit.
 int RoundToPixel(double v);
 
-// Maps data values (x = grid position, y = dB or phase units) to pixels of the curve layer and back.
-// A log axis maps log10 of the value; values <= 0 on it count as a tenth of the axis minimum.
+// Maps data values (x = grid position, y = dB or phase units) to pixels of the curve layer, both
+// axes linear, yMax at the top.
 struct PlotMapping {
     int width = 1;
     int height = 1;
@@ -21,13 +21,9 @@ struct PlotMapping {
     double xMax = 1.0;
     double yMin = 0.0;
     double yMax = 1.0;
-    bool xLog = false;
-    bool yLog = false;
 
     double ScreenX(double x) const;
     double ScreenY(double y) const;
-    double PlotX(double px) const;
-    double PlotY(double py) const;
 };
 
 // The pieces of a curve as drawn: consecutive points joined by lines, in pixels. A point whose pixel
@@ -35,8 +31,8 @@ struct PlotMapping {
 // the next point inside starts a new one, so no line leads towards a far point. Stretches wholly
 // beyond one edge of the layer are dropped, repeated pixels merged, and points within half a pixel of
 // the straight line through their kept neighbours left out.
-// `xs` may be null: point i then lies at x = i.
-std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& mapping, const double* xs, const double* ys, int count);
+// Point i lies at x = i.
+std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& mapping, const double* ys, int count);
 
 // The outline of the selected band's fill: the curve (point i at grid position i), closed by straight
 // segments reaching grid positions 10 and 20000. A peaking band's region lies between the curve and the

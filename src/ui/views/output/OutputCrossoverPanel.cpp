@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kStartSlopeItem = 9;
 constexpr int kSliderHeight = 150;
-constexpr int kLpfStyle = 2;
-constexpr int kHpfStyle = 3;
 
 // A slope list that ignores the wheel: turning it never changes a slope.
 class SlopeList : public QComboBox {
@@ -140,11 +138,11 @@ void OutputCrossoverPanel::Design(bool highPass, int slopeCode, double freqHz) {
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::DesignCrossover(plot, highPass, slopeCode, freqHz);
     int slot = highPass ? OutputEqPanel::kHighPassSlot : OutputEqPanel::kLowPassSlot;
-    graph_->DrawBlock(0.0, response::GridPosition(freqHz), MarkerQColour(slot), slot, false,
-                      highPass ? kHpfStyle : kLpfStyle);
+    graph_->Overlays().PlaceMarker(slot, highPass ? MarkerShape::HighPass : MarkerShape::LowPass,
+                                   response::GridPosition(freqHz), 0.0, MarkerQColour(slot));
     const response::FilterSection& section =
         plot.section(highPass ? response::Plot::kHighPassSection : response::Plot::kLowPassSection);
-    graph_->SetBlockParameter(slot, freqHz, 0.0, 0.0, static_cast<double>(static_cast<int>(section.kind())));
+    graph_->Overlays().SetMarkerReadout(slot, freqHz, 0.0, 0.0, section.kind());
 }
 
 void OutputCrossoverPanel::ShowReadout(bool highPass) {
@@ -152,15 +150,16 @@ void OutputCrossoverPanel::ShowReadout(bool highPass) {
         highPass ? response::Plot::kHighPassSection : response::Plot::kLowPassSection);
     const Filter& filter = highPass ? highPass_ : lowPass_;
     double freq = SingleFreqFromIndex(filter.slider->value());
-    graph_->DrawParam(ReadoutKind::CrossoverFilter, 0.0, response::GridPosition(freq), freq, 0.0, Qt::yellow);
-    graph_->DrawCurveFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
-    graph_->SetCurveDisplay(true);
+    EqOverlayPainter& overlays = graph_->Overlays();
+    overlays.SetSelectedReadout(ReadoutKind::CrossoverFilter, 0.0, response::GridPosition(freq), freq, 0.0);
+    overlays.SetSelectedFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
+    overlays.SetSelectedShown(true);
 }
 
 void OutputCrossoverPanel::Show() {
     response::SumOutputCurve(graphs_.PlotOf(Channel()));
     graphs_.UpdateTotal(Channel());
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
 }
 
 void OutputCrossoverPanel::CurveTimeout() {

@@ -39,7 +39,6 @@ constexpr int kLastMarkerSlot = 35;
 constexpr int kDeferMs = 1;
 constexpr int kSliderHeight = 150;
 
-constexpr int kCircleMarker = 1;
 
 QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
     auto* slider = Tagged(new QSlider(Qt::Vertical), role, channel);
@@ -196,8 +195,8 @@ void OutputEqPanel::BuildGraphButtons() {
         row->addWidget(button);
     }
     connect(showAll_, &QPushButton::clicked, this, [this](bool on) {
-        graph_->SetParameterDisplay(on);
-        graph_->UpdateCurvePage();
+        graph_->Overlays().SetAllReadoutsShown(on);
+        graph_->RepaintCurves();
     });
     connect(reset_, &QPushButton::clicked, this, [this] {
         if (context_.confirmEqReset) {
@@ -253,19 +252,20 @@ void OutputEqPanel::DrawBand(int band, int type, double gainDb, double freqHz, d
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::BandToSection(plot, band, type, gainDb, freqHz, q, bypassed);
     double x = response::GridPosition(freqHz);
-    graph_->DrawBlock(gainDb, x, MarkerQColour(band), band, false, kCircleMarker);
+    EqOverlayPainter& overlays = graph_->Overlays();
+    overlays.PlaceMarker(band, MarkerShape::Band, x, gainDb, MarkerQColour(band));
     const response::FilterSection& section = plot.section(band);
-    graph_->SetBlockParameter(band, freqHz, gainDb, q, static_cast<double>(static_cast<int>(section.kind())));
-    graph_->DrawParam(static_cast<ReadoutKind>(type), gainDb, x, freqHz, q, Qt::yellow);
-    graph_->DrawCurveFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
-    graph_->SetCurveDisplay(true);
+    overlays.SetMarkerReadout(band, freqHz, gainDb, q, section.kind());
+    overlays.SetSelectedReadout(static_cast<ReadoutKind>(type), gainDb, x, freqHz, q);
+    overlays.SetSelectedFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
+    overlays.SetSelectedShown(true);
 }
 
 void OutputEqPanel::SumAndShow() {
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::SumOutputCurve(plot);
     graphs_.UpdateTotal(Channel());
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
 }
 
 void OutputEqPanel::ShowSelectedBand(int band) {
@@ -285,9 +285,8 @@ void OutputEqPanel::RecomputeBands() {
         double gain = peq_->Gain(band);
         double q = peq_->Q(band);
         response::BandToSection(plot, band, peq_->Type(band), gain, freq, q, peq_->Bypassed(band));
-        graph_->DrawBlock(gain, response::GridPosition(freq), MarkerQColour(band), band, false,
-                          kCircleMarker);
-        graph_->SetBlockParameter(band, freq, gain, q, static_cast<double>(static_cast<int>(plot.section(band).kind())));
+        graph_->Overlays().PlaceMarker(band, MarkerShape::Band, response::GridPosition(freq), gain, MarkerQColour(band));
+        graph_->Overlays().SetMarkerReadout(band, freq, gain, q, plot.section(band).kind());
     }
     response::SumOutputCurve(plot);
     graphs_.UpdateTotal(Channel());
@@ -309,7 +308,7 @@ void OutputEqPanel::DeselectAllBands() {
     ShowBandControls(false, kMinQ, 0.0, response::kDragLowestHz);
     for (QSlider* slider : {freqSlider_, qSlider_, gainSlider_}) slider->setEnabled(false);
     peq_->ClearCurrentRow();
-    graph_->SetCurveDisplay(false);
+    graph_->Overlays().SetSelectedShown(false);
     SumAndShow();
 }
 
@@ -423,8 +422,8 @@ void OutputEqPanel::ResetEq() {
         peq_->SetBand(band, value.type, false, GainFromCode(value.gain), value.q, freq);
         response::BandToSection(graphs_.PlotOf(Channel()), band, value.type, GainFromCode(value.gain), freq,
                                 QFromIndex(value.q), false);
-        graph_->DrawBlock(GainFromCode(value.gain), response::GridPosition(freq),
-                          MarkerQColour(band), band, false, kCircleMarker);
+        graph_->Overlays().PlaceMarker(band, MarkerShape::Band, response::GridPosition(freq), GainFromCode(value.gain),
+                                       MarkerQColour(band));
     }
     resetting_ = false;
     PressBandButton(0);
@@ -434,10 +433,10 @@ void OutputEqPanel::ResetEq() {
 void OutputEqPanel::ShowEqBypass(bool bypassed) {
     bypass_->setChecked(bypassed);
     if (bypassed) {
-        graph_->DrawOverlayText(graph_->width() / 3, graph_->height() / 4, 60, QColor(240, 240, 240),
-                          QStringLiteral("Times New Roman"), QStringLiteral("BYPASS"));
+        graph_->Overlays().SetNotice(graph_->width() / 3, graph_->height() / 4, 60, QColor(240, 240, 240),
+                                     QStringLiteral("Times New Roman"), QStringLiteral("BYPASS"));
     } else {
-        graph_->DrawOverlayText(0, 0, 8, Qt::white, QString(), QString());
+        graph_->Overlays().SetNotice(0, 0, 8, Qt::white, QString(), QString());
     }
 }
 
@@ -445,13 +444,14 @@ void OutputEqPanel::ToggleEqBypass() {
     bool bypassed = !context_.unit.record.EqBypass(Channel());
     ShowEqBypass(bypassed);
     context_.operations.SetEqBypass(Channel(), bypassed);
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
 }
 
 // --- The graph's mouse ---
 
 response::DragArea OutputEqPanel::DragArea() const {
-    return {graph_->PlotWidth(), graph_->PlotHeight(), graph_->XMin(), graph_->XMax(), graph_->YMin(), graph_->YMax()};
+    return {graph_->PlotWidth(), graph_->PlotHeight(), ResponseGraph::kXMin, ResponseGraph::kXMax, ResponseGraph::kYMin,
+            ResponseGraph::kYMax};
 }
 
 double OutputEqPanel::MouseGridX(int x) const {
@@ -461,7 +461,7 @@ double OutputEqPanel::MouseGridX(int x) const {
 bool OutputEqPanel::HitsMarker(int slot, int x, int y, double scale) const {
     const QPoint origin = graph_->CurveOrigin();
     double gain = slot < kBands ? peq_->Gain(slot) : 0.0;
-    return response::HitsMarker(DragArea(), x - origin.x(), y - origin.y(), graph_->BlockPosition(slot).x(), gain,
+    return response::HitsMarker(DragArea(), x - origin.x(), y - origin.y(), graph_->MarkerPosition(slot).x(), gain,
                                 scale);
 }
 
