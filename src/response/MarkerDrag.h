@@ -1,5 +1,7 @@
 #pragma once
 
+#include "response/PlotMapping.h"
+
 namespace korvade::response {
 
 // Where a marker dragged along a response graph's frequency axis lands.
@@ -14,16 +16,8 @@ double FrequencyAtPosition(double x);
 // nearest frequency index, held within kDragLowestHz..kDragHighestHz.
 double MarkerDragFrequency(double gridX);
 
-// The curve layer of a response graph as the mouse sees it: its size in pixels and the ranges it
-// shows (x in grid positions, y in dB), both axes linear, the top row showing yMax.
-struct DragArea {
-    int width = 1;
-    int height = 1;
-    double xMin = 0.0;
-    double xMax = 1.0;
-    double yMin = -18.0;
-    double yMax = 18.0;
-};
+// The rules below take the graph's curve layer as its mapping (x in grid positions, y in dB), and
+// the mouse's position in pixels of that layer.
 
 // A marker is hit within this many pixels either side of its centre (times the hit scale) ...
 inline constexpr int kMarkerHitHalfWidth = 5;
@@ -36,17 +30,17 @@ inline constexpr int kHoverHitDpi = 96;
 inline constexpr double kDragGainLimitDb = 12.0;
 
 // The grid position under pixel column px of the curve layer.
-double GridXAtColumn(const DragArea& area, int px);
+double GridXAtColumn(const PlotMapping& layer, int px);
 
 // The horizontal scale of the hover's hit area on a screen of this logical dpi.
 double HoverHitScale(int logicalDpi);
 
 // Whether the mouse at curve-layer pixel (px, py) is on a marker drawn at pixel column markerPx
 // for a band of markerGainDb (0 for a crossover filter); `scale` widens the horizontal stretch.
-bool HitsMarker(const DragArea& area, int px, int py, int markerPx, double markerGainDb, double scale);
+bool HitsMarker(const PlotMapping& layer, int px, int py, int markerPx, double markerGainDb, double scale);
 
 // The gain a band that had gainBeforeDb takes when dragged to pixel row py: the gain under the
 // mouse (a cut read one dB higher), held within +-kDragGainLimitDb and cut to 0.1 dB towards 0.
-double DraggedGain(const DragArea& area, int py, double gainBeforeDb);
+double DraggedGain(const PlotMapping& layer, int py, double gainBeforeDb);
 
 }  // namespace korvade::response

@@ -8,14 +8,14 @@ namespace {
 // A layer of 1024 x 256 pixels showing grid positions 0..1024 and -16..+16 dB: one grid position
 // per pixel column and 8 pixel rows per dB, so every position below is exact in binary and the
 // gain under row py is 16 - py / 8.
-constexpr DragArea kArea{1024, 256, 0.0, 1024.0, -16.0, 16.0};
+const PlotMapping kArea{1024, 256, 0.0, 1024.0, -16.0, 16.0};
 
 int RowOfGain(double db) { return static_cast<int>((16.0 - db) * 8.0); }
 
 TEST(MarkerDrag, AColumnIsItsGridPositionOnTheLayer) {
     EXPECT_EQ(GridXAtColumn(kArea, 0), 0.0);
     EXPECT_EQ(GridXAtColumn(kArea, 512), 512.0);
-    constexpr DragArea shifted{512, 256, 966.0, 3840.0, -18.0, 18.0};  // the editor's x range, half size
+    const PlotMapping shifted{512, 256, 966.0, 3840.0, -18.0, 18.0};  // the editor's x range, half size
     EXPECT_EQ(GridXAtColumn(shifted, 256), 966.0 + (3840.0 - 966.0) / 2.0);
 }
 

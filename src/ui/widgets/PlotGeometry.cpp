@@ -66,13 +66,6 @@ int RoundToPixel(double v) {
     return static_cast<int>(v + (0.5 + kBias)) - kBias;
 }
 
-double PlotMapping::ScreenX(double x) const {
-    return width * (x - xMin) / (xMax - xMin);
-}
-
-double PlotMapping::ScreenY(double y) const {
-    return height - height * (y - yMin) / (yMax - yMin);
-}
 
 std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& m, const double* ys, int count) {
     std::vector<std::vector<QPoint>> pieces;

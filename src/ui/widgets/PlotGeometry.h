@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <vector>
 
+#include "response/PlotMapping.h"
 #include "response/SectionKind.h"
 
 namespace korvade {
@@ -12,19 +13,7 @@ namespace korvade {
 // The nearest pixel, halves rounded up; values beyond +-3e7 (and NaN) are held at that limit.
 int RoundToPixel(double v);
 
-// Maps data values (x = grid position, y = dB or phase units) to pixels of the curve layer, both
-// axes linear, yMax at the top.
-struct PlotMapping {
-    int width = 1;
-    int height = 1;
-    double xMin = 0.0;
-    double xMax = 1.0;
-    double yMin = 0.0;
-    double yMax = 1.0;
-
-    double ScreenX(double x) const;
-    double ScreenY(double y) const;
-};
+using response::PlotMapping;
 
 // The pieces of a curve as drawn: consecutive points joined by lines, in pixels. A point whose pixel
 // position lies outside -2W..3W or -2H..3H (or is not a number) is not drawn and ends the piece;

@@ -72,6 +72,8 @@ class ResponseGraph : public QWidget {
     void RepaintCurves();
 
     // --- Geometry ---
+    // The curve layer's pixels against grid positions and dB.
+    PlotMapping Mapping() const;
     int PlotWidth() const;
     int PlotHeight() const;
     QPoint CurveOrigin() const;  // top-left of the curve layer in control pixels
@@ -118,7 +120,6 @@ class ResponseGraph : public QWidget {
     void AllCurvesChanged();
     void LayoutChanged();
     void EnsureLayout() const;
-    PlotMapping Mapping() const;
 
     void EnsureRendered();
     void PaintFrame(QPainter& painter) const;

@@ -449,20 +449,15 @@ void OutputEqPanel::ToggleEqBypass() {
 
 // --- The graph's mouse ---
 
-response::DragArea OutputEqPanel::DragArea() const {
-    return {graph_->PlotWidth(), graph_->PlotHeight(), ResponseGraph::kXMin, ResponseGraph::kXMax, ResponseGraph::kYMin,
-            ResponseGraph::kYMax};
-}
-
 double OutputEqPanel::MouseGridX(int x) const {
-    return response::GridXAtColumn(DragArea(), x - graph_->CurveOrigin().x());
+    return response::GridXAtColumn(graph_->Mapping(), x - graph_->CurveOrigin().x());
 }
 
 bool OutputEqPanel::HitsMarker(int slot, int x, int y, double scale) const {
     const QPoint origin = graph_->CurveOrigin();
     double gain = slot < kBands ? peq_->Gain(slot) : 0.0;
-    return response::HitsMarker(DragArea(), x - origin.x(), y - origin.y(), graph_->MarkerPosition(slot).x(), gain,
-                                scale);
+    const int markerX = graph_->MarkerPosition(slot).x();
+    return response::HitsMarker(graph_->Mapping(), x - origin.x(), y - origin.y(), markerX, gain, scale);
 }
 
 void OutputEqPanel::MouseDown(Qt::MouseButton button, int x, int y) {
@@ -502,7 +497,7 @@ void OutputEqPanel::MouseMove(int x, int y) {
     }
     if (dragBand_ < 0 || dragBand_ >= kBands) return;
     int band = dragBand_;
-    double gain = response::DraggedGain(DragArea(), y - graph_->CurveOrigin().y(), peq_->Gain(band));
+    double gain = response::DraggedGain(graph_->Mapping(), y - graph_->CurveOrigin().y(), peq_->Gain(band));
     peq_->SetFrequency(band, freq);
     peq_->SetGain(band, gain);
     PressBandButton(band);

@@ -4,8 +4,6 @@
 #include <array>
 #include <functional>
 
-#include "response/MarkerDrag.h"
-
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -93,8 +91,7 @@ class OutputEqPanel : public QObject {
     void MouseDown(Qt::MouseButton button, int x, int y);
     void MouseMove(int x, int y);
     void MouseUp();
-    // The graph's curve layer for the marker rules; x and y below are control pixels.
-    response::DragArea DragArea() const;
+    // x and y are control pixels.
     bool HitsMarker(int slot, int x, int y, double scale) const;
     double MouseGridX(int x) const;
 
