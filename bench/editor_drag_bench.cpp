@@ -103,7 +103,7 @@ void BM_DragStepWholePath(benchmark::State& state) {
     }
     deferral->setInterval(0);
     const QPoint origin = graph->CurveOrigin();
-    const QPoint marker = origin + graph->BlockPosition(3);
+    const QPoint marker = origin + graph->MarkerPosition(3);
     Mouse(graph, QEvent::MouseButtonPress, marker);
     if (editor.Page().Eq().DragBand() != 3) {
         state.SkipWithError("the press did not take band 4");

@@ -40,6 +40,11 @@ const Plot& TypicalPlot() {
     return plot;
 }
 
+// Setting the level axis (to what it is) lays the graph out anew, so every layer is drawn again.
+void RedrawEverything(ResponseGraph& graph) {
+    graph.SetLevelAxis(11, QStringLiteral("dB"), 1.0);
+}
+
 // A graph with `curves` curves taken from sections 0..12 of a typical output, added from id
 // curves - 1 down to 0 (so curve 0 is the newest, drawn first, and curve curves - 1 is drawn last, on
 // top), the seven band markers, both filter markers, the selected band's read-out and fill, and every
@@ -47,7 +52,6 @@ const Plot& TypicalPlot() {
 std::unique_ptr<ResponseGraph> Graph(int curves) {
     EnsureApplication();
     auto graph = std::make_unique<ResponseGraph>();
-    graph->ApplyGraphSettings();
     const Plot& plot = TypicalPlot();
     const std::array<QColor, 4> colours = {Qt::red, Qt::green, Qt::yellow, Qt::blue};
     for (int id = curves - 1; id >= 0; --id) {
@@ -56,20 +60,20 @@ std::unique_ptr<ResponseGraph> Graph(int curves) {
     for (int band = 0; band < 7; ++band) {
         const auto& b = bench::kTypicalOutput.bands[static_cast<std::size_t>(band)];
         const double x = response::GridPosition(b.freqHz);
-        graph->DrawBlock(b.gainDb, x, Qt::cyan, band, false, 1);
-        graph->SetBlockParameter(band, b.freqHz, b.gainDb, b.q, static_cast<double>(plot.section(band).kind()));
+        graph->Overlays().PlaceMarker(band, MarkerShape::Band, x, b.gainDb, Qt::cyan);
+        graph->Overlays().SetMarkerReadout(band, b.freqHz, b.gainDb, b.q, plot.section(band).kind());
     }
-    graph->DrawBlock(0.0, response::GridPosition(60.0), QColor(255, 251, 240), 10, false, 3);
-    graph->DrawBlock(0.0, response::GridPosition(2500.0), QColor(128, 128, 0), 11, false, 2);
-    graph->SetParameterDisplay(true);
-    graph->SetCurveDisplay(true);
+    graph->Overlays().PlaceMarker(10, MarkerShape::HighPass, response::GridPosition(60.0), 0.0, QColor(255, 251, 240));
+    graph->Overlays().PlaceMarker(11, MarkerShape::LowPass, response::GridPosition(2500.0), 0.0, QColor(128, 128, 0));
+    graph->Overlays().SetAllReadoutsShown(true);
+    graph->Overlays().SetSelectedShown(true);
     graph->show();
     // repaint() paints only once the window is exposed.
     for (int i = 0; i < 100 && !(graph->windowHandle() && graph->windowHandle()->isExposed()); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     if (!graph->windowHandle() || !graph->windowHandle()->isExposed()) throw std::runtime_error("graph not shown");
-    graph->Redraw();
+    RedrawEverything(*graph);
     graph->repaint();
     return graph;
 }
@@ -90,10 +94,10 @@ void BM_DragStep(benchmark::State& state) {
         const double gain = step % 2 == 0 ? 2.5 : -2.5;
         const double x = response::GridPosition(1200.0 + step % 7);
         graph->SetCurve(values[step % 2], 4096, replaced, Qt::red);
-        graph->DrawBlock(gain, x, Qt::cyan, 3, false, 1);
-        graph->DrawParam(ReadoutKind::Peak, gain, x, 1200.0, 1.4, Qt::yellow);
-        graph->DrawCurveFill(response::SectionKind::Peaking, plot.section(3).response().data(), 4096);
-        graph->UpdateCurvePage();
+        graph->Overlays().PlaceMarker(3, MarkerShape::Band, x, gain, Qt::cyan);
+        graph->Overlays().SetSelectedReadout(ReadoutKind::Peak, gain, x, 1200.0, 1.4);
+        graph->Overlays().SetSelectedFill(response::SectionKind::Peaking, plot.section(3).response().data(), 4096);
+        graph->RepaintCurves();
         graph->repaint();
         ++step;
     }
@@ -105,7 +109,7 @@ BENCHMARK(BM_DragStep)->Args({13, 0})->Args({13, 1})->Args({4, 1})->Unit(benchma
 void BM_FullRedraw(benchmark::State& state) {
     auto graph = Graph(kCurves);
     for (auto _ : state) {
-        graph->Redraw();
+        RedrawEverything(*graph);
         graph->repaint();
     }
 }

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     auto* out1 = static_cast<korvade::OutputPage*>(window.View(4));
     Settle(200);
     korvade::ResponseGraph* graph = out1->Graph();
-    QPoint marker = graph->CurveOrigin() + graph->BlockPosition(2);
+    QPoint marker = graph->CurveOrigin() + graph->MarkerPosition(2);
     auto mouse = [graph](QEvent::Type type, QPoint at) {
         QMouseEvent event(type, QPointF(at), graph->mapToGlobal(QPointF(at)),
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,

@@ -19,6 +19,10 @@ double FreqFromIndex(int index) {
     return 1000.0 * std::pow(kFreqStepRatio, index - kFreqIndexAt1kHz);
 }
 
+double SingleFreqFromIndex(int index) {
+    return static_cast<float>(FreqFromIndex(index));
+}
+
 int IndexFromFreq(double hz) {
     if (!(hz > 0.0)) {
         return static_cast<int>(-kIndexBound);

@@ -17,6 +17,10 @@ inline constexpr double kFreqStepRatio = 1.023373891996775;  // 2^(1/30)
 // 1000 x 1.023373891996775^(index - 170) Hz.
 double FreqFromIndex(int index);
 
+// FreqFromIndex rounded to single precision: the frequency as the band table, the crossover
+// fields and the curves drawn from the controls hold it (1023.3739013671875 Hz at index 171).
+double SingleFreqFromIndex(int index);
+
 // The nearest index: x = ln(hz / 1000) / ln(1.023373891996775) + 170, cut toward zero, plus 1 when
 // the fraction is above 0.5. Not limited to 0..300 (19 Hz gives a negative index, 25 kHz one above
 // 300). The result stays within -1000000..1000000, so a frequency of 0 or less gives -1000000.

@@ -15,6 +15,9 @@ inline constexpr double kSampleRateHz = 96000.0;
 // serves magnitude (dB) and phase alike. g = 18.0 / 180.0 × 180 / π, from the constants 18 and 180.
 inline constexpr double kPhaseHalfTurn = 18.0;
 inline constexpr double kPhaseUnitsPerRadian = 18.0 / 180.0 * 180.0 / std::numbers::pi;
+// A phase unit in degrees (10: the graph's -18..+18 units label -180..+180 degrees), and back.
+inline constexpr double kDegreesPerPhaseUnit = 180.0 / kPhaseHalfTurn;
+inline constexpr double kPhaseUnitsPerDegree = kPhaseHalfTurn / 180.0;
 
 using Curve = std::array<double, kGridSize>;
 

@@ -127,9 +127,8 @@ Curve MeasuredPhaseOnGrid(const Measurement& m) {
     for (std::size_t k = 1; k < unwrapped.size(); ++k) {
         unwrapped[k] = unwrapped[k - 1] + std::remainder(m.phaseDegrees[k] - m.phaseDegrees[k - 1], 360.0);
     }
-    constexpr double kUnitsPerDegree = kPhaseHalfTurn / 180.0;
     Curve curve = OnGrid(m.hz, unwrapped);
-    for (double& value : curve) value = WrapPhaseUnits(value * kUnitsPerDegree);  // NaN stays NaN
+    for (double& value : curve) value = WrapPhaseUnits(value * kPhaseUnitsPerDegree);  // NaN stays NaN
     return curve;
 }
 

@@ -29,6 +29,22 @@ TEST(FrequencyScalesTest, CharacteristicFrequencies) {
     EXPECT_EQ(FreqFromIndex(170), 1000.0);
 }
 
+// The single-precision values, from an independent float32 rounding of 1000 x 2^((i - 170) / 30).
+TEST(FrequencyScalesTest, SingleFrequenciesAreTheNearestFloats) {
+    struct Case {
+        int index;
+        double hz;
+    };
+    const Case cases[] = {
+        {0, 19.68626594543457},    {1, 20.146411895751953},  {169, 977.1599731445312},
+        {170, 1000.0},             {171, 1023.3739013671875}, {300, 20158.736328125},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SingleFreqFromIndex(c.index), c.hz) << "index " << c.index;
+        EXPECT_EQ(IndexFromFreq(SingleFreqFromIndex(c.index)), c.index);
+    }
+}
+
 TEST(FrequencyScalesTest, IndexFromFreqBeyondTheRange) {
     EXPECT_EQ(IndexFromFreq(1000.0), 170);
     EXPECT_LT(IndexFromFreq(19.0), 0);

@@ -78,7 +78,7 @@ class OutputEqTest : public test::EditorFixture {
     }
     // Control pixels of a marker slot.
     QPoint MarkerAt(int output, int slot) {
-        return Graph(output)->CurveOrigin() + Graph(output)->BlockPosition(slot);
+        return Graph(output)->CurveOrigin() + Graph(output)->MarkerPosition(slot);
     }
     void Mouse(int output, QEvent::Type type, QPoint at) {
         Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -98,6 +98,44 @@ class OutputEqTest : public test::EditorFixture {
         list->setCurrentIndex(type);
     }
 };
+
+// The page fills its EQ and crossover from the record by itself (no caller keeping the unit quiet):
+// the controls show the record and nothing is sent. The user's moves afterwards send exactly their
+// own frames, so any frame of the fill would have been seen before them.
+TEST_F(OutputEqTest, FillingThePageSendsNothingAndEachMoveSendsItsOwnFrame) {
+    WaitForReadAll();
+    Open(1);
+    Settle();
+    Drain();
+    PresetRecord& record = window_->Unit().record;
+    record.SetBand(4, 0, PeqBand{150, 200, 30, 0});  // +3.0 dB at 2 kHz, Q 2.20
+    record.SetHighPass(4, 40, 5);
+    record.SetLowPass(4, 250, 7);
+    const std::size_t before = test::Edits(unit_->GetJournal()).size();
+    Page(1).PrepareFill();
+    Page(1).FillFromRecord();
+    Page(1).FinishFill();
+    Settle();
+    EXPECT_EQ(Find<QSlider>("isEqFreqOut1")->value(), 200);
+    EXPECT_EQ(Find<QSlider>("isEqGainOut1")->value(), 150);
+    EXPECT_EQ(Find<QSlider>("isEqBwOut1")->value(), 30);
+    EXPECT_EQ(Find<QSlider>("isLowCutFreqOut1")->value(), 40);
+    EXPECT_EQ(Find<QSlider>("isHighCutFreqOut1")->value(), 250);
+    EXPECT_EQ(Find<QLineEdit>("cvdLowCutFreqOut1")->text(), "49.6Hz");
+
+    Find<QSlider>("isEqFreqOut1")->setValue(201);
+    Settle();
+    Drain();
+    Find<QSlider>("isLowCutFreqOut1")->setValue(41);
+    Settle();
+    Drain();
+    const std::vector<std::string> edits = test::Edits(unit_->GetJournal());
+    ASSERT_EQ(edits.size(), before + 2) << EditsSeen();
+    EXPECT_EQ(test::CommandOf(edits[before]), "33");
+    EXPECT_EQ(test::CommandOf(edits[before + 1]), "32");
+    EXPECT_EQ(unit_->Record().Band(4, 0), (PeqBand{150, 201, 30, 0}));
+    EXPECT_EQ(unit_->Record().GetCrossover(4).highPassFreq, 41);
+}
 
 TEST_F(OutputEqTest, QIsHeldForShelvesAndPassesAndResetWhenTheTypeChanges) {
     WaitForReadAll();
@@ -257,7 +295,7 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     EXPECT_FALSE(bypass->isChecked());
     bypass->click();
     EXPECT_TRUE(window_->Unit().record.EqBypass(4));
-    EXPECT_EQ(Graph(1)->OverlayText(), "BYPASS");
+    EXPECT_EQ(Graph(1)->Overlays().Notice(), "BYPASS");
     EXPECT_TRUE(bypass->isChecked()) << "pressed while the EQ is bypassed";
     // A record read with the bypass set (or cleared) shows the button so, too.
     window_->Unit().record.SetEqBypass(4, false);
@@ -269,7 +307,7 @@ TEST_F(OutputEqTest, EqBypassTwiceRestoresTheMaskAndTheNotice) {
     bypass->click();
     EXPECT_FALSE(window_->Unit().record.EqBypass(4));
     EXPECT_FALSE(bypass->isChecked());
-    EXPECT_TRUE(Graph(1)->OverlayText().isEmpty());
+    EXPECT_TRUE(Graph(1)->Overlays().Notice().isEmpty());
     EXPECT_TRUE(UnitReceived("10 02 00 01 03 3C 04 00 10 03 3B")) << EditsSeen();  // Out1 EQ on
     EXPECT_FALSE(unit_->Record().EqBypass(4));
 }

@@ -32,7 +32,7 @@ struct GuiApplicationFirst {
 class PeqEditorTest : public ::testing::Test, private GuiApplicationFirst {
   protected:
     PeqEditorTest() {
-        editor_.SetChannel(7);
+        editor_.SetRowCount(7);
         editor_.resize(700, 230);
         QObject::connect(&editor_, &PeqBandTable::Changed, [this] { ++changes_; });
     }
@@ -55,20 +55,20 @@ class PeqEditorTest : public ::testing::Test, private GuiApplicationFirst {
         for (const char* role : {"edFreq", "edQ", "edGain"}) {
             QLineEdit* edit = Find<QLineEdit>(role, row);
             edit->ensurePolished();
-            if (edit->palette().color(QPalette::Text) != PeqBandTable::kCurrentRowColor) return false;
+            if (edit->palette().color(QPalette::Text) != PeqBandTable::kCurrentRowColour) return false;
         }
         return true;
     }
 
     std::vector<int> GreenRows() {
         std::vector<int> rows;
-        for (int row = 0; row < editor_.Channel(); ++row) {
+        for (int row = 0; row < editor_.RowCount(); ++row) {
             if (IsGreen(row)) rows.push_back(row);
         }
         return rows;
     }
 
-    QColor BypassColor(int row) {
+    QColor BypassColour(int row) {
         QPushButton* button = Find<QPushButton>("btBypass", row);
         button->ensurePolished();
         return button->palette().color(QPalette::Button);
@@ -79,7 +79,7 @@ class PeqEditorTest : public ::testing::Test, private GuiApplicationFirst {
 };
 
 TEST_F(PeqEditorTest, RowsStartAtTheirDocumentedValuesAndLayOutInFiveColumns) {
-    EXPECT_EQ(editor_.Channel(), 7);
+    EXPECT_EQ(editor_.RowCount(), 7);
     EXPECT_EQ(Find<QLineEdit>("edFreq", 4)->text(), "1.00KHz");
     EXPECT_EQ(Find<QLineEdit>("edQ", 4)->text(), "1.26");
     EXPECT_EQ(Find<QLineEdit>("edGain", 4)->text(), "0dB");
@@ -257,7 +257,7 @@ TEST_F(PeqEditorTest, SingleSettersEachAnnounceOnce) {
         {"type", [&] { editor_.SetType(4, 6); }, [&] { return editor_.Type(4) == 6; }},
         {"bad type", [&] { editor_.SetType(4, 9); }, [&] { return editor_.Type(4) == 6; }},
         {"bypass", [&] { editor_.SetBypassed(4, true); }, [&] { return editor_.Bypassed(4); }},
-        {"rows", [&] { editor_.SetChannel(60); }, [&] { return editor_.Channel() == 50; }},
+        {"rows", [&] { editor_.SetRowCount(60); }, [&] { return editor_.RowCount() == 50; }},
     };
     for (const Case& c : cases) {
         changes_ = 0;
@@ -294,8 +294,14 @@ TEST_F(PeqEditorTest, OnlyTheSelectedRowIsGreen) {
     // A row not shown yet can be made current, and is the green one once it is shown.
     editor_.SetCurrentRow(15);
     EXPECT_TRUE(GreenRows().empty());
-    editor_.SetChannel(16);
+    editor_.SetRowCount(16);
     EXPECT_EQ(GreenRows(), std::vector<int>{15});
+    // Clearing leaves no row current and none green, whichever rows are shown.
+    editor_.ClearCurrentRow();
+    EXPECT_EQ(editor_.CurrentRow(), PeqBandTable::kNoRow);
+    EXPECT_TRUE(GreenRows().empty());
+    editor_.SetRowCount(PeqBandTable::kMaxRows);
+    EXPECT_TRUE(GreenRows().empty());
 }
 
 TEST_F(PeqEditorTest, EveryActionInARowAnnouncesExactlyOnce) {
@@ -324,9 +330,9 @@ TEST_F(PeqEditorTest, EveryActionInARowAnnouncesExactlyOnce) {
         {"type set on the list", [&] { Find<QComboBox>("cbType", 3)->setCurrentIndex(4); },
          [&] { return editor_.Type(3) == 4; }},
         {"bypass on", [&] { QTest::mouseClick(Find<QPushButton>("btBypass", 3), Qt::LeftButton); },
-         [&] { return editor_.Bypassed(3) && BypassColor(3) == PeqBandTable::kBypassedColor; }},
+         [&] { return editor_.Bypassed(3) && BypassColour(3) == PeqBandTable::kBypassedColour; }},
         {"bypass off", [&] { QTest::mouseClick(Find<QPushButton>("btBypass", 3), Qt::LeftButton); },
-         [&] { return !editor_.Bypassed(3) && BypassColor(3) == editor_.BypassBackColor(); }},
+         [&] { return !editor_.Bypassed(3) && BypassColour(3) == editor_.BypassBackColour(); }},
         {"frequency up", [&] { click("udFreq", true); }, [&] { return editor_.Frequency(3) == FreqFromIndex(201); }},
         {"Q down", [&] { click("udQ", false); }, [&] { return editor_.Q(3) == 1.19; }},
         {"gain up at the limit", [&] { click("udGain", true); }, [&] { return editor_.Gain(3) == 12.0; }},
@@ -345,12 +351,12 @@ TEST_F(PeqEditorTest, EveryActionInARowAnnouncesExactlyOnce) {
 }
 
 TEST_F(PeqEditorTest, BypassedRowsAreLightRed) {
-    editor_.SetBypassBackColor(QColor(192, 192, 192));
+    editor_.SetBypassBackColour(QColor(192, 192, 192));
     editor_.SetBand(2, 0, true, 0.0, 25, 1000.0);
     editor_.SetBypassed(4, true);
     for (int row = 0; row < 7; ++row) {
         bool bypassed = row == 2 || row == 4;
-        EXPECT_EQ(BypassColor(row), bypassed ? PeqBandTable::kBypassedColor : QColor(192, 192, 192)) << row;
+        EXPECT_EQ(BypassColour(row), bypassed ? PeqBandTable::kBypassedColour : QColor(192, 192, 192)) << row;
     }
 }
 
@@ -405,7 +411,7 @@ TEST_F(PeqEditorTest, ChangeLanguageRelabelsEveryRowAndKeepsTheTypes) {
     editor_.ChangeLanguage();
     editor_.resize(760, 240);
     EXPECT_EQ(changes_, 0);
-    for (int row = 0; row < editor_.Channel(); ++row) {
+    for (int row = 0; row < editor_.RowCount(); ++row) {
         QComboBox* list = Find<QComboBox>("cbType", row);
         ASSERT_EQ(list->count(), 7);
         EXPECT_EQ(list->itemText(0), "Glocke");

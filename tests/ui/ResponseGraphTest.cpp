@@ -1,4 +1,6 @@
 // The response graph control: curves, labels, markers and read-outs, overlays, geometry and layout.
+// Pixel positions expected here are worked out from the graph's fixed ranges (grid positions 966 to
+// 3840 across, +18 to -18 dB down) and the size of its curve layer, not by the graph's own mapping.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -7,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <QPainter>
 
 #include "GuiTestSupport.h"
 #include "ui/widgets/ResponseGraph.h"
@@ -53,16 +57,17 @@ bool Yellowish(QColor c) {
     return c.red() > 60 && std::abs(c.red() - c.green()) < 8 && c.blue() < 40;
 }
 
-class PlotControlTest : public ::testing::Test {
+class ResponseGraphTest : public ::testing::Test {
   protected:
-    PlotControlTest() {
+    ResponseGraphTest() {
         test::EnsureGuiApplication();
         plot = std::make_unique<ResponseGraph>();
-        plot->ApplyGraphSettings();
     }
 
-    int PixelX(double gridX) const { return static_cast<int>(std::lround(plot->ScreenX(gridX))); }
-    int PixelY(double value) const { return static_cast<int>(std::lround(plot->ScreenY(value))); }
+    int PixelX(double gridX) const {
+        return static_cast<int>(std::lround((gridX - 966.0) / (3840.0 - 966.0) * plot->PlotWidth()));
+    }
+    int PixelY(double db) const { return static_cast<int>(std::lround((18.0 - db) / 36.0 * plot->PlotHeight())); }
 
     std::unique_ptr<ResponseGraph> plot;
 };
@@ -74,13 +79,13 @@ struct FarPointCase {
     bool lineDown;  // a line from the 0 dB level down towards the point is drawn
 };
 
-class PlotControlFarPointTest : public PlotControlTest, public ::testing::WithParamInterface<FarPointCase> {};
+class ResponseGraphFarPointTest : public ResponseGraphTest, public ::testing::WithParamInterface<FarPointCase> {};
 
-TEST_P(PlotControlFarPointTest, OnlyPointsNearTheLayerAreJoined) {
+TEST_P(ResponseGraphFarPointTest, OnlyPointsNearTheLayerAreJoined) {
     std::vector<double> y = Constant(0.0);
     y[2000] = GetParam().value;
     plot->SetCurve(y.data(), kPoints, 12, kMagenta);
-    plot->UpdateCurvePage();
+    plot->RepaintCurves();
     const QImage& image = plot->CurveLayer();
 
     const int x = PixelX(2000);
@@ -93,23 +98,23 @@ TEST_P(PlotControlFarPointTest, OnlyPointsNearTheLayerAreJoined) {
     EXPECT_EQ(CountColour(image, kMagenta, below) > 0, GetParam().lineDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlotControl, PlotControlFarPointTest,
+INSTANTIATE_TEST_SUITE_P(ResponseGraph, ResponseGraphFarPointTest,
                          ::testing::Values(FarPointCase{-30.0, true}, FarPointCase{-200.0, false},
                                            FarPointCase{NAN, false}));
 
-TEST_F(PlotControlTest, FarPointsSplitTheCurveIntoPiecesInsideTheLimits) {
-    PlotMapping m{1000, 200, 966.0, 3840.0, -18.0, 18.0, false, false};
+TEST_F(ResponseGraphTest, FarPointsSplitTheCurveIntoPiecesInsideTheLimits) {
+    PlotMapping m{1000, 200, 966.0, 3840.0, -18.0, 18.0};
     std::vector<double> y = Constant(0.0);
     y[2000] = -200.0;
-    const auto pieces = CurvePieces(m, nullptr, y.data(), kPoints);
+    const auto pieces = CurvePieces(m, y.data(), kPoints);
     ASSERT_EQ(pieces.size(), 2u);
     for (const auto& piece : pieces) {
         for (QPoint p : piece) EXPECT_LE(p.y(), 3 * m.height);
     }
-    EXPECT_EQ(pieces[1].front(), QPoint(static_cast<int>(std::lround(m.ScreenX(2001))), 100));
+    EXPECT_EQ(pieces[1].front(), QPoint(360, 100)) << "grid position 2001 at 1000 x 1035 / 2874 = 360.1";
 }
 
-TEST_F(PlotControlTest, ReplacedCurveKeepsItsFirstColourAndPlace) {
+TEST_F(ResponseGraphTest, ReplacedCurveKeepsItsFirstColourAndPlace) {
     const std::vector<double> flat = Constant(0.0);
     plot->SetCurve(flat.data(), kPoints, 12, Qt::red);
     plot->SetCurve(flat.data(), kPoints, 18, Qt::green);
@@ -124,7 +129,7 @@ TEST_F(PlotControlTest, ReplacedCurveKeepsItsFirstColourAndPlace) {
     EXPECT_EQ(CountColour(image, Qt::blue, image.rect()), 0);
 }
 
-TEST_F(PlotControlTest, EarliestAddedCurveEndsOnTop) {
+TEST_F(ResponseGraphTest, EarliestAddedCurveEndsOnTop) {
     const std::vector<double> flat = Constant(3.0);
     plot->SetCurve(flat.data(), kPoints, 12, Qt::red);
     plot->SetCurve(flat.data(), kPoints, 19, Qt::green);
@@ -135,19 +140,18 @@ TEST_F(PlotControlTest, EarliestAddedCurveEndsOnTop) {
 }
 
 // Whatever changes, the kept images give the same picture as drawing everything anew. The control
-// under test keeps its images from step to step; the reference draws everything each time.
-TEST_F(PlotControlTest, PartialRedrawsMatchAFullRedraw) {
-    ResponseGraph reference;
-    reference.ApplyGraphSettings();
+// under test keeps its images from step to step; the reference is a new graph given every step so
+// far, which draws everything at once.
+TEST_F(ResponseGraphTest, PartialRedrawsMatchAFullRedraw) {
     const QColor colours[] = {Qt::red, Qt::green, Qt::yellow, Qt::blue, Qt::cyan, Qt::white, Qt::gray};
-    for (int id = 0; id < 7; ++id) {
-        const std::vector<double> y = Bump(2.0 * id - 6.0);
-        for (ResponseGraph* p : {plot.get(), &reference}) p->SetCurve(y.data(), kPoints, id, colours[id]);
-    }
-    plot->CurveLayer();  // everything drawn once
+    std::vector<std::vector<double>> bumps;
+    for (int id = 0; id < 7; ++id) bumps.push_back(Bump(2.0 * id - 6.0));
     const std::vector<double> a = Bump(9.0);
     const std::vector<double> b = Bump(-9.0);
     using Step = std::function<void(ResponseGraph&)>;
+    const Step start = [&](ResponseGraph& p) {
+        for (int id = 0; id < 7; ++id) p.SetCurve(bumps[static_cast<std::size_t>(id)].data(), kPoints, id, colours[id]);
+    };
     const std::vector<std::pair<const char*, Step>> steps = {
         {"last-drawn", [&](ResponseGraph& p) { p.SetCurve(a.data(), kPoints, 0, Qt::red); }},
         {"last-drawn again", [&](ResponseGraph& p) { p.SetCurve(b.data(), kPoints, 0, Qt::red); }},
@@ -164,24 +168,27 @@ TEST_F(PlotControlTest, PartialRedrawsMatchAFullRedraw) {
              p.SetCurve(b.data(), kPoints, 5, Qt::red);
          }},
         {"middle before removal", [&](ResponseGraph& p) { p.SetCurve(a.data(), kPoints, 3, Qt::red); }},
-        {"removed", [&](ResponseGraph& p) { p.RemovePlot(1); }},
+        {"removed", [&](ResponseGraph& p) { p.RemoveCurve(1); }},
         {"middle after removal", [&](ResponseGraph& p) { p.SetCurve(b.data(), kPoints, 3, Qt::red); }},
         {"added", [&](ResponseGraph& p) { p.SetCurve(b.data(), kPoints, 9, Qt::magenta); }},
-        {"range", [&](ResponseGraph& p) { p.SetYMin(-24.0); }},
-        {"after range", [&](ResponseGraph& p) { p.SetCurve(a.data(), kPoints, 3, Qt::red); }},
+        {"level axis", [&](ResponseGraph& p) { p.SetLevelAxis(7, QString(), 10.0); }},
+        {"after level axis", [&](ResponseGraph& p) { p.SetCurve(a.data(), kPoints, 3, Qt::red); }},
     };
-    for (const auto& [name, step] : steps) {
-        step(*plot);
-        step(reference);
-        plot->UpdateCurvePage();
-        reference.Redraw();
-        EXPECT_EQ(plot->CurveLayer(), reference.CurveLayer()) << name;
+    start(*plot);
+    plot->CurveLayer();  // everything drawn once
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        steps[k].second(*plot);
+        plot->RepaintCurves();
+        ResponseGraph reference;
+        start(reference);
+        for (std::size_t j = 0; j <= k; ++j) steps[j].second(reference);
+        EXPECT_EQ(plot->CurveLayer(), reference.CurveLayer()) << steps[k].first;
     }
 }
 
 // --- Labels ---
 
-TEST_F(PlotControlTest, XLabelsFollowTheControlWidth) {
+TEST_F(ResponseGraphTest, XLabelsFollowTheControlWidth) {
     plot->resize(799, 255);
     EXPECT_EQ(plot->XLabelTexts(), (QStringList{"20Hz", "100Hz", "1KHz", "10KHz"}));
     plot->resize(800, 255);
@@ -203,15 +210,11 @@ struct YLabelCase {
     QStringList texts;  // top to bottom
 };
 
-class PlotControlYLabelTest : public PlotControlTest, public ::testing::WithParamInterface<YLabelCase> {};
+class ResponseGraphYLabelTest : public ResponseGraphTest, public ::testing::WithParamInterface<YLabelCase> {};
 
-TEST_P(PlotControlYLabelTest, LabelsTopToBottom) {
+TEST_P(ResponseGraphYLabelTest, LabelsTopToBottom) {
     const YLabelCase& c = GetParam();
-    plot->SetNumHorzGrid(c.lines);
-    plot->SetYLabel(c.unit);
-    plot->SetYLabelScale(c.scale);
-    plot->SetYMax(18);
-    plot->SetYMin(-18);
+    plot->SetLevelAxis(c.lines, c.unit, c.scale);
     EXPECT_EQ(plot->YLabelTexts(), c.texts);
     // The middle labels are centred on their grid lines; the ends lie inside the curve layer's height.
     const auto labels = plot->YLabels();
@@ -222,40 +225,20 @@ TEST_P(PlotControlYLabelTest, LabelsTopToBottom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PlotControl, PlotControlYLabelTest,
+    ResponseGraph, ResponseGraphYLabelTest,
     ::testing::Values(
         YLabelCase{"magnitude", 11, 1.0, "dB", {"+18dB", "+12dB", "+6dB", "0dB", "-6dB", "-12dB", "-18dB"}},
         YLabelCase{"phase", 7, 10.0, "", {"+180", "+90", "0", "-90", "-180"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PlotControlTest, YLabelSignsOutsideTheUsualRange) {
+TEST_F(ResponseGraphTest, YLabelSignsOutsideTheUsualRange) {
     auto texts = [](double yMin, double yMax) {
         QStringList out;
-        for (const YAxisLabelText& l : YAxisLabelTexts({yMin, yMax, 3, 1.0, "", 5, 4})) out << l.text;
+        for (const YAxisLabelText& l : YAxisLabelTexts({yMin, yMax, 3, 1.0, ""})) out << l.text;
         return out;
     };
     EXPECT_EQ(texts(5.0, 25.0), (QStringList{"+25", "5", "+15"}));
     EXPECT_EQ(texts(-25.0, -5.0), (QStringList{"-5", "-25", "-15"})) << "no \"+-5\" at the top";
-}
-
-TEST_F(PlotControlTest, GeneralNumberFormat) {
-    struct Case {
-        double value;
-        int precision;
-        const char* text;
-    };
-    const Case cases[] = {
-        {18.0, 5, "18"},
-        {-90.0, 5, "-90"},
-        {0.0, 5, "0"},
-        {0.5, 5, "0.5"},
-        {19.999999999999996, 4, "20"},
-        {31415.9, 5, "31416"},
-        {314159.0, 5, "3.1416E0005"},
-        {0.00001, 5, "0.00001"},
-        {3.14159e-100, 5, "3.1416E-0100"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(FormatGeneral(c.value, c.precision, 4), c.text) << c.value;
 }
 
 // --- Markers and read-outs ---
@@ -267,7 +250,7 @@ struct ReadoutCase {
     std::vector<std::pair<QString, int>> lines;
 };
 
-TEST_F(PlotControlTest, ReadoutLinesByKindAndGain) {
+TEST_F(ResponseGraphTest, ReadoutLinesByKindAndGain) {
     const ReadoutCase cases[] = {
         {ReadoutKind::Peak, 0.0, 1000.0, {{"Q:1.40", -69}, {"1.00KHz", -56}, {" 0.0dB", -43}}},
         {ReadoutKind::LowShelf, 3.5, 125.0, {{"Q:1.40", 20}, {"125.0Hz", 33}, {" 3.5dB", 46}}},
@@ -286,7 +269,7 @@ TEST_F(PlotControlTest, ReadoutLinesByKindAndGain) {
     }
 }
 
-TEST_F(PlotControlTest, MarkerReadoutKindFollowsTheSectionKind) {
+TEST_F(ResponseGraphTest, MarkerReadoutKindFollowsTheSectionKind) {
     EXPECT_EQ(ReadoutKindOfSection(SectionKind::Peaking), ReadoutKind::Peak);
     EXPECT_EQ(ReadoutKindOfSection(SectionKind::HighShelf), ReadoutKind::HighShelf);
     EXPECT_EQ(ReadoutKindOfSection(SectionKind::AllPass1), ReadoutKind::Allpass1);
@@ -294,24 +277,28 @@ TEST_F(PlotControlTest, MarkerReadoutKindFollowsTheSectionKind) {
     EXPECT_EQ(ReadoutKindOfSection(SectionKind::Flat), ReadoutKind::None);
     EXPECT_EQ(ReadoutKindOfSection(SectionKind::HighPass2Damped), ReadoutKind::None);
 
-    plot->DrawBlock(0.0, 2625.0, Qt::red, 0, false, 1);
-    plot->SetBlockParameter(0, 1000.0, 0.0, 1.4, static_cast<double>(SectionKind::Flat));
-    EXPECT_TRUE(plot->BlockReadoutLines(0).empty()) << "a bypassed band prints nothing";
-    plot->DrawBlock(0.0, 2900.0, Qt::red, 10, false, 3);
-    plot->SetBlockParameter(10, 2000.0, 0.0, 0.0, static_cast<double>(SectionKind::Peaking));
-    EXPECT_TRUE(plot->BlockReadoutLines(10).empty()) << "filter markers carry no marker read-out";
+    EqOverlayPainter overlays;
+    overlays.PlaceMarker(0, MarkerShape::Band, 2625.0, 0.0, Qt::red);
+    overlays.SetMarkerReadout(0, 1000.0, 0.0, 1.4, SectionKind::Flat);
+    EXPECT_TRUE(overlays.MarkerReadoutLines(0).empty()) << "a bypassed band prints nothing";
+    overlays.SetMarkerReadout(0, 1000.0, 0.0, 1.4, SectionKind::HighShelf);
+    ASSERT_EQ(overlays.MarkerReadoutLines(0).size(), 3u);
+    EXPECT_EQ(overlays.MarkerReadoutLines(0)[1].text, "1.00KHz");
+    overlays.PlaceMarker(10, MarkerShape::HighPass, 2900.0, 0.0, Qt::red);
+    overlays.SetMarkerReadout(10, 2000.0, 0.0, 0.0, SectionKind::Peaking);
+    EXPECT_TRUE(overlays.MarkerReadoutLines(10).empty()) << "filter markers carry no marker read-out";
 }
 
 // A band marker's read-out, drawn in white while all parameters are shown: above the marker for gain
 // 0 and cuts, below it for boosts.
-TEST_F(PlotControlTest, MarkerReadoutSitsAboveUnlessTheGainIsPositive) {
+TEST_F(ResponseGraphTest, MarkerReadoutSitsAboveUnlessTheGainIsPositive) {
     for (double gain : {0.0, -3.0, 3.0}) {
-        plot->DrawBlock(gain, 2625.0, Qt::red, 2, false, 1);
-        plot->SetBlockParameter(2, 1000.0, gain, 1.4, static_cast<double>(SectionKind::Peaking));
-        plot->SetParameterDisplay(true);
-        plot->UpdateCurvePage();
+        plot->Overlays().PlaceMarker(2, MarkerShape::Band, 2625.0, gain, Qt::red);
+        plot->Overlays().SetMarkerReadout(2, 1000.0, gain, 1.4, SectionKind::Peaking);
+        plot->Overlays().SetAllReadoutsShown(true);
+        plot->RepaintCurves();
         const QImage& image = plot->CurveLayer();
-        const QPoint at = plot->BlockPosition(2);
+        const QPoint at = plot->MarkerPosition(2);
         const int above = CountPixels(image, QRect(at.x() - 20, at.y() - 69, 60, 40), Greyish);
         const int below = CountPixels(image, QRect(at.x() - 20, at.y() + 20, 60, 40), Greyish);
         EXPECT_EQ(above > 0, gain <= 0) << gain;
@@ -319,38 +306,46 @@ TEST_F(PlotControlTest, MarkerReadoutSitsAboveUnlessTheGainIsPositive) {
     }
 }
 
-TEST_F(PlotControlTest, SelectedBandPrintsItsOwnReadoutInsteadOfTheMarkers) {
-    plot->DrawBlock(-3.0, 2625.0, Qt::red, 0, false, 1);
-    plot->SetBlockParameter(0, 1000.0, -3.0, 1.4, static_cast<double>(SectionKind::Peaking));
-    plot->SetParameterDisplay(true);
-    plot->DrawParam(ReadoutKind::Peak, -3.0, 2625.0, 1000.0, 1.4, Qt::yellow);
-    plot->SetCurveDisplay(true);
-    plot->UpdateCurvePage();
+TEST_F(ResponseGraphTest, SelectedBandPrintsItsOwnReadoutInsteadOfTheMarkers) {
+    plot->Overlays().PlaceMarker(0, MarkerShape::Band, 2625.0, -3.0, Qt::red);
+    plot->Overlays().SetMarkerReadout(0, 1000.0, -3.0, 1.4, SectionKind::Peaking);
+    plot->Overlays().SetAllReadoutsShown(true);
+    plot->Overlays().SetSelectedReadout(ReadoutKind::Peak, -3.0, 2625.0, 1000.0, 1.4);
+    plot->Overlays().SetSelectedShown(true);
+    plot->RepaintCurves();
     const QImage& image = plot->CurveLayer();
-    const QPoint at = plot->BlockPosition(0);
+    const QPoint at = plot->MarkerPosition(0);
     const QRect readout(at.x() - 20, at.y() - 69, 60, 40);
     EXPECT_GT(CountPixels(image, readout, Yellowish), 0);
     EXPECT_EQ(CountPixels(image, readout, Greyish), 0);
 }
 
-TEST_F(PlotControlTest, EmptyOverlayTextRemovesTheNoticeAtTheNextUpdate) {
-    plot->DrawOverlayText(plot->PlotWidth() / 3, plot->PlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "BYPASS");
-    plot->UpdateCurvePage();
+TEST_F(ResponseGraphTest, AnEmptyNoticeRemovesTheNoticeAtTheNextRepaint) {
+    EqOverlayPainter& overlays = plot->Overlays();
+    overlays.SetNotice(plot->PlotWidth() / 3, plot->PlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "BYPASS");
+    plot->RepaintCurves();
     EXPECT_GT(CountColour(plot->CurveLayer(), kBypassGrey, plot->CurveLayer().rect()), 500);
-    plot->DrawOverlayText(plot->PlotWidth() / 3, plot->PlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "");
-    plot->UpdateCurvePage();
+    overlays.SetNotice(plot->PlotWidth() / 3, plot->PlotHeight() / 4, 60, kBypassGrey, "Times New Roman", "");
+    plot->RepaintCurves();
     EXPECT_EQ(CountPixels(plot->CurveLayer(), plot->CurveLayer().rect(), Greyish), 0);
-    EXPECT_TRUE(plot->OverlayText().isEmpty());
+    EXPECT_TRUE(overlays.Notice().isEmpty());
 }
 
-TEST_F(PlotControlTest, MarkerPositionFollowsAResize) {
-    plot->DrawBlock(6.0, 2625.0, Qt::red, 4, false, 1);
-    const QPoint before = plot->BlockPosition(4);
-    EXPECT_EQ(before, QPoint(PixelX(2625.0), PixelY(6.0)));
+TEST_F(ResponseGraphTest, MarkerPositionFollowsAResize) {
+    plot->Overlays().PlaceMarker(4, MarkerShape::Band, 2625.0, 6.0, Qt::red);
+    const QPoint before = plot->MarkerPosition(4);
+    EXPECT_NEAR(before.x(), PixelX(2625.0), 1);
+    EXPECT_NEAR(before.y(), PixelY(6.0), 1);
     plot->resize(700, 330);
-    const QPoint after = plot->BlockPosition(4);
+    const QPoint after = plot->MarkerPosition(4);
     EXPECT_NE(after, before);
-    EXPECT_EQ(after, QPoint(PixelX(2625.0), PixelY(6.0)));
+    EXPECT_NEAR(after.x(), PixelX(2625.0), 1);
+    EXPECT_NEAR(after.y(), PixelY(6.0), 1);
+    // The range's corners are the layer's corners.
+    plot->Overlays().PlaceMarker(5, MarkerShape::Band, 966.0, 18.0, Qt::red);
+    plot->Overlays().PlaceMarker(6, MarkerShape::Band, 3840.0, -18.0, Qt::red);
+    EXPECT_EQ(plot->MarkerPosition(5), QPoint(0, 0));
+    EXPECT_EQ(plot->MarkerPosition(6), QPoint(plot->PlotWidth(), plot->PlotHeight()));
     EXPECT_EQ(plot->CurveRect().width(), plot->PlotWidth());
 }
 
@@ -365,11 +360,11 @@ struct FillCase {
     double outsideValue;
 };
 
-class PlotControlFillTest : public PlotControlTest, public ::testing::WithParamInterface<FillCase> {};
+class ResponseGraphFillTest : public ResponseGraphTest, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(PlotControlFillTest, RegionBetweenTheCurveAndItsBase) {
+TEST_P(ResponseGraphFillTest, RegionBetweenTheCurveAndItsBase) {
     const FillCase& c = GetParam();
-    const PlotMapping m{1000, 200, 966.0, 3840.0, -18.0, 18.0, false, false};
+    const PlotMapping m{1000, 200, 966.0, 3840.0, -18.0, 18.0};
     const QPainterPath path = BandFillPath(m, c.kind, c.gain, c.curve);
     const double x = m.ScreenX(2625.0);
     EXPECT_TRUE(path.contains(QPointF(x, m.ScreenY(c.insideValue))));
@@ -377,7 +372,7 @@ TEST_P(PlotControlFillTest, RegionBetweenTheCurveAndItsBase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PlotControl, PlotControlFillTest,
+    ResponseGraph, ResponseGraphFillTest,
     ::testing::Values(FillCase{"PeakBoost", SectionKind::Peaking, 9.0, Bump(9.0), 4.0, -4.0},
                       FillCase{"PeakCut", SectionKind::Peaking, -9.0, Bump(-9.0), -4.0, 4.0},
                       FillCase{"LowShelfCut", SectionKind::LowShelf, -6.0, Constant(-6.0), -3.0, -9.0},
@@ -385,59 +380,60 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"Filter", SectionKind::HighPass2Damped, 0.0, Constant(-3.0), -10.0, 0.0}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PlotControlTest, SelectedBandFillIsTranslucentGreyAndFollowsTheCurveDisplay) {
+TEST_F(ResponseGraphTest, SelectedBandFillIsTranslucentGreyAndFollowsTheCurveDisplay) {
     const std::vector<double> raised = Constant(9.0);
-    plot->DrawParam(ReadoutKind::Peak, 9.0, 3500.0, 15000.0, 1.4, Qt::yellow);
-    plot->DrawCurveFill(SectionKind::Peaking, raised.data(), kPoints);
+    plot->Overlays().SetSelectedReadout(ReadoutKind::Peak, 9.0, 3500.0, 15000.0, 1.4);
+    plot->Overlays().SetSelectedFill(SectionKind::Peaking, raised.data(), kPoints);
     const QPoint inside(PixelX(2300.0), PixelY(4.5));  // away from grid lines and the read-out
     const QPoint outside(PixelX(2300.0), PixelY(-4.5));
-    plot->SetCurveDisplay(true);
-    plot->UpdateCurvePage();
+    plot->Overlays().SetSelectedShown(true);
+    plot->RepaintCurves();
     EXPECT_EQ(plot->CurveLayer().pixelColor(inside), QColor(15, 15, 15)) << "grey at alpha 30 over black";
     EXPECT_EQ(plot->CurveLayer().pixelColor(outside), QColor(Qt::black));
-    plot->SetCurveDisplay(false);
-    plot->UpdateCurvePage();
+    plot->Overlays().SetSelectedShown(false);
+    plot->RepaintCurves();
     EXPECT_EQ(plot->CurveLayer().pixelColor(inside), QColor(Qt::black));
 }
 
 // --- Geometry and layout ---
 
-TEST_F(PlotControlTest, ScreenAndPlotCoordinatesInvertEachOther) {
-    const int w = plot->PlotWidth();
-    const int h = plot->PlotHeight();
-    EXPECT_DOUBLE_EQ(plot->ScreenX(966.0), 0.0);
-    EXPECT_DOUBLE_EQ(plot->ScreenX(3840.0), w);
-    EXPECT_DOUBLE_EQ(plot->ScreenY(18.0), 0.0);
-    EXPECT_DOUBLE_EQ(plot->ScreenY(-18.0), h);
-    for (double x : {966.0, 1500.5, 2625.0, 3840.0}) EXPECT_NEAR(plot->PlotX(plot->ScreenX(x)), x, 1e-9);
-    for (double y : {-18.0, -2.5, 0.0, 12.0}) EXPECT_NEAR(plot->PlotY(plot->ScreenY(y)), y, 1e-9);
-    for (double px : {0.0, 17.0, 500.0}) EXPECT_NEAR(plot->ScreenX(plot->PlotX(px)), px, 1e-9);
-    for (double py : {0.0, 40.0, 200.0}) EXPECT_NEAR(plot->ScreenY(plot->PlotY(py)), py, 1e-9);
-
-    plot->SetYAxisFormat(AxisScale::Log);
-    plot->SetYMin(1.0);
-    plot->SetYMax(1000.0);
-    EXPECT_NEAR(plot->ScreenY(10.0), h * 2.0 / 3.0, 1e-9);
-    EXPECT_NEAR(plot->PlotY(plot->ScreenY(31.6)), 31.6, 1e-9);
+TEST_F(ResponseGraphTest, TheMappingPutsTheRangesEndsOnTheLayersEdges) {
+    const PlotMapping m{1000, 200, 966.0, 3840.0, -18.0, 18.0};
+    EXPECT_DOUBLE_EQ(m.ScreenX(966.0), 0.0);
+    EXPECT_DOUBLE_EQ(m.ScreenX(3840.0), 1000.0);
+    EXPECT_DOUBLE_EQ(m.ScreenX(2403.0), 500.0);
+    EXPECT_DOUBLE_EQ(m.ScreenY(18.0), 0.0);
+    EXPECT_DOUBLE_EQ(m.ScreenY(-18.0), 200.0);
+    EXPECT_DOUBLE_EQ(m.ScreenY(0.0), 100.0);
+    EXPECT_DOUBLE_EQ(m.ScreenY(9.0), 50.0);
 }
 
-TEST_F(PlotControlTest, EmptyRangeMovesTheMaximum) {
-    plot->SetYMax(-18.0);
-    EXPECT_EQ(plot->YMax(), -17.0);
-    plot->SetXMin(3840.0);
-    EXPECT_EQ(plot->XMax(), 3841.0);
-    plot->SetXYMinMax(10.0, 10.0, 2.0, 2.0);
-    EXPECT_EQ(plot->XMax(), 11.0);
-    EXPECT_EQ(plot->YMax(), 3.0);
-    plot->SetYAxisFormat(AxisScale::Log);
-    plot->SetYMin(5.0);
-    plot->SetYMax(5.0);
-    EXPECT_EQ(plot->YMax(), 50.0);
-    plot->SetNumHorzGrid(-3);
-    EXPECT_EQ(plot->NumHorzGrid(), 0);
+// The overlays need no widget: painted over any image with a mapping, a placed marker shows in its
+// colour at its position and the notice in its own; slots never placed show nothing.
+TEST_F(ResponseGraphTest, OverlaysPaintOnAnyImage) {
+    const PlotMapping m{1000, 200, 966.0, 3840.0, -18.0, 18.0};
+    QImage image(1000, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    EqOverlayPainter overlays;
+    {
+        QPainter painter(&image);
+        overlays.Paint(painter, m, QFont());
+    }
+    EXPECT_EQ(CountPixels(image, image.rect(), [](QColor c) { return c != QColor(Qt::black); }), 0);
+    overlays.PlaceMarker(3, MarkerShape::Band, 2403.0, 9.0, kMagenta);
+    overlays.PlaceMarker(11, MarkerShape::LowPass, 966.0 + 2874.0 * 0.8, 0.0, Qt::green);
+    overlays.SetNotice(100, 120, 30, kBypassGrey, "Times New Roman", "BYPASS");
+    {
+        QPainter painter(&image);
+        overlays.Paint(painter, m, QFont());
+    }
+    EXPECT_EQ(overlays.MarkerPosition(3, m), QPoint(500, 50));
+    EXPECT_EQ(image.pixelColor(500, 50), kMagenta);
+    EXPECT_EQ(image.pixelColor(800, 100), QColor(Qt::green));
+    EXPECT_GT(CountColour(image, kBypassGrey, QRect(100, 120, 300, 80)), 100);
 }
 
-TEST_F(PlotControlTest, LayoutLeavesRoomForTheLabelsAndDropsThemWhenThereIsNone) {
+TEST_F(ResponseGraphTest, LayoutLeavesRoomForTheLabelsAndDropsThemWhenThereIsNone) {
     const QRect curve = plot->CurveRect();
     EXPECT_EQ(curve.top(), 10) << "no plot title";
     EXPECT_EQ(curve.left() + curve.width(), plot->width() - 10);
@@ -459,7 +455,7 @@ TEST_F(PlotControlTest, LayoutLeavesRoomForTheLabelsAndDropsThemWhenThereIsNone)
     EXPECT_EQ(plot->CurveRect(), curve);
 }
 
-TEST_F(PlotControlTest, MouseEventsAreReportedInControlPixels) {
+TEST_F(ResponseGraphTest, MouseEventsAreReportedInControlPixels) {
     plot->show();
     QSignalSpy down(plot.get(), &ResponseGraph::MouseDown);
     QSignalSpy up(plot.get(), &ResponseGraph::MouseUp);
@@ -476,7 +472,6 @@ TEST_F(PlotControlTest, MouseEventsAreReportedInControlPixels) {
     EXPECT_EQ(move.last()[2].toInt(), 130);
     ASSERT_EQ(up.count(), 1);
     EXPECT_EQ(up[0][3].toInt(), 70);
-    EXPECT_NEAR(plot->MouseX(), plot->PlotX(130 - plot->CurveOrigin().x()), 1e-9);
 }
 
 }  // namespace

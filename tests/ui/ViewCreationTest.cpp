@@ -3,6 +3,8 @@
 // response whether or not its page was ever opened.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -138,10 +140,13 @@ TEST_F(ViewCreationTest, AViewFirstOpenedAfterALanguageChangeIsInThatLanguage) {
 
 // The overview copies every output's total; an output whose page was never opened has its curves
 // from the record all the same, after the read and after an edit made elsewhere than on its page.
+// The curves are checked against what the filters must do, not against another computation: a peak
+// reaches its gain at its frequency, a shelf its gain far beyond its corner, a high-pass cuts well
+// below its frequency, and every filter leaves the far side flat.
 TEST_F(ViewCreationTest, TheOverviewShowsEveryOutputWithoutItsPage) {
-    unit_->Record().SetBand(5, 0, PeqBand{170, 40, 30, 0});   // Out2: peak +5 dB
-    unit_->Record().SetBand(6, 1, PeqBand{60, 10, 20, 1});    // Out3: low shelf -6 dB
-    unit_->Record().SetHighPass(7, 30, 5);                    // Out4: a high-pass
+    unit_->Record().SetBand(5, 0, PeqBand{170, 40, 30, 0});   // Out2: peak +5 dB at 49.6 Hz
+    unit_->Record().SetBand(6, 1, PeqBand{60, 10, 20, 1});    // Out3: low shelf -6 dB at 25 Hz
+    unit_->Record().SetHighPass(7, 30, 5);                    // Out4: a high-pass at 39.4 Hz
     WaitForReadAll();
     Drain();
     for (int output = 2; output <= 4; ++output) {
@@ -149,27 +154,37 @@ TEST_F(ViewCreationTest, TheOverviewShowsEveryOutputWithoutItsPage) {
         if (!button->isChecked()) button->click();
     }
     ResponseGraph* overview = window_->Gain().Overview();
-    auto expectOverview = [&](const char* step) {
-        for (int channel = 4; channel < 8; ++channel) {
-            response::Plot reference;
-            response::RecomputeOutput(reference, response::OutputFiltersOf(window_->Unit().record, channel));
-            const std::vector<double> drawn =
-                overview->CurveValues(response::Plot::kFirstOverviewCopySection + channel - 4);
-            ASSERT_EQ(drawn.size(), reference.total().response().size()) << step << ", channel " << channel;
-            int differing = 0;
-            for (std::size_t i = 0; i < drawn.size(); ++i)
-                if (std::abs(drawn[i] - reference.total().response()[i]) > 1e-4) ++differing;
-            EXPECT_EQ(differing, 0) << step << ", channel " << channel;
-        }
+    // The level of `channel`'s overview curve at the grid point nearest `hz` (point i is 48000^(i/4096) Hz).
+    auto level = [&](int channel, double hz) {
+        const std::vector<double> drawn = overview->CurveValues(response::Plot::kFirstOverviewCopySection + channel - 4);
+        const auto i = static_cast<std::size_t>(std::lround(4096.0 * std::log10(hz) / std::log10(48000.0)));
+        return i < drawn.size() ? drawn[i] : NAN;
     };
-    expectOverview("after the read");
+    struct Point {
+        int channel;
+        double hz;
+        double db;
+        double tolerance;
+    };
+    auto expectOverview = [&](const char* step, std::initializer_list<Point> points) {
+        for (const Point& p : points)
+            EXPECT_NEAR(level(p.channel, p.hz), p.db, p.tolerance) << step << ", channel " << p.channel << " at " << p.hz;
+    };
+    expectOverview("after the read", {{4, 50.0, 0.0, 0.05},
+                                      {4, 1000.0, 0.0, 0.05},
+                                      {5, 49.6063, 5.0, 0.05},
+                                      {5, 5000.0, 0.0, 0.05},
+                                      {6, 1.5, -6.0, 0.2},
+                                      {6, 2000.0, 0.0, 0.05},
+                                      {7, 2000.0, 0.0, 0.05}});
+    EXPECT_LT(level(7, 10.0), -10.0) << "two octaves below the high-pass";
     for (int code = view::Out1; code <= view::Out4; ++code) EXPECT_EQ(window_->View(code), nullptr);
 
     // An edit of Out3's band that no page of Out3 made: the overview shows it when next brought up.
-    Operations().SetBand(6, 1, PeqBand{60, 200, 20, 2}, false);  // high shelf +3 dB at 2.2 kHz
+    Operations().SetBand(6, 1, PeqBand{150, 200, 20, 2}, false);  // high shelf +3 dB at 2 kHz
     window_->ShowView(view::Gate);
     window_->ShowView(view::Gain);
-    expectOverview("after an edit");
+    expectOverview("after an edit", {{6, 1.5, 0.0, 0.05}, {6, 40.0, 0.0, 0.05}, {6, 40000.0, 3.0, 0.2}});
     EXPECT_EQ(window_->View(6), nullptr);
 }
 

@@ -66,7 +66,7 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     graphLayout->addLayout(header);
     overview_ = new ResponseGraph;
     overview_->setObjectName(QStringLiteral("fftDrawGainOut"));
-    overview_->ApplyGraphSettings(1061, 255);
+    overview_->resize(1061, 255);
     overview_->setMinimumSize(600, 200);
     overview_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     overview_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

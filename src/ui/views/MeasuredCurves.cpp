@@ -108,7 +108,7 @@ void MeasuredCurves::Draw(int channel, ResponseGraph* graph, const response::Cur
         const bool drawn = entry && entry->shown.at(static_cast<std::size_t>(kind)) &&
                            (!phaseMode || (entry->phase && kind != Kind::Target));
         if (!drawn) {
-            graph->RemovePlot(id);
+            graph->RemoveCurve(id);
             return;
         }
         std::vector<double> y(response::kGridSize);

@@ -50,10 +50,10 @@ void OutputResponses::DrawTotal(int pageChannel, int shownChannel) {
     ResponseGraph* graph = Graph(pageChannel);
     if (!graph) return;
     // Removed first, so the curve takes the colour of the output it now shows.
-    graph->RemovePlot(kTotalCurve);
+    graph->RemoveCurve(kTotalCurve);
     DrawSection(graph, PlotOf(pageChannel), response::Plot::kTotalSection, kTotalCurve, ColourOf(shownChannel));
     DrawMeasurementCurves(pageChannel, graph);
-    graph->UpdateCurvePage();
+    graph->RepaintCurves();
 }
 
 void OutputResponses::UpdateTotal(int channel) {
@@ -66,7 +66,7 @@ void OutputResponses::UpdateTotal(int channel) {
 void OutputResponses::DrawMeasurement(int channel) {
     if (ResponseGraph* graph = Graph(channel)) {
         DrawMeasurementCurves(channel, graph);
-        graph->UpdateCurvePage();
+        graph->RepaintCurves();
     }
 }
 
@@ -97,7 +97,7 @@ void OutputResponses::DrawMeasurementCurves(int channel, ResponseGraph* graph) {
     if (totalAt != order.end() && measurementFirst) {
         const std::vector<double> values = graph->CurveValues(kTotalCurve);
         const QColor colour = graph->CurveColour(kTotalCurve);
-        graph->RemovePlot(kTotalCurve);
+        graph->RemoveCurve(kTotalCurve);
         graph->SetCurve(values.data(), static_cast<int>(values.size()), kTotalCurve, colour);
     }
 }
@@ -112,7 +112,7 @@ void OutputResponses::RefreshComparisons(int channel) {
         if (graph && comparisons_[graphIndex][Index(other)])
             DrawSection(graph, PlotOf(channel), ComparisonCurve(other), ComparisonCurve(other), ColourOf(other));
     }
-    if (graph) graph->UpdateCurvePage();
+    if (graph) graph->RepaintCurves();
 }
 
 void OutputResponses::SetComparison(int channel, int otherChannel, bool on) {
@@ -125,9 +125,9 @@ void OutputResponses::SetComparison(int channel, int otherChannel, bool on) {
         DrawSection(graph, PlotOf(channel), ComparisonCurve(otherChannel), ComparisonCurve(otherChannel),
                     ColourOf(otherChannel));
     } else {
-        graph->RemovePlot(ComparisonCurve(otherChannel));
+        graph->RemoveCurve(ComparisonCurve(otherChannel));
     }
-    graph->UpdateCurvePage();
+    graph->RepaintCurves();
 }
 
 bool OutputResponses::ComparisonShown(int channel, int otherChannel) const {
@@ -142,7 +142,7 @@ void OutputResponses::RefreshOverview() {
         if (overviewGraph_) DrawSection(overviewGraph_, overview_, OverviewCurve(channel), OverviewCurve(channel),
                                         ColourOf(channel));
     }
-    if (overviewGraph_) overviewGraph_->UpdateCurvePage();
+    if (overviewGraph_) overviewGraph_->RepaintCurves();
 }
 
 void OutputResponses::SetOverviewShown(int channel, bool on) {
@@ -152,9 +152,9 @@ void OutputResponses::SetOverviewShown(int channel, bool on) {
     if (on) {
         DrawSection(overviewGraph_, overview_, OverviewCurve(channel), OverviewCurve(channel), ColourOf(channel));
     } else {
-        overviewGraph_->RemovePlot(OverviewCurve(channel));
+        overviewGraph_->RemoveCurve(OverviewCurve(channel));
     }
-    overviewGraph_->UpdateCurvePage();
+    overviewGraph_->RepaintCurves();
 }
 
 }  // namespace korvade

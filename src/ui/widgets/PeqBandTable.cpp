@@ -14,18 +14,12 @@
 #include "model/BandEditorScales.h"
 #include "model/EntryParsers.h"
 #include "model/FrequencyScales.h"
+#include "response/MarkerColour.h"
 #include "ui/widgets/PeqRowControls.h"
 
 namespace korvade {
 
 namespace {
-
-// The colours of the row numbers, in the order of the rows (repeating after 14).
-const std::array<QColor, 14> kNumberColors{
-    QColor(255, 0, 0),     QColor(255, 255, 0), QColor(255, 0, 255),   QColor(0, 255, 255), QColor(0, 255, 0),
-    QColor(0, 0, 255),     QColor(166, 202, 240), QColor(128, 0, 128), QColor(0, 128, 128), QColor(128, 0, 0),
-    QColor(255, 251, 240), QColor(128, 128, 0), QColor(128, 128, 128), QColor(0, 0, 128),
-};
 
 const std::array<const char*, 6> kTitleTexts{"EQ", "Frequency", "Q", "Gain", "Type", "Bypass"};
 const std::array<const char*, 3> kEditRoles{"edFreq", "edQ", "edGain"};
@@ -36,8 +30,8 @@ constexpr double kSmallestTypeFont = 6.5;
 constexpr int kTextInset = 6;
 constexpr int kLongestElement = 22;
 
-QString Rgb(const QColor& color) {
-    return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+QString Rgb(const QColor& colour) {
+    return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
 // Style sheets are parsed on every assignment, so an unchanged one is not assigned again.
@@ -140,7 +134,7 @@ void PeqBandTable::BuildSpinners(int index) {
 }
 
 void PeqBandTable::showEvent(QShowEvent* event) {
-    EnsureRows(channel_);
+    EnsureRows(rowCount_);
     Relayout();
     QGroupBox::showEvent(event);
 }
@@ -312,9 +306,15 @@ void PeqBandTable::SetCurrentRow(int row) {
     PaintEdits();
 }
 
-void PeqBandTable::SetChannel(int count) {
-    channel_ = std::clamp(count, 0, kMaxRows);
-    EnsureRows(channel_);
+void PeqBandTable::ClearCurrentRow() {
+    currentRow_ = kNoRow;
+    greenRow_ = -1;
+    PaintEdits();
+}
+
+void PeqBandTable::SetRowCount(int count) {
+    rowCount_ = std::clamp(count, 0, kMaxRows);
+    EnsureRows(rowCount_);
     Relayout();
     RaiseChange();
 }
@@ -332,20 +332,20 @@ void PeqBandTable::SetTitleVisible(bool visible) {
     Relayout();
 }
 
-void PeqBandTable::SetLabelColor(const QColor& color) {
-    labelColor_ = color;
+void PeqBandTable::SetLabelColour(const QColor& colour) {
+    labelColour_ = colour;
     StyleLabels();
     Relayout();
 }
 
-void PeqBandTable::SetEditBackColor(const QColor& color) {
-    editBackColor_ = color;
+void PeqBandTable::SetEditBackColour(const QColor& colour) {
+    editBackColour_ = colour;
     PaintEdits();
     Relayout();
 }
 
-void PeqBandTable::SetBypassBackColor(const QColor& color) {
-    bypassBackColor_ = color;
+void PeqBandTable::SetBypassBackColour(const QColor& colour) {
+    bypassBackColour_ = colour;
     PaintBypassButtons();
     Relayout();
 }
@@ -413,9 +413,9 @@ void PeqBandTable::FillTypeLists() {
 }
 
 void PeqBandTable::PaintEdits() {
-    const QString normal = QStringLiteral("QLineEdit { background-color: %1; }").arg(Rgb(editBackColor_));
+    const QString normal = QStringLiteral("QLineEdit { background-color: %1; }").arg(Rgb(editBackColour_));
     const QString current = QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
-                                .arg(Rgb(editBackColor_), Rgb(kCurrentRowColor));
+                                .arg(Rgb(editBackColour_), Rgb(kCurrentRowColour));
     for (int row = 0; row < builtRows_; ++row) {
         for (BandValueEdit* edit : rows_[static_cast<std::size_t>(row)].edits) {
             ApplyStyle(edit, row == greenRow_ ? current : normal);
@@ -429,16 +429,17 @@ void PeqBandTable::PaintBypassButtons() {
         "QPushButton:pressed { border: 2px inset rgb(96,96,96); }");
     for (int index = 0; index < builtRows_; ++index) {
         const Row& row = rows_[static_cast<std::size_t>(index)];
-        ApplyStyle(row.bypass, sheet.arg(Rgb(row.bypassed ? kBypassedColor : bypassBackColor_)));
+        ApplyStyle(row.bypass, sheet.arg(Rgb(row.bypassed ? kBypassedColour : bypassBackColour_)));
     }
 }
 
 void PeqBandTable::StyleLabels() {
     for (int row = 0; row < builtRows_; ++row) {
-        const QColor& color = kNumberColors[static_cast<std::size_t>(row) % kNumberColors.size()];
+        const response::Rgb number = response::MarkerColour(row);  // the colour of the row's marker
+        const QColor colour(number.red, number.green, number.blue);
         ApplyStyle(rows_[static_cast<std::size_t>(row)].number,
                    QStringLiteral("QLabel { color: %1; background-color: %2; font-size: 12pt; }")
-                       .arg(Rgb(color), Rgb(labelColor_)));
+                       .arg(Rgb(colour), Rgb(labelColour_)));
     }
 }
 
@@ -453,7 +454,7 @@ void PeqBandTable::resizeEvent(QResizeEvent* event) {
 void PeqBandTable::Relayout() {
     const int c = std::max(0, (width() - 68) / 5);
     const int titleHeight = titleVisible_ ? kTitleHeight : 0;
-    const int h = std::max(0, (height() - topBottomSpace_ - titleHeight - 16) / std::max(1, channel_));
+    const int h = std::max(0, (height() - topBottomSpace_ - titleHeight - 16) / std::max(1, rowCount_));
     const int elementHeight = std::clamp(h - 3, 1, kLongestElement);
 
     titles_[0]->setGeometry(12, topBottomSpace_ + 2, 20, kTitleHeight);
@@ -466,7 +467,7 @@ void PeqBandTable::Relayout() {
     const int editWidth = stepButtonsVisible_ ? std::max(0, c - kSpinnerWidth - 1) : c;
     for (int j = 0; j < builtRows_; ++j) {
         Row& row = rows_[static_cast<std::size_t>(j)];
-        const bool shown = j < channel_;
+        const bool shown = j < rowCount_;
         const int top = topBottomSpace_ + titleHeight + h * j + 8;
         row.number->setGeometry(12, top, 20, std::max(1, elementHeight - 2));
         for (std::size_t k = 0; k < row.edits.size(); ++k) {

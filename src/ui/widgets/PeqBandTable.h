@@ -33,8 +33,9 @@ class PeqBandTable : public QGroupBox {
     static constexpr int kMaxRows = 50;
     static constexpr int kTypeCount = 7;
     static constexpr int kTitleHeight = 13;
-    static inline const QColor kCurrentRowColor{0, 176, 0};
-    static inline const QColor kBypassedColor{255, 128, 128};
+    static constexpr int kNoRow = -1;  // CurrentRow() while no row is current
+    static inline const QColor kCurrentRowColour{0, 176, 0};
+    static inline const QColor kBypassedColour{255, 128, 128};
 
     explicit PeqBandTable(QWidget* parent = nullptr);
     ~PeqBandTable() override;
@@ -46,7 +47,7 @@ class PeqBandTable : public QGroupBox {
     int Type(int row) const;
     bool Bypassed(int row) const;
     int CurrentRow() const { return currentRow_; }
-    int Channel() const { return channel_; }
+    int RowCount() const { return rowCount_; }
 
     // Each setter writes one row and ends with one change notification; a row outside 0..49 is
     // ignored and announces nothing.
@@ -60,22 +61,24 @@ class PeqBandTable : public QGroupBox {
     // -1 takes the green off the current row and keeps it current; any other row (0..49) becomes
     // current and is the only row shown in green.
     void SetCurrentRow(int row);
+    // No row is current (CurrentRow() is kNoRow) and none is green.
+    void ClearCurrentRow();
 
     // The number of visible rows, 0..50; announces a change.
-    void SetChannel(int count);
+    void SetRowCount(int count);
     void SetStepButtonsVisible(bool visible);
     void SetTitleVisible(bool visible);
-    void SetLabelColor(const QColor& color);  // background of the row numbers
-    void SetEditBackColor(const QColor& color);
-    void SetBypassBackColor(const QColor& color);
+    void SetLabelColour(const QColor& colour);  // background of the row numbers
+    void SetEditBackColour(const QColor& colour);
+    void SetBypassBackColour(const QColor& colour);
     void SetTopBottomSpace(int space);
 
     bool StepButtonsVisible() const { return stepButtonsVisible_; }
     bool TitleVisible() const { return titleVisible_; }
     int TopBottomSpace() const { return topBottomSpace_; }
-    QColor LabelColor() const { return labelColor_; }
-    QColor EditBackColor() const { return editBackColor_; }
-    QColor BypassBackColor() const { return bypassBackColor_; }
+    QColor LabelColour() const { return labelColour_; }
+    QColor EditBackColour() const { return editBackColour_; }
+    QColor BypassBackColour() const { return bypassBackColour_; }
 
     // Texts of the type lists (type 0..6) and of the bypass buttons; ChangeLanguage shows them.
     void SetEqTypeString(const QString& text, int type);
@@ -147,13 +150,13 @@ class PeqBandTable : public QGroupBox {
     bool writingTypes_ = false;  // the editor itself is writing the type lists
     int currentRow_ = 0;
     int greenRow_ = -1;  // the row shown in green, -1 none
-    int channel_ = kMaxRows;
+    int rowCount_ = kMaxRows;
     bool stepButtonsVisible_ = true;
     bool titleVisible_ = false;
     int topBottomSpace_ = 15;
-    QColor labelColor_{Qt::black};
-    QColor editBackColor_{Qt::white};
-    QColor bypassBackColor_{Qt::white};
+    QColor labelColour_{Qt::black};
+    QColor editBackColour_{Qt::white};
+    QColor bypassBackColour_{Qt::white};
 };
 
 }  // namespace korvade

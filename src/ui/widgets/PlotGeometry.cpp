@@ -10,19 +10,6 @@ namespace korvade {
 
 namespace {
 
-// log10 on a log axis; values <= 0 count as a tenth of the axis minimum (or of 1e-300 when the
-// minimum itself is not positive, so the result stays a number).
-double AxisValue(double v, bool log, double axisMin) {
-    if (!log) return v;
-    if (v > 0) return std::log10(v);
-    const double floor = axisMin > 0 ? axisMin / 10.0 : 1e-300;
-    return std::log10(floor);
-}
-
-double FromAxisValue(double a, bool log) {
-    return log ? std::pow(10.0, a) : a;
-}
-
 // Drops the points that lie within half a pixel (vertically) of the straight line joining the points
 // kept around them, in runs that move rightwards: on a flat or evenly sloping stretch a curve then
 // needs a few segments per stretch instead of one per grid point, and draws the same to the eye.
@@ -79,31 +66,8 @@ int RoundToPixel(double v) {
     return static_cast<int>(v + (0.5 + kBias)) - kBias;
 }
 
-double PlotMapping::ScreenX(double x) const {
-    const double lo = AxisValue(xMin, xLog, xMin);
-    const double hi = AxisValue(xMax, xLog, xMin);
-    return width * (AxisValue(x, xLog, xMin) - lo) / (hi - lo);
-}
 
-double PlotMapping::ScreenY(double y) const {
-    const double lo = AxisValue(yMin, yLog, yMin);
-    const double hi = AxisValue(yMax, yLog, yMin);
-    return height - height * (AxisValue(y, yLog, yMin) - lo) / (hi - lo);
-}
-
-double PlotMapping::PlotX(double px) const {
-    const double lo = AxisValue(xMin, xLog, xMin);
-    const double hi = AxisValue(xMax, xLog, xMin);
-    return FromAxisValue(lo + px / width * (hi - lo), xLog);
-}
-
-double PlotMapping::PlotY(double py) const {
-    const double lo = AxisValue(yMin, yLog, yMin);
-    const double hi = AxisValue(yMax, yLog, yMin);
-    return FromAxisValue(lo + (height - py) / height * (hi - lo), yLog);
-}
-
-std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& m, const double* xs, const double* ys, int count) {
+std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& m, const double* ys, int count) {
     std::vector<std::vector<QPoint>> pieces;
     if (!ys || count <= 0) return pieces;
     const double w = m.width;
@@ -125,15 +89,14 @@ std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& m, const double*
         }
         current.clear();
     };
-    // On linear axes the mapping is a scale and an offset, worked out once for the whole curve.
+    // The mapping is a scale and an offset, worked out once for the whole curve.
     const double xScale = m.ScreenX(1.0) - m.ScreenX(0.0);
     const double xOffset = m.ScreenX(0.0);
     const double yScale = m.ScreenY(1.0) - m.ScreenY(0.0);
     const double yOffset = m.ScreenY(0.0);
     for (int i = 0; i < count; ++i) {
-        const double x = xs ? xs[i] : static_cast<double>(i);
-        const double sx = m.xLog ? m.ScreenX(x) : x * xScale + xOffset;
-        const double sy = m.yLog ? m.ScreenY(ys[i]) : ys[i] * yScale + yOffset;
+        const double sx = static_cast<double>(i) * xScale + xOffset;
+        const double sy = ys[i] * yScale + yOffset;
         const bool inside = sx >= -2 * w && sx <= 3 * w && sy >= -2 * h && sy <= 3 * h;  // false for NaN
         if (!inside) {
             endPiece();

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <vector>
 
+#include "response/PlotMapping.h"
 #include "response/SectionKind.h"
 
 namespace korvade {
@@ -12,31 +13,15 @@ namespace korvade {
 // The nearest pixel, halves rounded up; values beyond +-3e7 (and NaN) are held at that limit.
 int RoundToPixel(double v);
 
-// Maps data values (x = grid position, y = dB or phase units) to pixels of the curve layer and back.
-// A log axis maps log10 of the value; values <= 0 on it count as a tenth of the axis minimum.
-struct PlotMapping {
-    int width = 1;
-    int height = 1;
-    double xMin = 0.0;
-    double xMax = 1.0;
-    double yMin = 0.0;
-    double yMax = 1.0;
-    bool xLog = false;
-    bool yLog = false;
-
-    double ScreenX(double x) const;
-    double ScreenY(double y) const;
-    double PlotX(double px) const;
-    double PlotY(double py) const;
-};
+using response::PlotMapping;
 
 // The pieces of a curve as drawn: consecutive points joined by lines, in pixels. A point whose pixel
 // position lies outside -2W..3W or -2H..3H (or is not a number) is not drawn and ends the piece;
 // the next point inside starts a new one, so no line leads towards a far point. Stretches wholly
 // beyond one edge of the layer are dropped, repeated pixels merged, and points within half a pixel of
 // the straight line through their kept neighbours left out.
-// `xs` may be null: point i then lies at x = i.
-std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& mapping, const double* xs, const double* ys, int count);
+// Point i lies at x = i.
+std::vector<std::vector<QPoint>> CurvePieces(const PlotMapping& mapping, const double* ys, int count);
 
 // The outline of the selected band's fill: the curve (point i at grid position i), closed by straight
 // segments reaching grid positions 10 and 20000. A peaking band's region lies between the curve and the

@@ -3,55 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace korvade {
 
 namespace {
 
-QString StripFraction(QString digits) {
-    if (!digits.contains('.')) return digits;
-    while (digits.endsWith('0')) digits.chop(1);
-    if (digits.endsWith('.')) digits.chop(1);
-    return digits;
-}
+// Significant digits of the labels' numbers.
+constexpr int kFrequencyDigits = 4;
+constexpr int kLevelDigits = 5;
 
 }  // namespace
 
-QString FormatGeneral(double value, int precision, int exponentDigits) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    if (value == 0.0) return "0";
-    precision = std::clamp(precision, 1, 18);
-    exponentDigits = std::clamp(exponentDigits, 0, 4);
-    const double magnitude = std::fabs(value);
-    const QString sign = value < 0 ? "-" : "";
-
-    // The rounded significant digits and the decimal exponent of the first one.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
-    const QString scientific = QString::fromLatin1(buffer);
-    const qsizetype ePos = scientific.indexOf('e');
-    QString digits = scientific.left(ePos);
-    digits.remove('.');
-    const int exponent = scientific.mid(ePos + 1).toInt();
-
-    if (exponent + 1 <= precision && magnitude >= 0.00001) {
-        QString fixed;
-        if (exponent >= 0) {
-            fixed = digits.left(exponent + 1) + "." + digits.mid(exponent + 1);
-        } else {
-            fixed = "0." + QString(-exponent - 1, '0') + digits;
-        }
-        return sign + StripFraction(fixed);
-    }
-    QString mantissa = StripFraction(digits.left(1) + "." + digits.mid(1));
-    QString exponentText = QString::number(std::abs(exponent)).rightJustified(exponentDigits, '0');
-    return sign + mantissa + "E" + (exponent < 0 ? "-" : "") + exponentText;
-}
-
-std::vector<XAxisLabelText> XAxisLabelTexts(int controlWidth, int precision, int exponentDigits) {
+std::vector<XAxisLabelText> XAxisLabelTexts(int controlWidth) {
     // Stored as their log10 values, as the grid positions are computed from them.
     static const std::array<double, 10> kLogHz = {
         std::log10(20.0), std::log10(100.0), std::log10(1000.0), std::log10(10000.0), std::log10(20000.0),
@@ -62,8 +25,8 @@ std::vector<XAxisLabelText> XAxisLabelTexts(int controlWidth, int precision, int
     labels.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const double hz = std::pow(10.0, kLogHz[k]);
-        QString text = hz < 1000.0 ? FormatGeneral(hz, precision, exponentDigits) + "Hz"
-                                   : FormatGeneral(hz / 1000.0, precision, exponentDigits) + "KHz";
+        QString text = hz < 1000.0 ? QString::number(hz, 'g', kFrequencyDigits) + "Hz"
+                                   : QString::number(hz / 1000.0, 'g', kFrequencyDigits) + "KHz";
         labels.push_back({hz, text});
     }
     return labels;
@@ -73,7 +36,7 @@ std::vector<YAxisLabelText> YAxisLabelTexts(const YAxisLabelSettings& s) {
     auto text = [&](double v, bool plusWhenPositive) {
         const double scaled = v * s.scale;
         const QString sign = plusWhenPositive && scaled > 0 ? "+" : "";
-        return sign + FormatGeneral(scaled, s.precision, s.exponentDigits) + s.unit;
+        return sign + QString::number(scaled, 'g', kLevelDigits) + s.unit;
     };
     std::vector<YAxisLabelText> labels;
     labels.push_back({s.yMax, YLabelAnchor::Top, text(s.yMax, true)});
@@ -92,11 +55,6 @@ ReadoutKind ReadoutKindOfSection(response::SectionKind kind) {
     if (kind == SectionKind::AllPass2) return ReadoutKind::Allpass2;
     const int type = static_cast<int>(kind) - 1;
     return type >= 0 && type <= 6 ? static_cast<ReadoutKind>(type) : ReadoutKind::None;
-}
-
-ReadoutKind ReadoutKindOfSection(double kindCode) {
-    if (!std::isfinite(kindCode) || std::fabs(kindCode) > 1000.0) return ReadoutKind::None;
-    return ReadoutKindOfSection(static_cast<response::SectionKind>(static_cast<int>(std::lround(kindCode))));
 }
 
 std::vector<ReadoutLine> ReadoutLines(ReadoutKind kind, double gainDb, double frequencyHz, double q) {

@@ -6,13 +6,9 @@
 
 namespace korvade {
 
-// Texts of the response graph: number formatting, the axis labels and the marker read-outs. Pure
-// functions, so the texts can be checked without drawing.
-
-// A number in the general float format: `precision` significant digits, trailing zeros removed,
-// fixed notation while the integer part has at most `precision` digits and |value| >= 0.00001, else
-// scientific notation ("3.1416E-0100") with at least `exponentDigits` (0..4) exponent digits.
-QString FormatGeneral(double value, int precision, int exponentDigits);
+// Texts of the response graph: the axis labels and the marker read-outs. Pure functions, so the
+// texts can be checked without drawing. Label numbers have four (frequency) or five (level)
+// significant digits, without trailing zeros.
 
 // One frequency label of the x axis.
 struct XAxisLabelText {
@@ -22,7 +18,7 @@ struct XAxisLabelText {
 
 // The frequency labels in drawing order: the first four (20 Hz, 100 Hz, 1 kHz, 10 kHz) when the control
 // is narrower than 800 pixels, else all ten.
-std::vector<XAxisLabelText> XAxisLabelTexts(int controlWidth, int precision, int exponentDigits);
+std::vector<XAxisLabelText> XAxisLabelTexts(int controlWidth);
 
 // Where a y label sits against its value's height.
 enum class YLabelAnchor { Top, Centre, Bottom };
@@ -39,8 +35,6 @@ struct YAxisLabelSettings {
     int numHorzGrid = 11;
     double scale = 1.0;
     QString unit = "dB";
-    int precision = 5;
-    int exponentDigits = 4;
 };
 
 // The y labels in drawing order: the top one (yMax), the bottom one (yMin), then every second grid
@@ -64,7 +58,6 @@ enum class ReadoutKind : int {
 // The read-out kind a band marker prints for its section kind: the all-pass kinds map to their EQ
 // types, any other kind k to the EQ type k - 1 (a flat section therefore prints nothing).
 ReadoutKind ReadoutKindOfSection(response::SectionKind kind);
-ReadoutKind ReadoutKindOfSection(double kindCode);
 
 // One line of a read-out: its text and the offset of its top edge from the marker's centre.
 struct ReadoutLine {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -30,21 +31,14 @@ namespace korvade {
 
 namespace {
 
-constexpr int kMaxIndex = 300;
 constexpr int kStartSlopeItem = 9;
 constexpr int kSliderHeight = 150;
-const QColor kHighPassColour(255, 251, 240);  // cream
-const QColor kLowPassColour(128, 128, 0);     // olive
-constexpr int kLpfStyle = 2;
-constexpr int kHpfStyle = 3;
 
 // A slope list that ignores the wheel: turning it never changes a slope.
 class SlopeList : public QComboBox {
   protected:
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
 };
-
-double SingleFrequency(int index) { return static_cast<float>(FreqFromIndex(index)); }
 
 }  // namespace
 
@@ -75,10 +69,10 @@ QWidget* OutputCrossoverPanel::BuildFilter(Filter& filter, bool highPass) {
     filter.title = Tagged(new QLabel, role("lb", "Freq").c_str(), channel);
     SetBold(filter.title);
     filter.slider = Tagged(new QSlider(Qt::Vertical), role("is", "Freq").c_str(), channel);
-    filter.slider->setRange(0, kMaxIndex);
+    filter.slider->setRange(0, kMaxFreqIndex);
     filter.slider->setPageStep(15);
     filter.slider->setFixedHeight(kSliderHeight);
-    if (!highPass) filter.slider->setValue(kMaxIndex);
+    if (!highPass) filter.slider->setValue(kMaxFreqIndex);
     filter.field = Tagged(new QLineEdit, role("cvd", "Freq").c_str(), channel);
     filter.field->setReadOnly(true);
     filter.field->setFocusPolicy(Qt::NoFocus);
@@ -131,11 +125,10 @@ void OutputCrossoverPanel::Store(const Filter& filter, int slopeCode) {
 }
 
 void OutputCrossoverPanel::SliderMoved(Filter& filter, int position) {
-    if (context_.operations.ControlsUpdating) return;
     filter.field->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
     int code = SlopeCodeOf(filter);
     pendingHighPass_ = filter.highPass;
-    pendingFreq_ = static_cast<float>(FreqFromIndex(position));
+    pendingFreq_ = SingleFreqFromIndex(position);
     pendingSlope_ = code;
     curveTimer_->start();
     Store(filter, code);
@@ -145,27 +138,28 @@ void OutputCrossoverPanel::Design(bool highPass, int slopeCode, double freqHz) {
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::DesignCrossover(plot, highPass, slopeCode, freqHz);
     int slot = highPass ? OutputEqPanel::kHighPassSlot : OutputEqPanel::kLowPassSlot;
-    graph_->DrawBlock(0.0, response::GridPosition(freqHz), highPass ? kHighPassColour : kLowPassColour, slot, false,
-                      highPass ? kHpfStyle : kLpfStyle);
+    graph_->Overlays().PlaceMarker(slot, highPass ? MarkerShape::HighPass : MarkerShape::LowPass,
+                                   response::GridPosition(freqHz), 0.0, MarkerQColour(slot));
     const response::FilterSection& section =
         plot.section(highPass ? response::Plot::kHighPassSection : response::Plot::kLowPassSection);
-    graph_->SetBlockParameter(slot, freqHz, 0.0, 0.0, static_cast<double>(static_cast<int>(section.kind())));
+    graph_->Overlays().SetMarkerReadout(slot, freqHz, 0.0, 0.0, section.kind());
 }
 
 void OutputCrossoverPanel::ShowReadout(bool highPass) {
     const response::FilterSection& section = graphs_.PlotOf(Channel()).section(
         highPass ? response::Plot::kHighPassSection : response::Plot::kLowPassSection);
     const Filter& filter = highPass ? highPass_ : lowPass_;
-    double freq = SingleFrequency(filter.slider->value());
-    graph_->DrawParam(ReadoutKind::CrossoverFilter, 0.0, response::GridPosition(freq), freq, 0.0, Qt::yellow);
-    graph_->DrawCurveFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
-    graph_->SetCurveDisplay(true);
+    double freq = SingleFreqFromIndex(filter.slider->value());
+    EqOverlayPainter& overlays = graph_->Overlays();
+    overlays.SetSelectedReadout(ReadoutKind::CrossoverFilter, 0.0, response::GridPosition(freq), freq, 0.0);
+    overlays.SetSelectedFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
+    overlays.SetSelectedShown(true);
 }
 
 void OutputCrossoverPanel::Show() {
     response::SumOutputCurve(graphs_.PlotOf(Channel()));
     graphs_.UpdateTotal(Channel());
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
 }
 
 void OutputCrossoverPanel::CurveTimeout() {
@@ -176,10 +170,10 @@ void OutputCrossoverPanel::CurveTimeout() {
 
 void OutputCrossoverPanel::SlopeOrBypassChanged(Filter& filter) {
     int code = SlopeCodeOf(filter);
-    Design(filter.highPass, code, SingleFrequency(filter.slider->value()));
+    Design(filter.highPass, code, SingleFreqFromIndex(filter.slider->value()));
     ShowReadout(filter.highPass);
     Show();
-    if (!context_.operations.ControlsUpdating) Store(filter, code);
+    Store(filter, code);
 }
 
 void OutputCrossoverPanel::DragTo(int slot, double gridX) {
@@ -207,13 +201,13 @@ void OutputCrossoverPanel::EndDrag() {
 
 void OutputCrossoverPanel::RecomputeHighPass() {
     Crossover x = context_.unit.record.GetCrossover(Channel());
-    Design(true, x.highPassType, SingleFrequency(x.highPassFreq));
+    Design(true, x.highPassType, SingleFreqFromIndex(x.highPassFreq));
     response::SumOutputCurve(graphs_.PlotOf(Channel()));
 }
 
 void OutputCrossoverPanel::RecomputeLowPass() {
     Crossover x = context_.unit.record.GetCrossover(Channel());
-    Design(false, x.lowPassType, SingleFrequency(x.lowPassFreq));
+    Design(false, x.lowPassType, SingleFreqFromIndex(x.lowPassFreq));
     response::SumOutputCurve(graphs_.PlotOf(Channel()));
 }
 
@@ -221,15 +215,15 @@ void OutputCrossoverPanel::FillFromRecord() {
     Crossover x = context_.unit.record.GetCrossover(Channel());
     for (auto [filter, index, type] : {std::tuple{&highPass_, x.highPassFreq, x.highPassType},
                                        std::tuple{&lowPass_, x.lowPassFreq, x.lowPassType}}) {
+        // The controls are written, not edited: their handlers, which send and redraw, stay out of it
+        // (the fill recomputes the curves afterwards).
+        const QSignalBlocker sliderBlocker(filter->slider);
+        const QSignalBlocker slopeBlocker(filter->slope);
         filter->slider->setValue(index);
-        filter->field->setText(QString::fromStdString(FormatFrequencyPlain(SingleFrequency(filter->slider->value()))));
+        filter->field->setText(
+            QString::fromStdString(FormatFrequencyPlain(SingleFreqFromIndex(filter->slider->value()))));
         int item = SelectorItemFromSlopeCode(type);
-        // The slope and bypass handlers redraw at once; the fill recomputes afterwards anyway.
-        if (type != 0 && item >= 0) {
-            filter->slope->blockSignals(true);
-            filter->slope->setCurrentIndex(item);
-            filter->slope->blockSignals(false);
-        }
+        if (type != 0 && item >= 0) filter->slope->setCurrentIndex(item);
         filter->bypass->setChecked(type == 0);
     }
 }

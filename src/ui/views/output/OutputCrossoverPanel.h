@@ -30,7 +30,7 @@ class OutputCrossoverPanel : public QObject {
     // Both filters from the record into the output's sections, their markers placed.
     void RecomputeHighPass();
     void RecomputeLowPass();
-    // Fill from the record (ControlsUpdating is set by the caller).
+    // Fill from the record; nothing is sent.
     void FillFromRecord();
     void ApplyLanguage();
 

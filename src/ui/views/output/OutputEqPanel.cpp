@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,15 +36,9 @@ namespace korvade {
 namespace {
 
 constexpr int kLastMarkerSlot = 35;
-constexpr double kDragGainLimit = 12.0;
 constexpr int kDeferMs = 1;
 constexpr int kSliderHeight = 150;
 
-// The markers' colours, band 1 first.
-const std::array<QColor, kBands> kBandColours{QColor(255, 0, 0),   QColor(255, 255, 0), QColor(255, 0, 255),
-                                              QColor(0, 255, 255), QColor(0, 255, 0),   QColor(0, 0, 255),
-                                              QColor(166, 202, 240)};
-constexpr int kCircleMarker = 1;
 
 QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
     auto* slider = Tagged(new QSlider(Qt::Vertical), role, channel);
@@ -123,9 +118,9 @@ void OutputEqPanel::BuildControls() {
     peq_->SetStepButtonsVisible(false);
     peq_->SetTitleVisible(false);
     peq_->SetTopBottomSpace(15);
-    peq_->SetChannel(kBands);
-    peq_->SetEditBackColor(Qt::white);
-    peq_->SetBypassBackColor(QColor(192, 192, 192));
+    peq_->SetRowCount(kBands);
+    peq_->SetEditBackColour(Qt::white);
+    peq_->SetBypassBackColour(QColor(192, 192, 192));
     peq_->setMinimumSize(420, 200);
     connect(peq_, &PeqBandTable::Changed, this, [this] { BandTableChanged(); });
     connect(peq_, &PeqBandTable::EditPressed, this, [this](int band) {
@@ -147,10 +142,10 @@ void OutputEqPanel::BuildControls() {
     frequencyLabel_ = Tagged(new QLabel, "lbEqFreq", channel);
     qLabel_ = Tagged(new QLabel, "lbEqBw", channel);
     gainLabel_ = Tagged(new QLabel, "lbEqGain", channel);
-    freqSlider_ = EqSlider("isEqFreq", channel, 300, 15);
-    qSlider_ = EqSlider("isEqBw", channel, 100, 5);
-    gainSlider_ = EqSlider("isEqGain", channel, 240, 3);
-    gainSlider_->setValue(120);
+    freqSlider_ = EqSlider("isEqFreq", channel, kMaxFreqIndex, 15);
+    qSlider_ = EqSlider("isEqBw", channel, kMaxQIndex, 5);
+    gainSlider_ = EqSlider("isEqGain", channel, kMaxEqGainCode, 3);
+    gainSlider_->setValue(kEqGainZeroCode);
     // The read-only frequency field turns keys into slider steps.
     auto* freqField = new KeyField;
     connect(freqField, &KeyField::KeyPressed, this, &OutputEqPanel::FrequencyKey);
@@ -200,8 +195,8 @@ void OutputEqPanel::BuildGraphButtons() {
         row->addWidget(button);
     }
     connect(showAll_, &QPushButton::clicked, this, [this](bool on) {
-        graph_->SetParameterDisplay(on);
-        graph_->UpdateCurvePage();
+        graph_->Overlays().SetAllReadoutsShown(on);
+        graph_->RepaintCurves();
     });
     connect(reset_, &QPushButton::clicked, this, [this] {
         if (context_.confirmEqReset) {
@@ -240,8 +235,10 @@ void OutputEqPanel::ApplyLanguage() {
 // --- Showing a band ---
 
 void OutputEqPanel::ShowBandControls(bool enabled, double q, double gainDb, double freqHz) {
-    if (context_.operations.ControlsUpdating) return;
-    UpdatingScope updating(context_.operations);
+    // The sliders are moved, not by the user: their handlers stay out of it.
+    const QSignalBlocker freqBlocker(freqSlider_);
+    const QSignalBlocker qBlocker(qSlider_);
+    const QSignalBlocker gainBlocker(gainSlider_);
     freqSlider_->setValue(IndexFromFreq(freqHz));
     gainSlider_->setValue(CodeFromGain(gainDb));
     qSlider_->setValue(IndexFromQ(q));
@@ -255,19 +252,20 @@ void OutputEqPanel::DrawBand(int band, int type, double gainDb, double freqHz, d
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::BandToSection(plot, band, type, gainDb, freqHz, q, bypassed);
     double x = response::GridPosition(freqHz);
-    graph_->DrawBlock(gainDb, x, kBandColours[static_cast<std::size_t>(band)], band, false, kCircleMarker);
+    EqOverlayPainter& overlays = graph_->Overlays();
+    overlays.PlaceMarker(band, MarkerShape::Band, x, gainDb, MarkerQColour(band));
     const response::FilterSection& section = plot.section(band);
-    graph_->SetBlockParameter(band, freqHz, gainDb, q, static_cast<double>(static_cast<int>(section.kind())));
-    graph_->DrawParam(static_cast<ReadoutKind>(type), gainDb, x, freqHz, q, Qt::yellow);
-    graph_->DrawCurveFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
-    graph_->SetCurveDisplay(true);
+    overlays.SetMarkerReadout(band, freqHz, gainDb, q, section.kind());
+    overlays.SetSelectedReadout(static_cast<ReadoutKind>(type), gainDb, x, freqHz, q);
+    overlays.SetSelectedFill(section.kind(), section.response().data(), static_cast<int>(section.response().size()));
+    overlays.SetSelectedShown(true);
 }
 
 void OutputEqPanel::SumAndShow() {
     response::Plot& plot = graphs_.PlotOf(Channel());
     response::SumOutputCurve(plot);
     graphs_.UpdateTotal(Channel());
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
 }
 
 void OutputEqPanel::ShowSelectedBand(int band) {
@@ -287,9 +285,8 @@ void OutputEqPanel::RecomputeBands() {
         double gain = peq_->Gain(band);
         double q = peq_->Q(band);
         response::BandToSection(plot, band, peq_->Type(band), gain, freq, q, peq_->Bypassed(band));
-        graph_->DrawBlock(gain, response::GridPosition(freq), kBandColours[static_cast<std::size_t>(band)], band, false,
-                          kCircleMarker);
-        graph_->SetBlockParameter(band, freq, gain, q, static_cast<double>(static_cast<int>(plot.section(band).kind())));
+        graph_->Overlays().PlaceMarker(band, MarkerShape::Band, response::GridPosition(freq), gain, MarkerQColour(band));
+        graph_->Overlays().SetMarkerReadout(band, freq, gain, q, plot.section(band).kind());
     }
     response::SumOutputCurve(plot);
     graphs_.UpdateTotal(Channel());
@@ -310,9 +307,8 @@ void OutputEqPanel::DeselectAllBands() {
     ReleaseBandSelection();
     ShowBandControls(false, kMinQ, 0.0, response::kDragLowestHz);
     for (QSlider* slider : {freqSlider_, qSlider_, gainSlider_}) slider->setEnabled(false);
-    peq_->SetCurrentRow(kNoBand);
-    peq_->SetCurrentRow(-1);
-    graph_->SetCurveDisplay(false);
+    peq_->ClearCurrentRow();
+    graph_->Overlays().SetSelectedShown(false);
     SumAndShow();
 }
 
@@ -352,7 +348,6 @@ void OutputEqPanel::BandTableChanged() {
     double q = peq_->Q(band);
     bool bypassed = peq_->Bypassed(band);
     PeqBand codes = BandCodes(freq, q, gain, type);
-    if (context_.operations.ControlsUpdating) return;
     PressBandButton(band);
     peq_->SetCurrentRow(band);
     DrawBand(band, type, gain, freq, q, bypassed);
@@ -364,15 +359,13 @@ void OutputEqPanel::BandTableChanged() {
 // --- Sliders and keys ---
 
 void OutputEqPanel::FreqSliderMoved(int position) {
-    if (context_.operations.ControlsUpdating) return;
     freqField_->setText(QString::fromStdString(FormatFrequency(FreqFromIndex(position))));
     pendingParam_ = SliderParam::Frequency;
-    pendingFreq_ = static_cast<float>(FreqFromIndex(position));
+    pendingFreq_ = SingleFreqFromIndex(position);
     curveTimer_->start();
 }
 
 void OutputEqPanel::QSliderMoved(int position) {
-    if (context_.operations.ControlsUpdating) return;
     int band = peq_->CurrentRow();
     if (band >= 0 && band < kBands && position > MaxBandQ(peq_->Type(band))) {
         // Moving the slider back runs this handler again with the limit.
@@ -381,12 +374,11 @@ void OutputEqPanel::QSliderMoved(int position) {
     }
     qField_->setText(QString::fromStdString(FormatQ(QFromIndex(position))));
     pendingParam_ = SliderParam::Q;
-    pendingQ_ = position;
+    pendingQIndex_ = position;
     curveTimer_->start();
 }
 
 void OutputEqPanel::GainSliderMoved(int position) {
-    if (context_.operations.ControlsUpdating) return;
     gainField_->setText(QString::fromStdString(FormatEqGain(position)));
     pendingParam_ = SliderParam::Gain;
     pendingGain_ = GainFromCode(position);
@@ -398,7 +390,7 @@ void OutputEqPanel::EqCurveTimeout() {
     if (row < 0 || row >= kBands) return;
     switch (pendingParam_) {
         case SliderParam::Frequency: peq_->SetFrequency(row, pendingFreq_); break;
-        case SliderParam::Q: peq_->SetQ(row, pendingQ_); break;
+        case SliderParam::Q: peq_->SetQ(row, pendingQIndex_); break;
         case SliderParam::Gain: peq_->SetGain(row, pendingGain_); break;
     }
 }
@@ -426,12 +418,12 @@ void OutputEqPanel::ResetEq() {
     for (int band = kBands - 1; band >= 0; --band) {
         PeqBand value = defaults.Band(Channel(), band);
         context_.operations.ResetBand(Channel(), band, value);
-        double freq = static_cast<float>(FreqFromIndex(value.freq));
+        double freq = SingleFreqFromIndex(value.freq);
         peq_->SetBand(band, value.type, false, GainFromCode(value.gain), value.q, freq);
         response::BandToSection(graphs_.PlotOf(Channel()), band, value.type, GainFromCode(value.gain), freq,
                                 QFromIndex(value.q), false);
-        graph_->DrawBlock(GainFromCode(value.gain), response::GridPosition(freq),
-                          kBandColours[static_cast<std::size_t>(band)], band, false, kCircleMarker);
+        graph_->Overlays().PlaceMarker(band, MarkerShape::Band, response::GridPosition(freq), GainFromCode(value.gain),
+                                       MarkerQColour(band));
     }
     resetting_ = false;
     PressBandButton(0);
@@ -441,10 +433,10 @@ void OutputEqPanel::ResetEq() {
 void OutputEqPanel::ShowEqBypass(bool bypassed) {
     bypass_->setChecked(bypassed);
     if (bypassed) {
-        graph_->DrawOverlayText(graph_->width() / 3, graph_->height() / 4, 60, QColor(240, 240, 240),
-                          QStringLiteral("Times New Roman"), QStringLiteral("BYPASS"));
+        graph_->Overlays().SetNotice(graph_->width() / 3, graph_->height() / 4, 60, QColor(240, 240, 240),
+                                     QStringLiteral("Times New Roman"), QStringLiteral("BYPASS"));
     } else {
-        graph_->DrawOverlayText(0, 0, 8, Qt::white, QString(), QString());
+        graph_->Overlays().SetNotice(0, 0, 8, Qt::white, QString(), QString());
     }
 }
 
@@ -452,32 +444,20 @@ void OutputEqPanel::ToggleEqBypass() {
     bool bypassed = !context_.unit.record.EqBypass(Channel());
     ShowEqBypass(bypassed);
     context_.operations.SetEqBypass(Channel(), bypassed);
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
 }
 
 // --- The graph's mouse ---
 
 double OutputEqPanel::MouseGridX(int x) const {
-    return graph_->PlotX(x - graph_->CurveOrigin().x());
-}
-
-double OutputEqPanel::MouseGain(int y, bool negative) const {
-    // Measured downwards from the top: the negative of the gain under the mouse.
-    double m = (y - graph_->CurveOrigin().y()) / static_cast<double>(graph_->PlotHeight()) *
-                   (graph_->YMax() - graph_->YMin()) +
-               graph_->YMin();
-    return negative ? m + 1.0 : m;
+    return response::GridXAtColumn(graph_->Mapping(), x - graph_->CurveOrigin().x());
 }
 
 bool OutputEqPanel::HitsMarker(int slot, int x, int y, double scale) const {
-    double gridX = MouseGridX(x);
-    double width = graph_->PlotWidth();
-    auto mouseX = static_cast<long>(std::trunc(width * (gridX - graph_->XMin()) / (graph_->XMax() - graph_->XMin()) * scale));
-    auto markerX = static_cast<long>(std::trunc(graph_->BlockPosition(slot).x() * scale));
-    if (std::abs(mouseX - markerX) >= 5) return false;
+    const QPoint origin = graph_->CurveOrigin();
     double gain = slot < kBands ? peq_->Gain(slot) : 0.0;
-    double m = std::trunc(MouseGain(y, false) - graph_->YMin()) + graph_->YMin() + (gain < 0 ? 1.0 : 0.0);
-    return std::trunc(std::abs(m + gain)) < 2;
+    const int markerX = graph_->MarkerPosition(slot).x();
+    return response::HitsMarker(graph_->Mapping(), x - origin.x(), y - origin.y(), markerX, gain, scale);
 }
 
 void OutputEqPanel::MouseDown(Qt::MouseButton button, int x, int y) {
@@ -498,7 +478,7 @@ void OutputEqPanel::MouseMove(int x, int y) {
     if (at == lastMove_) return;
     lastMove_ = at;
     if (dragBand_ == -1) {
-        double scale = graph_->logicalDpiX() == 96 ? 1.5 : 1.0;
+        double scale = response::HoverHitScale(graph_->logicalDpiX());
         graph_->setCursor(Qt::ArrowCursor);
         for (int slot = kLastMarkerSlot; slot >= 0; --slot) {
             bool placed = slot < kBands || slot == kHighPassSlot || slot == kLowPassSlot;
@@ -517,26 +497,25 @@ void OutputEqPanel::MouseMove(int x, int y) {
     }
     if (dragBand_ < 0 || dragBand_ >= kBands) return;
     int band = dragBand_;
-    double m = std::clamp(MouseGain(y, peq_->Gain(band) < 0), -kDragGainLimit, kDragGainLimit);
-    double gain = std::trunc(-10.0 * m) * 0.1;
+    double gain = response::DraggedGain(graph_->Mapping(), y - graph_->CurveOrigin().y(), peq_->Gain(band));
     peq_->SetFrequency(band, freq);
     peq_->SetGain(band, gain);
     PressBandButton(band);
     pendingFreq_ = freq;
     pendingGain_ = gain;
-    pendingQ_ = static_cast<float>(peq_->Q(band));
+    dragQ_ = static_cast<float>(peq_->Q(band));
     pendingType_ = peq_->Type(band);
     pendingBand_ = band;
     pendingBypass_ = peq_->Bypassed(band);
     dragCurveTimer_->start();
     peq_->SetCurrentRow(band);
-    context_.operations.EditBand(Channel(), band, BandCodes(freq, pendingQ_, gain, pendingType_), pendingBypass_);
+    context_.operations.EditBand(Channel(), band, BandCodes(freq, dragQ_, gain, pendingType_), pendingBypass_);
 }
 
 void OutputEqPanel::MouseEqCurveTimeout() {
-    ShowBandControls(true, pendingQ_, pendingGain_, pendingFreq_);
+    ShowBandControls(true, dragQ_, pendingGain_, pendingFreq_);
     FocusFrequencyField();
-    DrawBand(pendingBand_, pendingType_, pendingGain_, pendingFreq_, pendingQ_, pendingBypass_);
+    DrawBand(pendingBand_, pendingType_, pendingGain_, pendingFreq_, dragQ_, pendingBypass_);
     SumAndShow();
 }
 
@@ -551,11 +530,17 @@ void OutputEqPanel::FillFromRecord() {
     const PresetRecord& record = context_.unit.record;
     peq_->SetCurrentRow(0);
     std::uint16_t bypassMask = record.PeqBypassMask(Channel());
-    for (int band = 0; band < kBands; ++band) {
-        PeqBand value = record.Band(Channel(), band);
-        peq_->SetBand(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
-                              static_cast<float>(FreqFromIndex(value.freq)));
+    {
+        // The rows are written, not edited: the table's change handler, which sends, stays out of it.
+        const QSignalBlocker blocker(peq_);
+        for (int band = 0; band < kBands; ++band) {
+            PeqBand value = record.Band(Channel(), band);
+            peq_->SetBand(band, value.type, ((bypassMask >> band) & 1) != 0, GainFromCode(value.gain), value.q,
+                          SingleFreqFromIndex(value.freq));
+        }
     }
+    // The current row's Q keeps to its type's limit, as after every change of the table.
+    ApplyQRules(0, peq_->Type(0));
     ShowEqBypass(record.EqBypass(Channel()));
 }
 

@@ -33,7 +33,6 @@ class OutputEqPanel : public QObject {
     // Marker slots of the crossover filters on the graph.
     static constexpr int kHighPassSlot = 10;
     static constexpr int kLowPassSlot = 11;
-    static constexpr int kNoBand = 15;  // the band table's row when no band is selected
 
     OutputEqPanel(PanelContext& context, int output, ResponseGraph* graph, QObject* parent = nullptr);
 
@@ -57,7 +56,7 @@ class OutputEqPanel : public QObject {
     // Shows "BYPASS" on the graph when the output's EQ is bypassed, else nothing.
     void ShowEqBypass(bool bypassed);
 
-    // Fill from the record (ControlsUpdating is set by the caller).
+    // Fill from the record; nothing is sent.
     void FillFromRecord();
     void ApplyLanguage();
 
@@ -92,9 +91,9 @@ class OutputEqPanel : public QObject {
     void MouseDown(Qt::MouseButton button, int x, int y);
     void MouseMove(int x, int y);
     void MouseUp();
+    // x and y are control pixels.
     bool HitsMarker(int slot, int x, int y, double scale) const;
     double MouseGridX(int x) const;
-    double MouseGain(int y, bool negative) const;
 
     PanelContext& context_;
     OutputResponses& graphs_;
@@ -133,7 +132,8 @@ class OutputEqPanel : public QObject {
     enum class SliderParam { Frequency, Q, Gain };
     SliderParam pendingParam_ = SliderParam::Frequency;  // the slider moved last
     double pendingFreq_ = 1000.0;
-    double pendingQ_ = 0.0;  // slider position after a Q move, the band's Q value during a drag
+    int pendingQIndex_ = 0;  // the Q slider's position after a Q move
+    double dragQ_ = 0.0;     // the dragged band's Q value, in single precision
     double pendingGain_ = 0.0;
     int pendingType_ = 0;
     int pendingBand_ = 0;

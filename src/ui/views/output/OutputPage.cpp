@@ -12,6 +12,7 @@
 #include "model/LinkGroup.h"
 #include "model/ValueScales.h"
 #include "response/Plot.h"
+#include "response/FrequencyGrid.h"
 #include "ui/views/GainControls.h"
 #include "ui/widgets/ResponseGraph.h"
 #include "ui/widgets/SegmentMeter.h"
@@ -42,7 +43,6 @@ OutputPage::OutputPage(PanelContext& context, int output, QWidget* graphGroup, Q
     : ViewPanel(context, parent), output_(output), shownOutput_(output) {
     graph_ = new ResponseGraph;
     graph_->setObjectName(QStringLiteral("fftDraw") + OutputName(output));
-    graph_->ApplyGraphSettings();
     graph_->setMinimumSize(600, 200);
     graph_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     graph_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -53,7 +53,7 @@ OutputPage::OutputPage(PanelContext& context, int output, QWidget* graphGroup, Q
     connect(eq_, &OutputEqPanel::FilterDragged, crossover_, &OutputCrossoverPanel::DragTo);
     connect(eq_, &OutputEqPanel::MouseReleased, crossover_, &OutputCrossoverPanel::EndDrag);
     connect(crossover_, &OutputCrossoverPanel::FilterMoved, this, [this] {
-        if (eq_->BandTable()->CurrentRow() != OutputEqPanel::kNoBand) eq_->ReleaseBandSelection();
+        if (eq_->BandTable()->CurrentRow() != PeqBandTable::kNoRow) eq_->ReleaseBandSelection();
     });
 
     auto* graphLayout = new QVBoxLayout(graphGroup);
@@ -187,17 +187,15 @@ void OutputPage::SetPhaseMode(bool phase) {
     eq_->RecomputeBands();
     crossover_->RecomputeHighPass();
     crossover_->RecomputeLowPass();
-    graph_->SetAutoRedraw(false);
-    graph_->SetNumHorzGrid(phase ? 7 : 11);
-    graph_->SetYLabel(phase ? QString() : QStringLiteral("dB"));
-    graph_->SetYLabelScale(phase ? 10.0 : 1.0);
-    graph_->SetYMax(18.0);
-    graph_->SetYMin(-18.0);
-    graph_->SetAutoRedraw(true);
+    if (phase) {
+        graph_->SetLevelAxis(7, QString(), response::kDegreesPerPhaseUnit);
+    } else {
+        graph_->SetLevelAxis(11, QStringLiteral("dB"), 1.0);
+    }
     context_.responses.UpdateTotal(Channel());
     int band = eq_->BandTable()->CurrentRow();
     if (band >= 0 && band < response::Plot::kBandCount) eq_->ShowSelectedBand(band);
-    graph_->UpdateCurvePage();
+    graph_->RepaintCurves();
     context_.responses.MarkCurvesChanged(Channel());
     context_.responses.RefreshComparisons(Channel());
 }
