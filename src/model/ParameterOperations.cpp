@@ -26,9 +26,9 @@ void RequireInput(int channel) {
 }
 }  // namespace
 
-// The hooks run around the outermost scope only, and not while the controls are being filled.
+// The hooks run around the outermost scope only.
 ParameterOperations::EditScope::EditScope(ParameterOperations& operations)
-    : ops_(operations), hooked_(operations.editDepth_++ == 0 && !operations.ControlsUpdating) {
+    : ops_(operations), hooked_(operations.editDepth_++ == 0) {
     if (hooked_ && ops_.onBeforeEdit) ops_.onBeforeEdit();
 }
 
@@ -45,7 +45,7 @@ void ParameterOperations::Send(const Message& command, bool append) {
 }
 
 void ParameterOperations::Send(const ParameterCommand& command) {
-    if (!ControlsUpdating) Send(command.message, command.append);
+    Send(command.message, command.append);
 }
 
 template <typename Write>
@@ -136,7 +136,7 @@ void ParameterOperations::ResetBand(int channel, int band, const PeqBand& value)
     ForGroup(channel, [&](int c) { unit_.record.SetBand(c, band, value); });
     SetBandBypassBit(channel, band, false);
     if (onCurvesChanged) onCurvesChanged(channel);
-    if (!ControlsUpdating) Send(BandParameter(Id(), channel, band, value, false).message, kAppended);
+    Send(BandParameter(Id(), channel, band, value, false).message, kAppended);
 }
 
 void ParameterOperations::SetEqBypass(int channel, bool on) {
@@ -195,16 +195,15 @@ void ParameterOperations::SetChannelName(int channel, std::span<const std::uint8
 
 void ParameterOperations::SetDelayUnit(std::uint16_t unit) {
     unit_.record.SetWord(rec::DelayUnit, unit);
-    if (!ControlsUpdating) Send(DelayUnitCommand(Id(), LowByte(unit)), kReplaceable);
+    Send(DelayUnitCommand(Id(), LowByte(unit)), kReplaceable);
 }
 
 void ParameterOperations::SetMemoryMode(std::uint16_t mode) {
     unit_.record.SetWord(rec::MemoryMode, mode);
-    if (!ControlsUpdating) Send(PlainCommand(Id(), cmd::MemoryMode, LowByte(mode)), kAppended);
+    Send(PlainCommand(Id(), cmd::MemoryMode, LowByte(mode)), kAppended);
 }
 
 void ParameterOperations::SetCompField(int channel, CompField kind, int value) {
-    if (ControlsUpdating) return;
     EditScope edit(*this);
     CompSettings comp = unit_.record.Comp(channel);
     switch (kind) {
@@ -218,7 +217,6 @@ void ParameterOperations::SetCompField(int channel, CompField kind, int value) {
 }
 
 void ParameterOperations::SetGateField(int channel, GateField kind, int value) {
-    if (ControlsUpdating) return;
     EditScope edit(*this);
     GateSettings gate = unit_.record.Gate(channel);
     switch (kind) {

@@ -17,8 +17,8 @@ enum class GateField { Threshold = 0, Attack = 1, Release = 2, Hold = 3 };
 
 // Every change of a DSP parameter goes through one of these operations: the value is written into
 // the record for the whole link group of the edited channel, then one command for the edited
-// channel alone goes to the unit, unless ControlsUpdating is set (the panels are being filled from
-// the record) or no unit is connected (no sink).
+// channel alone goes to the unit, unless no unit is connected (no sink). The editor shows the record
+// on its controls without calling these: a fill is no edit.
 class ParameterOperations {
 public:
     explicit ParameterOperations(UnitState& unit) : unit_(unit) {}
@@ -27,16 +27,13 @@ public:
     void SetSink(CommandSink* sink) { sink_ = sink; }
     CommandSink* Sink() const { return sink_; }
 
-    // Set while the editor writes controls itself: operations then write the record but send nothing.
-    bool ControlsUpdating = false;
-
     // Called with the output channel whose curves must be redrawn (bands, high-pass, low-pass),
     // whether or not a command is sent.
     std::function<void(int channel)> onCurvesChanged;
 
     // Called before and after each edit of the tuning (every operation below but the unit settings
     // SetDelayUnit and SetMemoryMode, and the load ApplyPresetImage); an operation that calls others
-    // counts once. Not called while ControlsUpdating is set.
+    // counts once.
     std::function<void()> onBeforeEdit;
     std::function<void()> onAfterEdit;
 
@@ -88,12 +85,11 @@ public:
     void SetMemoryMode(std::uint16_t mode);
 
     // One field of a gate or compressor; a threshold is given as slider position (stored + 180).
-    // Nothing at all happens while ControlsUpdating is set.
     void SetCompField(int channel, CompField kind, int value);
     void SetGateField(int channel, GateField kind, int value);
 
     // Writes a 418-byte preset image into the record and sends every parameter (125 commands,
-    // all appended, regardless of ControlsUpdating). Bytes 0..1 and 420..429 keep their values.
+    // all appended). Bytes 0..1 and 420..429 keep their values.
     void ApplyPresetImage(std::span<const std::uint8_t, rec::kImageSize> image);
 
     // Number of commands ApplyPresetImage sends.

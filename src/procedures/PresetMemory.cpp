@@ -52,10 +52,7 @@ bool RecallPreset(Session& session, int number) {
 
 bool LoadPresetImage(Session& session, const PresetImage& image) {
     ParameterOperations& ops = session.Operations();
-    bool updating = ops.ControlsUpdating;
-    ops.ControlsUpdating = true;
     ops.ApplyPresetImage(image);
-    ops.ControlsUpdating = updating;
     session.NotifyRecordReplaced();
     session.SetCompletionMarker(kCompletionMarker);
     if (!session.LinkConnected()) return false;

@@ -183,11 +183,7 @@ TEST_F(EditHistoryTest, AnEditInALinkGroupIsUndoneForTheGroupWithOneCommand) {
     EXPECT_EQ(unit.record.Gain(1), 280);
 }
 
-TEST_F(EditHistoryTest, FillsAndUnitSettingsMakeNoStep) {
-    ops.ControlsUpdating = true;
-    ops.SetGain(0, 300);
-    ops.SetCompField(4, CompField::Knee, 6);
-    ops.ControlsUpdating = false;
+TEST_F(EditHistoryTest, UnitSettingsAndUnchangedValuesMakeNoStep) {
     ops.SetMemoryMode(1);
     ops.SetDelayUnit(1);
     ops.SetPolarity(0, 0);  // no change at all

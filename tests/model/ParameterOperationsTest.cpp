@@ -143,24 +143,20 @@ TEST_F(ParameterOperationsTest, FieldFormsReplaceOneFieldAndStoreThresholdsFromT
     EXPECT_EQ(sink.sent[3].frame, "10 02 00 03 0A 3E 02 31 00 F3 01 F4 01 00 00 10 03 02");
 }
 
-TEST_F(ParameterOperationsTest, ControlsUpdatingWritesTheRecordButSendsNothing) {
+TEST_F(ParameterOperationsTest, OffLineAnEditWritesTheRecordAndSendsNothing) {
     int curves = 0;
     ops.onCurvesChanged = [&](int) { ++curves; };
-    ops.ControlsUpdating = true;
+    ops.SetSink(nullptr);  // off line: the record changes, nothing goes anywhere
     ops.SetDelay(4, 441);
     ops.SetBand(4, 0, PeqBand{130, 100, 10, 1}, true);
-    ops.SetCompField(4, CompField::Knee, 6);  // does nothing at all
+    ops.SetCompField(4, CompField::Knee, 6);
+    ops.SetGain(7, 100);
     EXPECT_EQ(unit.record.Delay(4), 441);
     EXPECT_EQ(unit.record.Band(4, 0), (PeqBand{130, 100, 10, 1}));
     EXPECT_EQ(unit.record.PeqBypassMask(4), 0);  // the bypass bit is not stored here
-    EXPECT_EQ(unit.record.Comp(4).knee, 0);
-    EXPECT_EQ(curves, 1);
-    EXPECT_TRUE(sink.sent.empty());
-
-    ops.ControlsUpdating = false;
-    ops.SetSink(nullptr);  // off line: the record changes, nothing goes anywhere
-    ops.SetGain(7, 100);
+    EXPECT_EQ(unit.record.Comp(4).knee, 6);
     EXPECT_EQ(unit.record.Gain(7), 100);
+    EXPECT_EQ(curves, 1);
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -171,7 +167,6 @@ TEST_F(ParameterOperationsTest, ApplyPresetImageSendsEveryParameterInOrder) {
     source.SetPeqBypassMask(7, 0b1000000);
     unit.record.SetWord(rec::TestSignal, 2);
     unit.record.bytes[0] = 0x77;
-    ops.ControlsUpdating = true;  // the image is sent regardless
     ops.ApplyPresetImage(source.Image());
 
     ASSERT_EQ(sink.sent.size(), 125u);

@@ -40,7 +40,6 @@ TEST_F(OutputPageTest, GainOnThePageAndInTheGainViewMoveTogether) {
     Drain();
     EXPECT_EQ(unit_->Record().Gain(6), 292);
     EXPECT_EQ(CountCommand(unit_->GetJournal(), "34"), 2) << "one command per position";
-    EXPECT_FALSE(Operations().ControlsUpdating);
 }
 
 TEST_F(OutputPageTest, MetersAndLampFollowTheLevels) {

@@ -18,10 +18,4 @@ inline QString MessageText(std::string_view keyOrText) {
     return QString::fromUtf8(keyOrText.data(), static_cast<qsizetype>(keyOrText.size()));
 }
 
-// A text of the editor's own that the text tables do not hold: German when German is the
-// language, English otherwise.
-inline QString OwnText(const char* english, const char* german) {
-    return QString::fromUtf8(CurrentLanguage() == language::German ? german : english);
-}
-
 }  // namespace korvade

@@ -543,20 +543,17 @@ void MainWindow::ShowChannelHints() {
 void MainWindow::FillPanelsFromRecord() {
     const std::vector<ViewPanel*> built = BuiltViews();
     for (ViewPanel* panels : built) panels->PrepareFill();
-    {
-        UpdatingScope updating(session_->Operations());
-        ShowPresetNumber(confirmedPreset_);
-        ShowPresetName();
-        ShowLinkCaptions();
-        ShowChannelHints();
-        if (channels_) channels_->FillFromRecord();
-        responses_->MarkAllCurvesChanged();
-        gains_->FillFromRecord();
-        service_->FillFromRecord();
-        for (ViewPanel* panels : built) panels->FillFromRecord();
-            for (int mode = 0; mode < 3; ++mode)
-            menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
-    }
+    ShowPresetNumber(confirmedPreset_);
+    ShowPresetName();
+    ShowLinkCaptions();
+    ShowChannelHints();
+    if (channels_) channels_->FillFromRecord();
+    responses_->MarkAllCurvesChanged();
+    gains_->FillFromRecord();
+    service_->FillFromRecord();
+    for (ViewPanel* panels : built) panels->FillFromRecord();
+    for (int mode = 0; mode < 3; ++mode)
+        menu_->Action(QLatin1String(kMemoryModes[mode]))->setChecked(unit_.record.MemoryMode() == mode);
     // The outputs whose pages are not built: their curves from the record, for the overview and the
     // comparisons (a page recomputes its own from its controls as it finishes).
     for (int channel = view::Out1; channel <= view::Out4; ++channel)
@@ -606,11 +603,8 @@ void MainWindow::MetersReset() {
 
 void MainWindow::FillView(ViewPanel* panels) {
     panels->PrepareFill();
-    {
-        UpdatingScope updating(session_->Operations());
-        gains_->FillFromRecord();  // its gain, mute and polarity controls among them
-        panels->FillFromRecord();
-    }
+    gains_->FillFromRecord();  // its gain, mute and polarity controls among them
+    panels->FillFromRecord();
     panels->FinishFill();
 }
 

@@ -24,22 +24,6 @@ inline QWidget* CentredContent(QWidget* paramGroup, const QString& name, const Q
     return content;
 }
 
-// Sets ControlsUpdating for its lifetime, so that controls moved by the editor itself start no edit.
-class UpdatingScope {
-  public:
-    explicit UpdatingScope(ParameterOperations& operations)
-        : operations_(operations), was_(operations.ControlsUpdating) {
-        operations_.ControlsUpdating = true;
-    }
-    ~UpdatingScope() { operations_.ControlsUpdating = was_; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-  private:
-    ParameterOperations& operations_;
-    bool was_;
-};
-
 // The other channels of a channel's link group: the ones whose controls follow its edits.
 inline std::vector<int> FollowersOf(const PresetRecord& record, int channel) {
     std::vector<int> followers;

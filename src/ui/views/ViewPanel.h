@@ -44,9 +44,9 @@ class ViewPanel : public QObject {
 
     // Before a fill, while controls may still act: the EQ pages drop their band selection.
     virtual void PrepareFill() {}
-    // Shows the record; the caller holds ControlsUpdating, so nothing is sent.
+    // Shows the record on the controls with their signals blocked: a fill sends nothing.
     virtual void FillFromRecord() {}
-    // After a fill, with ControlsUpdating clear: the curves are rebuilt from what the controls show.
+    // After a fill: the curves are rebuilt from what the controls show.
     virtual void FinishFill() {}
     virtual void ApplyLanguage() {}
     virtual void ShowLevels(const LevelState& /*levels*/) {}

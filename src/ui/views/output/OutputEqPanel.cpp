@@ -223,9 +223,9 @@ void OutputEqPanel::ApplyLanguage() {
     showAll_->setText(Text("SID_SHOW_ALL_EQ"));
     reset_->setText(Text("SID_RESET_EQ"));
     bypass_->setText(Text("SID_BYPASS_EQ"));
-    file_->setText(OwnText("EQ File", "EQ-Datei"));
-    import_->setText(OwnText("Import EQ (REW, Equalizer APO)...", "EQ importieren (REW, Equalizer APO)..."));
-    export_->setText(OwnText("Export EQ (REW, Equalizer APO)...", "EQ exportieren (REW, Equalizer APO)..."));
+    file_->setText(Text("SID_EQ_FILE_MENU"));
+    import_->setText(Text("SID_EQ_IMPORT"));
+    export_->setText(Text("SID_EQ_EXPORT"));
     for (int type = 0; type < PeqBandTable::kTypeCount; ++type)
         peq_->SetEqTypeString(Text("SID_EQ_TYPE" + std::to_string(type)), type);
     peq_->SetBypassString(Text("SID_EQ_BYPASS"));

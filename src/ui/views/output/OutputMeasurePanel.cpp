@@ -101,14 +101,14 @@ void OutputMeasurePanel::ShowState() {
     }
     label_->setVisible(has);
     if (has) {
-        const QString preview = curves.Previewing(channel) ? OwnText(" (fit shown)", " (Anpassung gezeigt)") : QString();
+        const QString preview = curves.Previewing(channel) ? QStringLiteral(" ") + Text("SID_MEASURE_FIT_SHOWN") : QString();
         if (!phaseMode_) {
-            label_->setText(OwnText("%1: 0 dB = %2 dB%3", "%1: 0 dB = %2 dB%3")
+            label_->setText(Text("SID_MEASURE_REFERENCE_LEVEL")
                                 .arg(curves.Name(channel), QString::number(curves.ReferenceDb(channel), 'f', 1), preview));
         } else if (curves.HasPhase(channel)) {
-            label_->setText(OwnText("%1: measured phase", "%1: gemessene Phase").arg(curves.Name(channel)));
+            label_->setText(Text("SID_MEASURE_MEASURED_PHASE").arg(curves.Name(channel)));
         } else {
-            label_->setText(OwnText("%1: no phase in the file", "%1: keine Phase in der Datei").arg(curves.Name(channel)));
+            label_->setText(Text("SID_MEASURE_NO_PHASE_FILE").arg(curves.Name(channel)));
         }
         label_->adjustSize();
     }
@@ -120,16 +120,16 @@ void OutputMeasurePanel::SetPhaseMode(bool on) {
 }
 
 void OutputMeasurePanel::ApplyLanguage() {
-    load_->setText(OwnText("Load Measurement (REW, FRD, CSV)...", "Messung laden (REW, FRD, CSV)..."));
-    measured_->setText(OwnText("Show Measured", "Messung zeigen"));
-    predicted_->setText(OwnText("Show Predicted (measured + this output)", "Vorhersage zeigen (Messung + dieser Ausgang)"));
-    target_->setText(OwnText("Show Target", "Ziel zeigen"));
-    smoothingMenu_->setTitle(OwnText("Smoothing", "Glättung"));
-    smoothing_[0]->setText(OwnText("None", "Keine"));
+    load_->setText(Text("SID_MEASURE_LOAD"));
+    measured_->setText(Text("SID_MEASURE_SHOW_MEASURED"));
+    predicted_->setText(Text("SID_MEASURE_SHOW_PREDICTED"));
+    target_->setText(Text("SID_MEASURE_SHOW_TARGET"));
+    smoothingMenu_->setTitle(Text("SID_MEASURE_SMOOTHING"));
+    smoothing_[0]->setText(Text("SID_MEASURE_NONE"));
     for (std::size_t k = 1; k < smoothing_.size(); ++k)
-        smoothing_[k]->setText(OwnText("1/%1 Octave", "1/%1 Oktave").arg(kSmoothingFractions[k]));
-    fit_->setText(OwnText("Fit EQ to Measurement...", "EQ an Messung anpassen..."));
-    remove_->setText(OwnText("Remove Measurement", "Messung entfernen"));
+        smoothing_[k]->setText(Text("SID_MEASURE_OCTAVE").arg(kSmoothingFractions[k]));
+    fit_->setText(Text("SID_MEASURE_FIT_EQ"));
+    remove_->setText(Text("SID_MEASURE_REMOVE"));
     ShowState();
 }
 
