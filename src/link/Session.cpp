@@ -66,11 +66,12 @@ std::optional<LinkKind> Session::Kind() const {
 }
 
 void Session::SetState(LinkState state) {
+    state_ = state;
     Notify([state](SessionObserver& o) { o.LinkStateChanged(state); });
 }
 
 bool Session::Connect(std::unique_ptr<Transport> transport) {
-    connected_ = false;
+    state_ = LinkState::Offline;
     CloseLink();
     transport_ = std::move(transport);
     transport_->onLog = [this](const std::string& line) {
@@ -107,7 +108,6 @@ bool Session::Connect(std::unique_ptr<Transport> transport) {
             link_->SetRetries(kNetworkOpeningRetries);
             break;
     }
-    connecting_ = true;
     SetState(LinkState::Connecting);
     Send(cmd::OpenLink, kAppend);
     return true;
@@ -117,13 +117,12 @@ void Session::CloseLink() {
     if (link_) link_->Close();
     link_.reset();
     transport_.reset();
-    connecting_ = false;
+    if (state_ == LinkState::Connecting) state_ = LinkState::Offline;  // an attempt abandoned
 }
 
 void Session::Disconnect() {
     CloseLink();
-    connected_ = false;
-    online_ = false;
+    state_ = LinkState::Offline;  // reported below, once the meters are reset
     storingName_.reset();  // a store the unit never confirmed names nothing
     disconnectTimer_->Stop();
     closeTimer_->Stop();
@@ -229,12 +228,12 @@ void Session::HandleLinkError(int code) {
     if (code != linkerror::NoAnswer && transport_) linkEndReason_ = transport_->ErrorText();
     // The link ends before the unit answered its first frame: by silence, or by the unit (or
     // whatever listens there) closing the connection. Either way this attempt is over now.
-    if (connecting_) {
+    if (state_ == LinkState::Connecting) {
         CloseLink();
         if (scanListener_) scanListener_->ScanResult(false);
         return;
     }
-    if (connected_) {
+    if (LinkConnected()) {
         Disconnect();
         HideProgress();
         if (scanListener_) scanListener_->ShowLinkBroken();
@@ -270,8 +269,6 @@ void Session::HandleFrame(const Bytes& frame) {
             break;
         case cmd::OpenLink:
             link_->SetTimeout(kOpeningTimeoutMs);
-            connecting_ = false;
-            connected_ = true;
             SetState(LinkState::Connected);
             Send(cmd::Identity, kAppend);
             link_->SetPollSuspended(false);
@@ -298,8 +295,8 @@ void Session::HandleFrame(const Bytes& frame) {
             break;
         case cmd::Levels:
             ShowLevels(reply.payload);
-            if (completionMarker_ == kCompletionMarker) {
-                completionMarker_ = 0;
+            if (loadAwaitsLevels_) {
+                loadAwaitsLevels_ = false;
                 Send(cmd::Poll, kReplace);
                 HideProgress();
             }
@@ -359,7 +356,7 @@ void Session::RejectUnit(const char* infoKey) {
     SendCommand(PlainCommand(kRejectDeviceId, cmd::Reject), kAppend);
     link_->SetPollSuspended(true);
     Notify([infoKey](SessionObserver& o) { o.Information(infoKey); });
-    connected_ = false;
+    state_ = LinkState::Offline;  // reported when the link is dropped
     ScheduleDisconnect();
 }
 
@@ -374,7 +371,6 @@ void Session::HandleIdentity(const Message& reply) {
         RejectUnit("SID_INFO_ERROR_VERSION");
         return;
     }
-    online_ = true;
     SetState(LinkState::Online);
     link_->SetTimeout(link_->Kind() == LinkKind::Usb ? kUsbOnlineTimeoutMs : kOnlineTimeoutMs);
     Send(cmd::Status, kAppend);

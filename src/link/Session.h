@@ -49,7 +49,6 @@ inline constexpr int kUnlockDelayMs = 1000;
 inline constexpr int kUnlockCheckMs = 100;
 inline constexpr int kUnlockChecks = 30;  // a verdict is awaited for 31 checks
 inline constexpr int kDisconnectDelayMs = 300;
-inline constexpr int kCompletionMarker = 12;
 }  // namespace sessiontiming
 
 // The model string every accepted unit begins with.
@@ -133,9 +132,11 @@ public:
     // Frames waiting behind the one in flight.
     std::size_t QueuedFrames() const { return link_ ? link_->Queued() : 0; }
     std::optional<LinkKind> Kind() const;
-    bool LinkConnecting() const { return connecting_; }
-    bool LinkConnected() const { return connected_; }
-    bool LinkOnline() const { return online_; }
+    // Where the connection stands. Connected holds from the unit's first answer on (Online too).
+    LinkState State() const { return state_; }
+    bool LinkConnecting() const { return state_ == LinkState::Connecting; }
+    bool LinkConnected() const { return state_ == LinkState::Connected || state_ == LinkState::Online; }
+    bool LinkOnline() const { return state_ == LinkState::Online; }
     std::string ModelString() const { return model_; }
     // The id of the last well-formed reply (see IsWellFormedFrame) that came from another device id
     // than the current one, if any.
@@ -158,7 +159,11 @@ public:
     int CurrentPresetNumber() const { return currentPreset_; }
     void SetCurrentPresetNumber(int number);
     int SourceSwitchAvailable() const { return sourceSwitch_; }
-    void SetCompletionMarker(int value) { completionMarker_ = value; }
+    // The load procedure has queued a whole preset: the next level reply shows the unit took every
+    // frame before it, and the session then sends a poll and hides the progress window.
+    void AwaitLoadTaken() { loadAwaitsLevels_ = true; }
+    // A load still waits for that level reply.
+    bool LoadTakenAwaited() const { return loadAwaitsLevels_; }
     void SetTransferHandler(TransferHandler* handler) { transfer_ = handler; }
 
     void StartLevelPolling();
@@ -178,7 +183,6 @@ public:
     void SetProgressPosition(int position);
     void HideProgress();
     const Progress& CurrentProgress() const { return progress_; }
-    int CompletionMarker() const { return completionMarker_; }
 
     // Reports made on behalf of the procedures.
     void NotifySlotName(int presetNumber, const std::string& name14);
@@ -237,9 +241,7 @@ private:
     std::string openError_;
     std::string linkEndReason_;
     std::optional<std::array<std::uint8_t, rec::kPresetNameSize>> storingName_;
-    bool connecting_ = false;
-    bool connected_ = false;
-    bool online_ = false;
+    LinkState state_ = LinkState::Offline;
     std::string model_;
     std::optional<int> foreignId_;
     bool bytesArrived_ = false;
@@ -248,7 +250,7 @@ private:
     std::uint64_t pendingFrom_ = 0;  // the first frame of the link that belongs to the pending operation
     int currentPreset_ = 0;
     int sourceSwitch_ = 0;
-    int completionMarker_ = 0;
+    bool loadAwaitsLevels_ = false;
     bool firstLevelMark_ = true;
     LevelState levels_;
     Progress progress_;
