@@ -159,7 +159,7 @@ void AddProcedureCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& u
         }
         result.status = WithUnit(*a->unit, err, [&](DeviceConnection& c) {
             LoadPresetImage(c.session(), image);
-            c.RunUntil([&] { return c.session().CompletionMarker() == 0; }, 60000, "the unit to take the preset");
+            c.RunUntil([&] { return !c.session().LoadTakenAwaited(); }, 60000, "the unit to take the preset");
             return Finish(c, out, "loaded " + InputName(a->file));
         });
     });

@@ -1,5 +1,5 @@
-#include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 
 #include "link/LinkTimer.h"
 
@@ -25,20 +25,20 @@ class QtLinkTimer : public LinkTimer {
     QTimer timer_;
 };
 
+// Holds nothing: every session that uses it gets timers of its own and reads one monotonic clock.
 class QtTimers : public TimerSource {
   public:
-    QtTimers() { clock_.start(); }
     std::unique_ptr<LinkTimer> CreateTimer() override { return std::make_unique<QtLinkTimer>(); }
-    std::int64_t NowMs() const override { return clock_.elapsed(); }
-
-  private:
-    QElapsedTimer clock_;
+    std::int64_t NowMs() const override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 };
 
 }  // namespace
 
 TimerSource& QtTimerSource() {
-    static QtTimers timers;
+    static QtTimers timers;  // stateless: shared by the sessions of a process without coupling them
     return timers;
 }
 

@@ -7,30 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "link/ConnectSequence.h"
+#include "link/LevelPoller.h"
 #include "link/LinkProcessor.h"
 #include "link/LinkTimer.h"
+#include "link/PendingProcedure.h"
+#include "link/ReadAllChain.h"
 #include "link/ScanListener.h"
 #include "link/SessionObserver.h"
 #include "link/Transport.h"
+#include "link/UnlockExchange.h"
 #include "model/CommandSink.h"
 #include "model/UnitState.h"
 #include "model/ParameterOperations.h"
 
 namespace korvade {
-
-// Which multi-step procedure waits for the unit's acknowledgement.
-enum class PendingOperation : int {
-    None = 0,
-    Recall = 1,           // 0x20 sent
-    StoreName = 2,        // 0x26 sent
-    FactoryReset = 3,     // 0x23 sent
-    UploadSelect = 4,     // 0x24 sent
-    DownloadHeader = 5,   // 0x1A sent
-    CopyOrLink = 6,       // 0x2A or the closing 0x12 of a link change sent
-    Unlock = 8,           // a locked unit waits for its code
-    Store = 9,            // 0x21 sent
-    DownloadPrepare = 10, // 0x23 of a whole-unit download sent
-};
 
 // Named time-outs of the session.
 namespace sessiontiming {
@@ -49,7 +40,6 @@ inline constexpr int kUnlockDelayMs = 1000;
 inline constexpr int kUnlockCheckMs = 100;
 inline constexpr int kUnlockChecks = 30;  // a verdict is awaited for 31 checks
 inline constexpr int kDisconnectDelayMs = 300;
-inline constexpr int kCompletionMarker = 12;
 }  // namespace sessiontiming
 
 // The model string every accepted unit begins with.
@@ -75,10 +65,11 @@ public:
     virtual void HeaderWritten() = 0;     // acknowledgement with DownloadHeader
 };
 
-// The editor's side of a connection: the one outgoing path, the dispatch of every reply, the
-// pending-operation machine, the connection sequence, the read-all chain, the unlock exchange and
-// the level poll. It holds at most one open link. It reports everything through SessionObserver and
-// never touches a window.
+// The editor's side of a connection: the one outgoing path, the dispatch of every reply and the
+// pending-operation machine. Its parts do the rest: the connect-and-identify sequence, the read-all
+// chain, the unlock exchange and the level poll. It holds at most one open link, and its state is one
+// LinkState. It reports everything through SessionObserver and never touches a window. Sessions share
+// nothing: several may live in one process, each on its own link.
 class Session : public CommandSink {
 public:
     Session(UnitState& unit, TimerSource& timers);
@@ -133,10 +124,12 @@ public:
     // Frames waiting behind the one in flight.
     std::size_t QueuedFrames() const { return link_ ? link_->Queued() : 0; }
     std::optional<LinkKind> Kind() const;
-    bool LinkConnecting() const { return connecting_; }
-    bool LinkConnected() const { return connected_; }
-    bool LinkOnline() const { return online_; }
-    std::string ModelString() const { return model_; }
+    // Where the connection stands. Connected holds from the unit's first answer on (Online too).
+    LinkState State() const { return state_; }
+    bool LinkConnecting() const { return state_ == LinkState::Connecting; }
+    bool LinkConnected() const { return state_ == LinkState::Connected || state_ == LinkState::Online; }
+    bool LinkOnline() const { return state_ == LinkState::Online; }
+    std::string ModelString() const { return connect_.Model(); }
     // The id of the last well-formed reply (see IsWellFormedFrame) that came from another device id
     // than the current one, if any.
     std::optional<int> ForeignDeviceId() const { return foreignId_; }
@@ -145,27 +138,28 @@ public:
     // the unit's protocol (another service on that port, a device of another kind, line noise).
     bool OnlyStrayBytesArrived() const { return bytesArrived_ && !wellFormedArrived_; }
 
-    PendingOperation Pending() const { return pending_; }
+    PendingOperation Pending() const { return pending_.Current(); }
     // A procedure begins: only answers to frames handed to the link from now on advance it (the
     // acknowledgement of a poll queued or under way when it began is not the procedure's).
-    void SetPending(PendingOperation op) {
-        pending_ = op;
-        pendingFrom_ = link_ ? link_->FramesHandedIn() + 1 : 0;
-    }
+    void SetPending(PendingOperation op) { pending_.Begin(op, link_ ? link_->FramesHandedIn() + 1 : 0); }
     // The name a store in flight gives its slot (CurrentPresetNumber): the slot, its flag and the
     // record take it once the unit confirmed the store, and never when the store broke off.
-    void SetStoringName(const std::array<std::uint8_t, rec::kPresetNameSize>& name) { storingName_ = name; }
+    void SetStoringName(const std::array<std::uint8_t, rec::kPresetNameSize>& name) { pending_.SetStoringName(name); }
     int CurrentPresetNumber() const { return currentPreset_; }
     void SetCurrentPresetNumber(int number);
-    int SourceSwitchAvailable() const { return sourceSwitch_; }
-    void SetCompletionMarker(int value) { completionMarker_ = value; }
+    int SourceSwitchAvailable() const { return connect_.SourceSwitch(); }
+    // The load procedure has queued a whole preset: the next level reply shows the unit took every
+    // frame before it, and the session then sends a poll and hides the progress window.
+    void AwaitLoadTaken() { loadAwaitsLevels_ = true; }
+    // A load still waits for that level reply.
+    bool LoadTakenAwaited() const { return loadAwaitsLevels_; }
     void SetTransferHandler(TransferHandler* handler) { transfer_ = handler; }
 
     void StartLevelPolling();
     void StopLevelPolling();
     bool LevelPolling() const;
     void ResetMeters();
-    const LevelState& Levels() const { return levels_; }
+    const LevelState& Levels() const { return levels_.Levels(); }
 
     // The unlock exchange: submits a code (letters upper-cased, shorter codes completed with zero
     // bytes) and waits up to 31 checks of 100 ms for the unit's verdict.
@@ -178,7 +172,6 @@ public:
     void SetProgressPosition(int position);
     void HideProgress();
     const Progress& CurrentProgress() const { return progress_; }
-    int CompletionMarker() const { return completionMarker_; }
 
     // Reports made on behalf of the procedures.
     void NotifySlotName(int presetNumber, const std::string& name14);
@@ -196,6 +189,12 @@ public:
     ScanListener* CurrentScanListener() const { return scanListener_; }
 
 private:
+    friend class ConnectSequence;
+    friend class LevelPoller;
+    friend class PendingProcedure;
+    friend class ReadAllChain;
+    friend class UnlockExchange;
+
     template <typename F>
     void Notify(F f) {
         for (SessionObserver* o : std::vector<SessionObserver*>(observers_)) f(*o);
@@ -203,16 +202,6 @@ private:
     void SetState(LinkState state);
     void Send(std::uint8_t command, bool append);
     void Send(std::uint8_t command, std::uint8_t data, bool append);
-    void HandleAck();
-    void HandleIdentity(const Message& reply);
-    void HandleStatus(const Message& reply);
-    void HandleSlotStatus(const Message& reply);
-    void HandleActivePreset(const Message& reply);
-    void HandleSlotName(const Message& reply);
-    void HandleBlock(const Message& reply);
-    void ShowLevels(std::span<const std::uint8_t> payload);
-    void RejectUnit(const char* infoKey);
-    void UnlockCheck();
     void DropLinksWhileScanning();
 
     UnitState& unit_;
@@ -222,13 +211,14 @@ private:
 
     std::unique_ptr<Transport> transport_;
     std::unique_ptr<LinkProcessor> link_;
-    std::unique_ptr<LinkTimer> levelTimer_;
-    std::unique_ptr<LinkTimer> unlockTimer_;
-    std::unique_ptr<LinkTimer> checkTimer_;
-    std::unique_ptr<LinkTimer> cmdTimer_;
+    ReadAllChain readAll_;
+    PendingProcedure pending_;
+    LevelPoller levels_;
+    UnlockExchange unlock_;
+    ConnectSequence connect_;
     std::unique_ptr<LinkTimer> disconnectTimer_;
     std::unique_ptr<LinkTimer> closeTimer_;
-    std::unique_ptr<LinkTimer> comScanTimer_;
+    std::unique_ptr<LinkTimer> foreignReplyTimer_;  // drops the links of a scan a foreign reply came on
 
     std::uint8_t deviceId_ = 1;
     int minTimeoutMs_ = 0;
@@ -236,24 +226,13 @@ private:
     std::uint64_t framesReceived_ = 0;
     std::string openError_;
     std::string linkEndReason_;
-    std::optional<std::array<std::uint8_t, rec::kPresetNameSize>> storingName_;
-    bool connecting_ = false;
-    bool connected_ = false;
-    bool online_ = false;
-    std::string model_;
+    LinkState state_ = LinkState::Offline;
     std::optional<int> foreignId_;
     bool bytesArrived_ = false;
     bool wellFormedArrived_ = false;
-    PendingOperation pending_ = PendingOperation::None;
-    std::uint64_t pendingFrom_ = 0;  // the first frame of the link that belongs to the pending operation
     int currentPreset_ = 0;
-    int sourceSwitch_ = 0;
-    int completionMarker_ = 0;
-    bool firstLevelMark_ = true;
-    LevelState levels_;
+    bool loadAwaitsLevels_ = false;
     Progress progress_;
-    int unlockTicks_ = 0;
-    int unlockVerdict_ = 255;
     TransferHandler* transfer_ = nullptr;
     ScanListener* scanListener_ = nullptr;
 };

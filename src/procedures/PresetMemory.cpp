@@ -54,7 +54,7 @@ bool LoadPresetImage(Session& session, const PresetImage& image) {
     ParameterOperations& ops = session.Operations();
     ops.ApplyPresetImage(image);
     session.NotifyRecordReplaced();
-    session.SetCompletionMarker(kCompletionMarker);
+    session.AwaitLoadTaken();
     if (!session.LinkConnected()) return false;
     // The commands are not counted as they leave: the bar shows that the unit is busy.
     session.ShowProgress("SID_LOAD_PRESET", 0, 0);

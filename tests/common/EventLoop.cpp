@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include "common/HexBytes.h"
 #include "link/EventWait.h"
+#include "link/Session.h"
+#include "protocol/Commands.h"
 
 namespace korvade::test {
 
@@ -30,6 +33,29 @@ void RunFor(int ms) {
         const auto left = deadline.remainingTime();
         WaitForEvents(static_cast<int>(left < 20 ? left : 20));
     }
+}
+
+namespace {
+PlainCommand Marker(int deviceId) {
+    constexpr std::uint8_t kMarkerByte = 0xA5;
+    return PlainCommand(static_cast<std::uint8_t>(deviceId), cmd::Poll, kMarkerByte);
+}
+}  // namespace
+
+std::string MarkerLine(int deviceId) { return HexText(Marker(deviceId).BuildFrame()); }
+
+bool SendMarkerAndWait(Session& session, const std::vector<std::string>& journal, int timeoutMs) {
+    QCoreApplication::sendPostedEvents();
+    const std::string marker = MarkerLine(session.CurrentDeviceId());
+    const std::size_t from = journal.size();  // an earlier marker is already in the journal
+    session.SendCommand(Marker(session.CurrentDeviceId()), true);
+    return WaitUntil(
+        [&] {
+            for (std::size_t i = from; i < journal.size(); ++i)
+                if (journal[i] == marker) return session.Idle();
+            return false;
+        },
+        timeoutMs);
 }
 
 }  // namespace korvade::test

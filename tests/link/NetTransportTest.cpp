@@ -47,6 +47,12 @@ class NetLink : public ::testing::Test {
         from.writeDatagram(Raw(bytes), kLoopback, transport->UdpLocalPort());
     }
 
+    // The unit's end of the TCP connection has seen it close: whatever the transport sent before
+    // has arrived, and a report the close causes on the transport's side has been made.
+    bool PeerSawClose() {
+        return WaitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; });
+    }
+
     Bytes ReadTcp(std::size_t count) {
         Bytes got;
         WaitUntil([&] {
@@ -129,7 +135,7 @@ TEST_F(NetLink, UnitClosingTheConnectionIsALostLinkAtOnce) {
     lost = 0;
     Connect();
     transport->Close();
-    test::RunFor(50);
+    ASSERT_TRUE(PeerSawClose());
     EXPECT_EQ(lost, 0);
 }
 
@@ -148,8 +154,20 @@ TEST_F(NetLink, ClosedTransportSendsAndTakesNothing) {
     transport->Close();
     transport->WriteFrame(kRequest);
     unitUdp.writeDatagram(Raw(kAnswer), kLoopback, port);
-    test::RunFor(200);
+    // A known datagram sent afterwards is the first the unit gets: the closed transport sent none.
+    QUdpSocket other;
+    other.writeDatagram(Raw(kAnswer), kLoopback, unitUdp.localPort());
+    ASSERT_TRUE(WaitUntil([&] { return unitUdp.hasPendingDatagrams(); }));
+    EXPECT_EQ(unitUdp.receiveDatagram().senderPort(), other.localPort());
     EXPECT_FALSE(unitUdp.hasPendingDatagrams());
+    ASSERT_TRUE(PeerSawClose());
+    EXPECT_EQ(peer->bytesAvailable(), 0);
+    // The port is free again (a socket of the test takes it), so what the unit sends there reaches
+    // that socket, not the transport.
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(kLoopback, port, QAbstractSocket::DontShareAddress));
+    unitUdp.writeDatagram(Raw(kAnswer), kLoopback, port);
+    ASSERT_TRUE(WaitUntil([&] { return probe.hasPendingDatagrams(); }));
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(log.empty());
 }
@@ -164,7 +182,8 @@ TEST_F(NetLink, OwnerMayDestroyTheTransportWhileHandlingAnAnswer) {
     SendUdp(unitUdp, kAnswer);
     peer->write(Raw(kAnswer));
     ASSERT_TRUE(WaitUntil([&] { return handled; }));
-    test::RunFor(100);  // whatever else was on its way finds no transport
+    // Whatever else was on its way finds no transport: the unit's end sees the connection close.
+    ASSERT_TRUE(PeerSawClose());
     EXPECT_EQ(transport, nullptr);
 }
 

@@ -133,7 +133,7 @@ TEST_F(ChannelActionsTest, LinkGridKeepsGroupsValidAndExitPutsItBack) {
     // Set without any change sends nothing and reads nothing.
     Trigger("Link");
     LinkButton("bnSet")->click();
-    RunFor(50);
+    ASSERT_TRUE(SendMarkerAndWait(window_->GetSession(), unit_->GetJournal().Lines()));
     EXPECT_TRUE(SentSince(before).empty()) << EditsSeen();
 }
 
@@ -197,7 +197,7 @@ TEST_F(ChannelActionsTest, TheNameListSendsOnlyWhatChanged) {
     Trigger("ChNameList");
     EXPECT_EQ(In<QLineEdit>("fmChNameList", "edMatrixChNameInA")->text(), "InA");
     In<QPushButton>("fmChNameList", "btnOK")->click();
-    RunFor(50);
+    ASSERT_TRUE(SendMarkerAndWait(window_->GetSession(), unit_->GetJournal().Lines()));
     EXPECT_TRUE(SentSince(before).empty()) << EditsSeen();
 
     Trigger("ChNameList");

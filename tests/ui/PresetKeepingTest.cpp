@@ -188,7 +188,7 @@ TEST_F(PresetKeepingTest, RefusedPresetFilesChangeNothing) {
         ChooseFile("odOpenPreset", dir_.Path("bad.prs"));
         EXPECT_EQ(Information(), QString::fromUtf8(told));
         window_->Information().accept();
-        RunFor(50);
+        ASSERT_TRUE(SendMarkerAndWait(window_->GetSession(), unit_->GetJournal().Lines()));
         EXPECT_EQ(window_->Unit().record, recordBefore);
         EXPECT_TRUE(SentSince(sentBefore).empty()) << EditsSeen();
         EXPECT_FALSE(ProgressShown());
@@ -229,7 +229,7 @@ TEST_F(PresetKeepingTest, AFileNamedAtStartThatCannotBeReadIsToldOnceAndChangesN
         ASSERT_TRUE(RunClockUntil([&] {
             return !ProgressShown() && window_->GetSession().Idle() && !SentSince(sentBefore).empty();
         }));
-        RunFor(50);
+        ASSERT_TRUE(SendMarkerAndWait(window_->GetSession(), unit_->GetJournal().Lines()));
         EXPECT_EQ(Information(), QString());
     }
 }
@@ -435,7 +435,7 @@ TEST_F(PresetKeepingTest, DownloadRefusesABadFileBeforeSendingAnything) {
         ChooseFile("odOpenUnit", dir_.Path("bad.unt"));
         EXPECT_EQ(Information(), QString::fromUtf8(told));
         window_->Information().accept();
-        RunFor(50);
+        ASSERT_TRUE(SendMarkerAndWait(window_->GetSession(), unit_->GetJournal().Lines()));
         EXPECT_TRUE(SentSince(before).empty()) << EditsSeen();
         EXPECT_TRUE(window_->centralWidget()->isEnabled());
     }
@@ -538,7 +538,7 @@ TEST_F(PresetKeepingTest, FactoryDefaultAsksThenResetsAndReadsTheUnitAgain) {
     EXPECT_EQ(question->windowTitle(), "Information");
     EXPECT_EQ(question->findChild<QLabel*>(QStringLiteral("lbMessage"))->text(), "Really reset to Factory Default?");
     question->findChild<QPushButton*>(QStringLiteral("bnCancel"))->click();
-    RunFor(50);
+    ASSERT_TRUE(SendMarkerAndWait(window_->GetSession(), unit_->GetJournal().Lines()));
     EXPECT_TRUE(SentSince(before).empty());
 
     Trigger("FactoryDefault");
