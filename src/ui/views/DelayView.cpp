@@ -20,6 +20,7 @@
 #include "ui/app/UiText.h"
 #include "ui/widgets/ValueField.h"
 #include "ui/widgets/TextLook.h"
+#include "ui/widgets/ChannelSlider.h"
 
 namespace korvade {
 
@@ -73,9 +74,7 @@ QFont DashFont(const QFont& base) {
 
 DelayView::DelayView(PanelContext& context, QWidget* graphGroup, QWidget* paramGroup, QObject* parent)
     : ViewPanel(context, parent) {
-    QWidget* content = CentredContent(paramGroup, QStringLiteral("plDelayParam"),
-                                      QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                                     "QPushButton:checked { background: #f0c040; }"));
+    QWidget* content = CentredContent(paramGroup, QStringLiteral("plDelayParam"), QLatin1String(kControlsStyle));
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(6, 4, 6, 4);
@@ -107,11 +106,7 @@ QWidget* DelayView::BuildOutputColumn(int channel) {
     SetBold(title);
     column->addWidget(title);
 
-    output.slider = Tagged(new QSlider(Qt::Vertical), "isDelay", channel);
-    SliderRange range = RangeOf(Param::Delay);
-    output.slider->setRange(range.minimum, range.maximum);
-    output.slider->setPageStep(range.pageStep);
-    output.slider->setFixedHeight(kSliderHeight);
+    output.slider = ChannelSlider("isDelay", channel, Param::Delay, kSliderHeight);
     column->addWidget(output.slider, 0, Qt::AlignHCenter);
     connect(output.slider, &QSlider::valueChanged, this,
             [this, channel](int position) { DelayMoved(channel, position); });

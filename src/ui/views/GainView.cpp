@@ -24,6 +24,7 @@
 #include "ui/app/UiText.h"
 #include "ui/widgets/ValueField.h"
 #include "ui/widgets/TextLook.h"
+#include "ui/widgets/ChannelSlider.h"
 
 namespace korvade {
 
@@ -73,9 +74,7 @@ GainView::GainView(PanelContext& context, QWidget* graphGroup, QWidget* paramGro
     context_.responses.SetOverviewGraph(overview_);
     graphLayout->addWidget(overview_, 1);
 
-    QWidget* strips = CentredContent(paramGroup, QStringLiteral("plGainStrips"),
-                                     QStringLiteral("QLineEdit { background: #f4f6f8; }"
-                                                    "QPushButton:checked { background: #f0c040; }"));
+    QWidget* strips = CentredContent(paramGroup, QStringLiteral("plGainStrips"), QLatin1String(kControlsStyle));
     auto* grid = new QGridLayout(strips);
     // The strips need every pixel of the group's height: a meter squeezed below its design height
     // hides its lowest segment behind the gain field.
@@ -131,11 +130,7 @@ QWidget* GainView::BuildStrip(int channel) {
 
     auto* middle = new QHBoxLayout;
     middle->setSpacing(3);
-    auto* gain = Tagged(new QSlider(Qt::Vertical), "isGainBackup", channel);
-    SliderRange range = RangeOf(Param::Gain);
-    gain->setRange(range.minimum, range.maximum);
-    gain->setPageStep(range.pageStep);
-    gain->setFixedHeight(kSliderHeight);
+    QSlider* gain = ChannelSlider("isGainBackup", channel, Param::Gain, kSliderHeight);
     middle->addWidget(gain);
     auto* meter = new MeterColumn(channel < 4 ? kInputMeter : kOutputMeter, channel < 4 ? kInputScale : kOutputScale);
     strip.level = Tagged(meter->Level(), "pbLevelBackup", channel);

@@ -11,6 +11,11 @@
 
 namespace korvade {
 
+// The look of a view's value fields and pressed buttons.
+inline constexpr char kControlsStyle[] =
+    "QLineEdit { background: #f4f6f8; }"
+    "QPushButton:checked { background: #f0c040; }";
+
 // The widget a view's controls sit in, centred across its parameter group with stretch either side.
 inline QWidget* CentredContent(QWidget* paramGroup, const QString& name, const QString& styleSheet) {
     auto* content = new QWidget(paramGroup);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/widgets/ObjectNames.h"
+#include "ui/widgets/ChannelSlider.h"
 
 namespace korvade {
 
@@ -57,11 +58,7 @@ SliderControl MakeSliderControl(Param param, const char* role, int channel, int 
     control.caption->setFixedWidth(width);
     control.layout->addWidget(control.caption);
 
-    QSlider* slider = Tagged(new QSlider(Qt::Vertical), (QByteArray("is") + role).constData(), channel);
-    SliderRange range = RangeOf(param);
-    slider->setRange(range.minimum, range.maximum);
-    slider->setPageStep(range.pageStep);
-    slider->setFixedHeight(sliderHeight);
+    QSlider* slider = ChannelSlider((QByteArray("is") + role).constData(), channel, param, sliderHeight);
     control.layout->addWidget(slider, 0, Qt::AlignHCenter);
     control.slider = slider;
 

@@ -26,6 +26,7 @@
 #include "ui/app/UiText.h"
 #include "ui/views/ViewPanel.h"
 #include "ui/widgets/TextLook.h"
+#include "ui/widgets/ChannelSlider.h"
 
 namespace korvade {
 
@@ -68,10 +69,7 @@ QWidget* OutputCrossoverPanel::BuildFilter(Filter& filter, bool highPass) {
     grid->setVerticalSpacing(2);
     filter.title = Tagged(new QLabel, role("lb", "Freq").c_str(), channel);
     SetBold(filter.title);
-    filter.slider = Tagged(new QSlider(Qt::Vertical), role("is", "Freq").c_str(), channel);
-    filter.slider->setRange(0, kMaxFreqIndex);
-    filter.slider->setPageStep(15);
-    filter.slider->setFixedHeight(kSliderHeight);
+    filter.slider = ChannelSlider(role("is", "Freq").c_str(), channel, 0, kMaxFreqIndex, 15, kSliderHeight);
     if (!highPass) filter.slider->setValue(kMaxFreqIndex);
     filter.field = Tagged(new QLineEdit, role("cvd", "Freq").c_str(), channel);
     filter.field->setReadOnly(true);

@@ -30,6 +30,7 @@
 #include "ui/app/UiText.h"
 #include "ui/views/ViewPanel.h"
 #include "ui/widgets/TextLook.h"
+#include "ui/widgets/ChannelSlider.h"
 
 namespace korvade {
 
@@ -41,11 +42,7 @@ constexpr int kSliderHeight = 150;
 
 
 QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
-    auto* slider = Tagged(new QSlider(Qt::Vertical), role, channel);
-    slider->setRange(0, maximum);
-    slider->setPageStep(pageStep);
-    slider->setFixedHeight(kSliderHeight);
-    return slider;
+    return ChannelSlider(role, channel, 0, maximum, pageStep, kSliderHeight);
 }
 
 QLineEdit* ReadOnlyField(QLineEdit* field, const char* role, int channel) {

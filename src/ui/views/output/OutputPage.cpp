@@ -26,6 +26,7 @@
 #include "ui/app/UiText.h"
 #include "ui/widgets/ValueField.h"
 #include "ui/widgets/TextLook.h"
+#include "ui/widgets/ChannelSlider.h"
 
 namespace korvade {
 
@@ -139,11 +140,7 @@ QWidget* OutputPage::BuildGainColumn() {
     auto* middle = new QHBoxLayout;
     auto* controls = new QVBoxLayout;
     controls->setSpacing(2);
-    auto* gain = Tagged(new QSlider(Qt::Vertical), "isGain", channel);
-    SliderRange range = RangeOf(Param::Gain);
-    gain->setRange(range.minimum, range.maximum);
-    gain->setPageStep(range.pageStep);
-    gain->setFixedHeight(kSliderHeight);
+    QSlider* gain = ChannelSlider("isGain", channel, Param::Gain, kSliderHeight);
     controls->addWidget(gain, 0, Qt::AlignHCenter);
     auto* gainText = Tagged(new ValueField(Param::Gain), "cvdGain", channel);
     gainText->setFixedWidth(70);
