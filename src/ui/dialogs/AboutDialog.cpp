@@ -7,6 +7,7 @@
 
 #include "ui/app/ProductInfo.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -26,9 +27,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     ok->setObjectName(QStringLiteral("bOk"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
+    auto* buttons = ButtonRow({ok});
     layout->addLayout(buttons);
 }
 

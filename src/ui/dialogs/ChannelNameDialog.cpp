@@ -11,6 +11,7 @@
 #include "ui/app/UiText.h"
 #include "ui/dialogs/NameWindowLayout.h"
 #include "ui/widgets/NameField.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -101,10 +102,7 @@ ChannelNamesDialog::ChannelNamesDialog(QWidget* parent)
         accept();
     });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
+    auto* buttons = ButtonRow({okButton_, cancelButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

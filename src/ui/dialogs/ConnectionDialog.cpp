@@ -14,6 +14,7 @@
 #include "link/SerialPorts.h"
 #include "ui/app/UiText.h"
 #include "ui/widgets/ObjectNames.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -93,10 +94,7 @@ ConnectionDialog::ConnectionDialog(QWidget* parent, std::function<std::vector<st
         row->addLayout(inner, 1);
         return row;
     };
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(connect_);
-    buttons->addWidget(cancel_);
+    auto* buttons = ButtonRow({connect_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scan_);
     layout->addWidget(serial_);

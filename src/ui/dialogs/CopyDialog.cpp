@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -58,9 +59,7 @@ CopyDialog::CopyDialog(QWidget* parent) : QDialog(parent) {
         grid->addWidget(copy, row, 3);
         ++row;
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(exitButton_);
+    auto* buttons = ButtonRow({exitButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

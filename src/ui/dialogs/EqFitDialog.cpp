@@ -16,6 +16,7 @@
 
 #include "ui/app/UiText.h"
 #include "ui/widgets/ObjectNames.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -96,13 +97,8 @@ EqFitDialog::EqFitDialog(QWidget* parent)
     bandRow->addStretch(1);
     grid->addLayout(bandRow, 6, 1, 1, 4);
 
-    auto* fitRow = new QHBoxLayout;
-    fitRow->addStretch(1);
-    fitRow->addWidget(fit_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(apply_);
-    buttons->addWidget(cancel_);
+    auto* fitRow = ButtonRow({fit_});
+    auto* buttons = ButtonRow({apply_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addLayout(grid);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -31,10 +32,7 @@ EqImportDialog::EqImportDialog(QWidget* parent)
         emit ApplyRequested();
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(apply_);
-    buttons->addWidget(cancel_);
+    auto* buttons = ButtonRow({apply_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addWidget(report_, 1);

@@ -10,6 +10,7 @@
 
 #include "model/LinkGroup.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -42,10 +43,7 @@ LinkDialog::LinkDialog(QWidget* parent)
     auto* grids = new QHBoxLayout;
     grids->addWidget(BuildGrid(0, true));
     grids->addWidget(BuildGrid(kSide, false));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(setButton_);
-    buttons->addWidget(exitButton_);
+    auto* buttons = ButtonRow({setButton_, exitButton_});
     // The button that is down in a row says whom the channel follows: it must stand out.
     setStyleSheet(QStringLiteral("QGroupBox QPushButton:checked { background: #2f6db5; color: white;"
                                  " border: 1px solid #1d4a80; border-radius: 3px; padding: 4px; }"));

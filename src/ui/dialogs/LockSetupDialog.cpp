@@ -9,6 +9,7 @@
 #include "procedures/UnitProcedures.h"
 #include "ui/app/UiText.h"
 #include "ui/widgets/LockCodeField.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -46,10 +47,7 @@ LockSetupDialog::LockSetupDialog(Session& session, const QString& offeredCode, Q
     connect(okButton_, &QPushButton::clicked, this, &LockSetupDialog::Confirm);
     connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton_);
-    buttons->addWidget(exitButton_);
+    auto* buttons = ButtonRow({okButton_, exitButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(codeLabel_);
     layout->addWidget(codeField_);

@@ -1,4 +1,5 @@
 #include "ui/dialogs/NameWindowLayout.h"
+#include "ui/dialogs/ButtonRow.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -16,10 +17,7 @@ void LayOutNameWindow(QDialog* window, QLabel* title, QLabel* caption, QWidget* 
     layout->addWidget(title, 0, 0, 1, 2);
     layout->addWidget(caption, 1, 0);
     layout->addWidget(field, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = ButtonRow({ok, cancel});
     layout->addLayout(buttons, 2, 0, 1, 2);
 }
 

@@ -17,6 +17,7 @@
 #include "procedures/UnitProcedures.h"
 #include "protocol/DeviceId.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -95,10 +96,7 @@ NetworkSetupDialog::NetworkSetupDialog(Session& session, QWidget* parent)
     ipLayout->setColumnStretch(column, 1);
     ipLayout->addWidget(manualSetting_, 1, 0, 1, column);
     ipLayout->addWidget(autoSetting_, 2, 0, 1, column);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(setButton_);
-    buttons->addWidget(exitButton_);
+    auto* buttons = ButtonRow({setButton_, exitButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(idGroup_);
     layout->addWidget(ipGroup_);

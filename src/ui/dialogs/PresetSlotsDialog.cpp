@@ -9,6 +9,7 @@
 
 #include "model/PresetSlot.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -57,9 +58,7 @@ PresetSlotsDialog::PresetSlotsDialog(Mode mode, QWidget* parent)
     connect(list_, &QTableWidget::cellActivated, this, choose);
     cancelButton_->setObjectName(QStringLiteral("bnCancel"));
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancelButton_);
+    auto* buttons = ButtonRow({cancelButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
     layout->addWidget(list_, 1);

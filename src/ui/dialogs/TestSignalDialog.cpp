@@ -12,6 +12,7 @@
 #include "link/Session.h"
 #include "procedures/UnitProcedures.h"
 #include "ui/app/UiText.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -59,9 +60,7 @@ TestSignalDialog::TestSignalDialog(Session& session, QWidget* parent)
     choices->addWidget(frequency_, 3, 1);
     choices->setColumnStretch(2, 1);
     choices->setHorizontalSpacing(16);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(exitButton_);
+    auto* buttons = ButtonRow({exitButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addSpacing(8);

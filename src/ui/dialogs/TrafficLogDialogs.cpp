@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "link/TrafficLog.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -18,13 +19,6 @@ QPushButton* ClearButton(const char* name, QWidget* parent) {
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
-}
-
-QHBoxLayout* RightAligned(QWidget* widget) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(widget);
-    return row;
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ TrafficLogDialog::TrafficLogDialog(QWidget* parent)
     connect(clearButton_, &QPushButton::clicked, list_, &QListWidget::clear);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
-    layout->addLayout(RightAligned(clearButton_));
+    layout->addLayout(ButtonRow({clearButton_}));
 }
 
 void TrafficLogDialog::ShowLog() {
@@ -74,7 +68,7 @@ MessageListDialog::MessageListDialog(QWidget* parent)
     connect(clearButton_, &QPushButton::clicked, messages_, &QPlainTextEdit::clear);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(messages_, 1);
-    layout->addLayout(RightAligned(clearButton_));
+    layout->addLayout(ButtonRow({clearButton_}));
 }
 
 void MessageListDialog::ShowMessages() {

@@ -8,6 +8,7 @@
 #include "link/Session.h"
 #include "ui/app/UiText.h"
 #include "ui/widgets/LockCodeField.h"
+#include "ui/dialogs/ButtonRow.h"
 
 namespace korvade {
 
@@ -38,10 +39,7 @@ UnlockDialog::UnlockDialog(Session& session, QWidget* parent)
     connect(okButton_, &QPushButton::clicked, this, &UnlockDialog::Submit);
     connect(cancelButton_, &QPushButton::clicked, this, &UnlockDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton_);
-    buttons->addWidget(cancelButton_);
+    auto* buttons = ButtonRow({okButton_, cancelButton_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(codeLabel_);
     layout->addWidget(codeField_);
