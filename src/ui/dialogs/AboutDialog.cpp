@@ -1,6 +1,5 @@
 #include "ui/dialogs/AboutDialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>

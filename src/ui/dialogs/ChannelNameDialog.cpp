@@ -1,7 +1,6 @@
 #include "ui/dialogs/ChannelNameDialog.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,17 +11,12 @@
 #include "ui/dialogs/NameWindowLayout.h"
 #include "ui/widgets/NameField.h"
 #include "ui/dialogs/ButtonRow.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
 
 namespace {
 constexpr int kNameLength = static_cast<int>(rec::kNameSize);
-
-QPushButton* NamedButton(const char* name, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QString ChannelCaption(int channel) { return QString::fromStdString(ChannelLabel(channel)); }
 }  // namespace
@@ -41,8 +35,8 @@ ChannelNameDialog::ChannelNameDialog(QWidget* parent)
       title_(new QLabel(this)),
       channelLabel_(new QLabel(this)),
       nameField_(new NameField(kNameLength, this)),
-      okButton_(NamedButton("btnOK", this)),
-      cancelButton_(NamedButton("bnCancel", this)) {
+      okButton_(Named(new QPushButton(this), "btnOK")),
+      cancelButton_(Named(new QPushButton(this), "bnCancel")) {
     setObjectName(QStringLiteral("fmChannelName"));
     setModal(true);
     title_->setObjectName(QStringLiteral("lbChannelName"));
@@ -76,7 +70,7 @@ void ChannelNameDialog::Confirm() {
 }
 
 ChannelNamesDialog::ChannelNamesDialog(QWidget* parent)
-    : QDialog(parent), okButton_(NamedButton("btnOK", this)), cancelButton_(NamedButton("btnCancel", this)) {
+    : QDialog(parent), okButton_(Named(new QPushButton(this), "btnOK")), cancelButton_(Named(new QPushButton(this), "btnCancel")) {
     setObjectName(QStringLiteral("fmChNameList"));
     setModal(true);
     auto* grid = new QGridLayout;

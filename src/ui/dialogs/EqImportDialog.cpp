@@ -1,7 +1,6 @@
 #include "ui/dialogs/EqImportDialog.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,6 +1,5 @@
 #include "ui/dialogs/PresetSlotsDialog.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -13,27 +12,22 @@
 #include "procedures/UnitProcedures.h"
 #include "ui/app/UiText.h"
 #include "ui/dialogs/ButtonRow.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
 
 namespace {
 constexpr int kSineMode = 3;
-
-QRadioButton* NamedRadio(const char* name, QWidget* parent) {
-    auto* button = new QRadioButton(parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 }  // namespace
 
 TestSignalDialog::TestSignalDialog(Session& session, QWidget* parent)
     : QDialog(parent),
       session_(session),
       modes_(new QButtonGroup(this)),
-      analogIn_(NamedRadio("rbAnalogIn", this)),
-      pinkNoise_(NamedRadio("rbPinkNoise", this)),
-      whiteNoise_(NamedRadio("rbWhiteNoise", this)),
-      sineWave_(NamedRadio("rbSineWave", this)),
+      analogIn_(Named(new QRadioButton(this), "rbAnalogIn")),
+      pinkNoise_(Named(new QRadioButton(this), "rbPinkNoise")),
+      whiteNoise_(Named(new QRadioButton(this), "rbWhiteNoise")),
+      sineWave_(Named(new QRadioButton(this), "rbSineWave")),
       frequency_(new QComboBox(this)),
       exitButton_(new QPushButton(this)) {
     setObjectName(QStringLiteral("fmTest"));

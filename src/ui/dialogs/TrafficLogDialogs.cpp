@@ -1,7 +1,6 @@
 #include "ui/dialogs/TrafficLogDialogs.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,14 +8,14 @@
 
 #include "link/TrafficLog.h"
 #include "ui/dialogs/ButtonRow.h"
+#include "ui/widgets/ObjectNames.h"
 
 namespace korvade {
 
 namespace {
 
 QPushButton* ClearButton(const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QStringLiteral("Clear"), parent);
-    button->setObjectName(QLatin1String(name));
+    auto* button = Named(new QPushButton(QStringLiteral("Clear"), parent), name);
     button->setAutoDefault(false);
     return button;
 }

@@ -1,6 +1,5 @@
 #include "ui/dialogs/UnlockDialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>

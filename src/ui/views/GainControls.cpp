@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "model/ParameterOperations.h"
 #include "model/UnitState.h"
 #include "model/ValueScales.h"
 #include "ui/views/PanelSupport.h"

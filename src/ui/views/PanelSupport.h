@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "model/LinkGroup.h"
-#include "model/ParameterOperations.h"
 #include "model/PresetRecord.h"
 #include "ui/widgets/ObjectNames.h"
 

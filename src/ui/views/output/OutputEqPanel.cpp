@@ -40,11 +40,6 @@ constexpr int kLastMarkerSlot = 35;
 constexpr int kDeferMs = 1;
 constexpr int kSliderHeight = 150;
 
-
-QSlider* EqSlider(const char* role, int channel, int maximum, int pageStep) {
-    return ChannelSlider(role, channel, 0, maximum, pageStep, kSliderHeight);
-}
-
 QLineEdit* ReadOnlyField(QLineEdit* field, const char* role, int channel) {
     Tagged(field, role, channel);
     field->setReadOnly(true);
@@ -139,9 +134,9 @@ void OutputEqPanel::BuildControls() {
     frequencyLabel_ = Tagged(new QLabel, "lbEqFreq", channel);
     qLabel_ = Tagged(new QLabel, "lbEqBw", channel);
     gainLabel_ = Tagged(new QLabel, "lbEqGain", channel);
-    freqSlider_ = EqSlider("isEqFreq", channel, kMaxFreqIndex, 15);
-    qSlider_ = EqSlider("isEqBw", channel, kMaxQIndex, 5);
-    gainSlider_ = EqSlider("isEqGain", channel, kMaxEqGainCode, 3);
+    freqSlider_ = ChannelSlider("isEqFreq", channel, 0, kMaxFreqIndex, 15, kSliderHeight);
+    qSlider_ = ChannelSlider("isEqBw", channel, 0, kMaxQIndex, 5, kSliderHeight);
+    gainSlider_ = ChannelSlider("isEqGain", channel, 0, kMaxEqGainCode, 3, kSliderHeight);
     gainSlider_->setValue(kEqGainZeroCode);
     // The read-only frequency field turns keys into slider steps.
     auto* freqField = new KeyField;
