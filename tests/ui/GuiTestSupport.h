@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "common/EventLoop.h"
 #include "link/EventWait.h"
 #include "link/ManualTimerSource.h"
@@ -19,9 +21,15 @@ inline void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down among the program's static objects at exit
-    // would outlive the platform plugin it uses.
     new QApplication(argc, argv);
+    // Torn down when the last test has run, before the program's static objects go: a host name
+    // lookup still running in Qt's pool at exit (a scanning editor starts one) would otherwise meet
+    // the statics it uses already destroyed, and the platform plugin would outlive the application.
+    class ApplicationTeardown : public testing::Environment {
+      public:
+        void TearDown() override { delete QCoreApplication::instance(); }
+    };
+    testing::AddGlobalTestEnvironment(new ApplicationTeardown);
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` of real time pass, moving the test clock on
