@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "cli/Completion.h"
+#include "cli/FleetCommands.h"
 #include "cli/DeviceCommands.h"
 #include "cli/EqCommands.h"
 #include "cli/ManPage.h"
@@ -126,6 +127,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddEqCommands(app, unit, out, err, in, result);
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
+    AddFleetCommands(app, unit, out, err, in, result);
     PlainPositionals(app);
 
     // The completion scripts, made at build time: not a command a user is shown.

@@ -11,6 +11,7 @@
 
 #include "cli/Choices.h"
 #include "cli/Cli.h"
+#include "cli/Confirm.h"
 #include "cli/DeviceCommands.h"
 #include "cli/DeviceConnection.h"
 #include "cli/SettingCommand.h"
@@ -55,24 +56,6 @@ struct ProcedureArgs {
     std::string code;
     bool yes = false;
 };
-
-// Whether the user may be asked: the tool reads its own terminal and writes its questions to one.
-bool Interactive(const std::istream& in) { return &in == &std::cin && ::isatty(0) && ::isatty(2); }
-
-// A step that replaces what the unit holds goes ahead with --yes, or when the user at a terminal
-// says so; without a terminal it is refused, so a script never does it by accident.
-bool Confirmed(const std::string& command, const std::string& question, bool yes, std::istream& in,
-               std::ostream& err, const std::string& replaced = "what the unit holds") {
-    if (yes) return true;
-    if (!Interactive(in)) {
-        err << "korvade: " << command << " replaces " << replaced << "; add --yes to go ahead\n";
-        return false;
-    }
-    err << question << " [y/N] " << std::flush;
-    std::string answer;
-    std::getline(in, answer);
-    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
-}
 
 std::vector<int> ChannelList(const std::string& text) {
     std::vector<int> channels;

@@ -95,7 +95,9 @@ void Discovery::ReadAnswers() {
                                                   static_cast<std::size_t>(data.size()));
         if (onLog) onLog(TrafficLine(trafficprefix::UdpRead, bytes.first(FrameLengthShown(bytes))));
         // Stray datagrams are logged but name no unit: auto-connect takes the first entry.
-        if (!linkExists_ && IsDiscoveryAnswer(bytes)) Answer(datagram.senderAddress());
+        if (!IsDiscoveryAnswer(bytes)) continue;
+        if (onAnswer) onAnswer(datagram.senderAddress(), bytes);
+        if (!linkExists_) Answer(datagram.senderAddress());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ class Discovery {
 
     // The list changed (an address was added); the selected entry is the one to use.
     std::function<void(const std::vector<std::uint32_t>& addresses, int selected)> onAddressesChanged;
+    // Every discovery answer as it comes, from whom (even one from an address already listed: two
+    // answers from one address mean two units were given it).
+    std::function<void(const QHostAddress& sender, std::span<const std::uint8_t> answer)> onAnswer;
     // Traffic-log lines ("UDP R ..." for every answer).
     std::function<void(const std::string&)> onLog;
 
