@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QElapsedTimer>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -40,22 +41,28 @@ struct FleetArgs {
     bool yes = false;
 };
 
-void AddPlace(CLI::App* command, FleetArgs& args, bool required) {
+void AddPlace(CLI::App* command, FleetArgs& args) {
     auto* venue = command->add_option("--venue", args.venue, "The venue file that lists the units (JSON)")
-                      ->type_name("FILE")
-                      ->check(CLI::ExistingFile);
+                      ->type_name("FILE");
     auto* hosts = command->add_option("--hosts", args.hosts, "Network units by address, comma-separated (device id 1)")
                       ->option_text("A,B,C");
     venue->excludes(hosts);
     hosts->excludes(venue);
-    if (required) command->require_option(1, 0);
 }
 
-// The units the command names; throws VenueError.
+// A fleet command without its units, or with a single unit's place: a usage error.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The units the command names; throws VenueError, or UsageError.
 Venue VenueOf(const FleetArgs& args) {
+    const DeviceOptions& one = *args.unit;
+    if (!one.port.empty() || !one.host.empty() || one.usb)
+        throw UsageError("the units of units and fleet are given with --venue or --hosts, not --port, --host or --usb");
     if (!args.venue.empty()) return ReadVenueFile(args.venue);
     if (!args.hosts.empty()) return VenueFromHosts(args.hosts);
-    throw VenueError("give the units with --venue FILE or --hosts A,B,C");
+    throw UsageError("give the units with --venue FILE or --hosts A,B,C");
 }
 
 FleetTiming TimingOf(const DeviceOptions& options) {
@@ -194,7 +201,7 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
 
     CLI::App* units = app.add_subcommand(
         "units", "List the units that answer discovery (or, with --venue/--hosts, how those units stand)");
-    AddPlace(units, *args, false);
+    AddPlace(units, *args);
     units->add_option("--seconds", args->seconds, "How long to listen for discovery answers (1..60)")
         ->check(CLI::Range(1, 60))
         ->option_text("N");
@@ -217,6 +224,10 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
             }
         } catch (const VenueError& e) {
             return refused(e.what());
+        } catch (const UsageError& e) {
+            err << "korvade: " << e.what() << "\n";
+            result.status = kExitUsage;
+            return;
         }
         if (venue.units.empty()) {
             if (args->json) out << "[]\n";
@@ -241,29 +252,36 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
     fleet->require_subcommand(1);
 
     // Reads the venue, or says why not and ends the command.
-    auto venueOf = [args, refused](Venue& venue) {
+    auto venueOf = [args, refused, &err, &result](Venue& venue) {
         try {
             venue = VenueOf(*args);
             return true;
         } catch (const VenueError& e) {
             refused(e.what());
-            return false;
+        } catch (const UsageError& e) {
+            err << "korvade: " << e.what() << "\n";
+            result.status = kExitUsage;
         }
+        return false;
     };
 
     CLI::App* backup = fleet->add_subcommand("backup", "Back up every unit into DIR/NAME.unt, all at once");
-    backup->add_option("DIR", args->folder, "The folder the backups go to")->required()->check(CLI::ExistingDirectory);
-    AddPlace(backup, *args, true);
-    backup->callback([args, &out, &err, &result, venueOf] {
+    backup->add_option("DIR", args->folder, "The folder the backups go to (made when missing)")->required();
+    AddPlace(backup, *args);
+    backup->callback([args, &out, &err, &result, venueOf, refused] {
         Venue venue;
         if (!venueOf(venue)) return;
+        std::error_code ec;
+        std::filesystem::create_directories(args->folder, ec);
+        if (!std::filesystem::is_directory(args->folder))
+            return refused("cannot make the folder " + args->folder + (ec ? ": " + ec.message() : ""));
         auto run = RunFleet(venue, *args->unit, BackUpInto(args->folder), err);
         result.status = FinishRun(*run, out, "backed up");
     });
 
     CLI::App* restore = fleet->add_subcommand("restore", "Restore every unit from DIR/NAME.unt; the units restart");
     restore->add_option("DIR", args->folder, "The folder the backups come from")->required()->check(CLI::ExistingDirectory);
-    AddPlace(restore, *args, true);
+    AddPlace(restore, *args);
     restore->add_flag("-y,--yes", args->yes, "Go ahead without asking (needed when not on a terminal)");
     restore->callback([args, &out, &err, &in, &result, venueOf] {
         Venue venue;
@@ -282,7 +300,7 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
     CLI::App* check = fleet->add_subcommand(
         "check", "Compare every unit with its design (the venue's design file, else DIR/NAME.unt)");
     check->add_option("DIR", args->folder, "The folder of the designs (backups)")->required()->check(CLI::ExistingDirectory);
-    AddPlace(check, *args, true);
+    AddPlace(check, *args);
     check->add_flag("--json", args->json, "Print the result as a JSON array");
     check->callback([args, &out, &err, &result, venueOf] {
         Venue venue;
@@ -312,7 +330,7 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
 
     CLI::App* load = fleet->add_subcommand("load", "Send one preset file (.prs) to every unit");
     load->add_option("FILE", args->file, "The preset file")->required();
-    AddPlace(load, *args, true);
+    AddPlace(load, *args);
     load->add_flag("-y,--yes", args->yes, "Go ahead without asking (needed when not on a terminal)");
     load->callback([args, &out, &err, &in, &result, venueOf, refused] {
         PresetImage image;
@@ -341,7 +359,7 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
     set->add_option("CHANNEL", args->channel, "InA..InD or Out1..Out4")->required();
     set->add_option("PARAM", args->param, "The parameter, as korvade set takes it")->required();
     set->add_option("VALUE", args->values, "The value(s), as korvade set takes them")->required();
-    AddPlace(set, *args, true);
+    AddPlace(set, *args);
     set->callback([args, &out, &err, &result, venueOf, refused] {
         // A misspelt parameter or a refused value is told before any unit is sought.
         try {
