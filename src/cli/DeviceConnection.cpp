@@ -36,6 +36,8 @@ const EventPump* g_pump = nullptr;
 
 void UseEventPump(const EventPump* pump) { g_pump = pump; }
 
+const EventPump* CurrentEventPump() { return g_pump; }
+
 DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
     : options_(std::move(options)),
       err_(err),

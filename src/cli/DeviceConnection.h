@@ -47,6 +47,8 @@ struct EventPump {
 };
 // Every later connection uses `pump` (nullptr: the Qt event loop again). For tests.
 void UseEventPump(const EventPump* pump);
+// The pump in use; null for the Qt event loop.
+const EventPump* CurrentEventPump();
 
 // A failure of a device command: its exit status and a one-line reason.
 class DeviceError : public std::runtime_error {
