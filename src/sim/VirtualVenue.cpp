@@ -53,8 +53,7 @@ VirtualVenue::VirtualVenue(VenueOptions options)
 VirtualVenue::~VirtualVenue() = default;
 
 std::string VirtualVenue::CheckOptions(const VenueOptions& options) {
-    if (options.units < 1 || options.units > kMaxUnits)
-        return "a venue has 1 to " + std::to_string(kMaxUnits) + " units, not " + std::to_string(options.units);
+    if (options.units < 1) return "a venue has at least 1 unit, not " + std::to_string(options.units);
     bool isIpv4 = false;
     const quint32 first = options.firstAddress.toIPv4Address(&isIpv4);
     const std::string text = options.firstAddress.toString().toStdString();
@@ -66,6 +65,8 @@ std::string VirtualVenue::CheckOptions(const VenueOptions& options) {
         return std::to_string(options.units) + " units from " + text + " reach past x.x.x." +
                std::to_string(kLastHostOctet) + " (at most " + std::to_string(kLastHostOctet - lastOctet + 1) +
                " fit)";
+    if (options.units > kMaxUnits)
+        return "a venue has at most " + std::to_string(kMaxUnits) + " units, not " + std::to_string(options.units);
     return "";
 }
 

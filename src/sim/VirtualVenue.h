@@ -41,7 +41,7 @@ struct VenueOptions {
 // address and answers it too, while TCP stays with unit k — two units given one address.
 class VirtualVenue {
   public:
-    static constexpr int kMaxUnits = 253;
+    static constexpr int kMaxUnits = 254;  // 127.0.0.1 onward; fewer from a later first address
     static constexpr int kFreePortAttempts = 8;
 
     explicit VirtualVenue(VenueOptions options);

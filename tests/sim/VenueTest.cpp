@@ -239,7 +239,8 @@ TEST(VenueOptionsCheck, RefusesWhatCannotBeAVenue) {
         {1, "127.0.0.2", true},      {64, "127.0.0.2", true},   {253, "127.0.0.2", true},
         {254, "127.0.0.2", false},   {0, "127.0.0.2", false},   {5, "127.0.0.250", true},
         {6, "127.0.0.250", false},   {2, "10.0.0.2", false},    {2, "::1", false},
-        {2, "127.0.3.0", false},     {1, "127.0.0.254", true},
+        {2, "127.0.3.0", false},     {1, "127.0.0.254", true},  {254, "127.0.0.1", true},
+        {255, "127.0.0.1", false},   {2, "not an address", false},
     };
     for (const auto& c : cases) {
         VenueOptions options;
