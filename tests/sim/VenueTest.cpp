@@ -25,9 +25,6 @@ QByteArray ToQt(const Bytes& bytes) {
 Bytes FromQt(const QByteArray& bytes) {
     return Bytes(bytes.begin(), bytes.end());
 }
-std::string NameText(std::span<const std::uint8_t> name) {
-    return std::string(name.begin(), name.end());
-}
 // The name in a slot-name answer (index byte, then 14 name bytes).
 std::string SlotNameOf(const Message& answer) {
     return answer.payload.size() == 15 ? NameText(std::span(answer.payload).subspan(1)) : "(no name)";
