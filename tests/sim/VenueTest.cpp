@@ -39,14 +39,22 @@ VenueOptions VenueOn(int block, int units) {
     return options;
 }
 
-// The answers to one datagram, collected until `count` have come (or the wait ends).
-std::vector<QNetworkDatagram> Answers(QUdpSocket& socket, std::size_t count) {
+// The answers from the venue's own block of addresses. A venue of another test running at the same
+// time may have drawn the same free UDP port and so hear (and answer) the same multicast request.
+std::vector<QNetworkDatagram> FromVenue(std::vector<QNetworkDatagram> answers, const VirtualVenue& venue) {
+    const quint32 block = venue.Address(1).toIPv4Address() >> 8;
+    std::erase_if(answers, [&](const QNetworkDatagram& d) { return d.senderAddress().toIPv4Address() >> 8 != block; });
+    return answers;
+}
+
+// The venue's answers to one datagram, collected until `count` have come (or the wait ends).
+std::vector<QNetworkDatagram> Answers(QUdpSocket& socket, std::size_t count, const VirtualVenue& venue) {
     std::vector<QNetworkDatagram> answers;
     WaitUntil([&] {
         while (socket.hasPendingDatagrams()) answers.push_back(socket.receiveDatagram());
-        return answers.size() >= count;
+        return FromVenue(answers, venue).size() >= count;
     });
-    return answers;
+    return FromVenue(answers, venue);
 }
 
 // Sends the editor's discovery frame to the multicast group on the loopback interface.
@@ -61,7 +69,7 @@ bool SendMulticastDiscovery(QUdpSocket& client, quint16 port) {
                                 QHostAddress(QString::fromLatin1(UnitUdpServer::kDiscoveryGroup)), port) > 0;
 }
 
-class Venue : public ::testing::Test {
+class VenueServing : public ::testing::Test {
   protected:
     void SetUp() override { test::EnsureQtApp(); }
 
@@ -93,7 +101,7 @@ class Venue : public ::testing::Test {
 
 // Three units, each on its own address with its own presets, journal and discovery text: what
 // one is asked over TCP and UDP reaches it alone, and it answers from its own address.
-TEST_F(Venue, EachUnitAnswersOnItsOwnAddressWithItsOwnState) {
+TEST_F(VenueServing, EachUnitAnswersOnItsOwnAddressWithItsOwnState) {
     VirtualVenue venue(VenueOn(7, 3));
     Start(venue);
     ASSERT_EQ(venue.Size(), 3);
@@ -113,7 +121,7 @@ TEST_F(Venue, EachUnitAnswersOnItsOwnAddressWithItsOwnState) {
         ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
         client.writeDatagram(ToQt(EditorFrame(1, cmd::SlotName, {1})), venue.Address(k), venue.UdpPort());
         client.writeDatagram(QByteArray("Discovery: Who is out there?", 29), venue.Address(k), venue.DiscoveryPort());
-        auto answers = Answers(client, 2);
+        auto answers = Answers(client, 2, venue);
         ASSERT_EQ(answers.size(), 2u);
         std::map<quint16, QNetworkDatagram> byPort;
         for (const auto& d : answers) {
@@ -147,7 +155,7 @@ TEST_F(Venue, EachUnitAnswersOnItsOwnAddressWithItsOwnState) {
 
 // One discovery request to the multicast group: every unit answers it, from its own address,
 // naming that address.
-TEST_F(Venue, EveryUnitAnswersTheMulticastDiscoveryFromItsOwnAddress) {
+TEST_F(VenueServing, EveryUnitAnswersTheMulticastDiscoveryFromItsOwnAddress) {
     VirtualVenue venue(VenueOn(8, 3));
     Start(venue);
     if (!venue.MulticastJoined()) GTEST_SKIP() << "no multicast on loopback here: " << venue.MulticastError();
@@ -155,9 +163,10 @@ TEST_F(Venue, EveryUnitAnswersTheMulticastDiscoveryFromItsOwnAddress) {
     QUdpSocket client;
     ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
     ASSERT_TRUE(SendMulticastDiscovery(client, venue.UdpPort()));
-    auto answers = Answers(client, 3);
+    auto answers = Answers(client, 3, venue);
     test::RunFor(50);  // a fourth answer would be a fault
     while (client.hasPendingDatagrams()) answers.push_back(client.receiveDatagram());
+    answers = FromVenue(answers, venue);
 
     ASSERT_EQ(answers.size(), 3u);
     std::set<std::string> senders;
@@ -175,7 +184,7 @@ TEST_F(Venue, EveryUnitAnswersTheMulticastDiscoveryFromItsOwnAddress) {
 
 // Two units given one address: the twin hears every datagram to it and answers too — two answers
 // from one address to one request — while TCP stays with the first.
-TEST_F(Venue, TwinAnswersEveryDatagramFromTheSameAddress) {
+TEST_F(VenueServing, TwinAnswersEveryDatagramFromTheSameAddress) {
     VirtualVenue venue(VenueOn(9, 2));
     Start(venue);
     EXPECT_EQ(venue.Twin(2), nullptr);
@@ -186,7 +195,7 @@ TEST_F(Venue, TwinAnswersEveryDatagramFromTheSameAddress) {
     QUdpSocket client;
     ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
     client.writeDatagram(ToQt(EditorFrame(1, cmd::Identity)), venue.Address(2), venue.UdpPort());
-    auto answers = Answers(client, 2);
+    auto answers = Answers(client, 2, venue);
     ASSERT_EQ(answers.size(), 2u);
     std::multiset<int> ids;
     for (const auto& d : answers) {
@@ -205,7 +214,10 @@ TEST_F(Venue, TwinAnswersEveryDatagramFromTheSameAddress) {
 
     if (!venue.MulticastJoined()) GTEST_SKIP() << "no multicast on loopback here: " << venue.MulticastError();
     ASSERT_TRUE(SendMulticastDiscovery(client, venue.UdpPort()));
-    auto found = Answers(client, 3);
+    auto found = Answers(client, 3, venue);
+    test::RunFor(50);  // a fourth answer would be a fault
+    while (client.hasPendingDatagrams()) found.push_back(client.receiveDatagram());
+    found = FromVenue(found, venue);
     std::multiset<std::string> senders;
     for (const auto& d : found) senders.insert(d.senderAddress().toString().toStdString());
     EXPECT_EQ(senders, (std::multiset<std::string>{"127.0.9.2", "127.0.9.3", "127.0.9.3"}));
@@ -213,7 +225,7 @@ TEST_F(Venue, TwinAnswersEveryDatagramFromTheSameAddress) {
 
 // A port taken on one unit's address fails the start, names that address, and leaves nothing
 // bound on the others.
-TEST_F(Venue, TakenPortFailsTheStartAndServesNothing) {
+TEST_F(VenueServing, TakenPortFailsTheStartAndServesNothing) {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress(QStringLiteral("127.0.10.3")), 0));
     VenueOptions options = VenueOn(10, 3);
