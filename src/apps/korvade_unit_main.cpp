@@ -191,6 +191,7 @@ int Run(const Options& options, int argc, char** argv) {
 
 // A venue of options.units units; unit k journals to <journal>.k.
 int RunVenue(const Options& options, int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // first, so that the venue's sockets go before it
     VenueOptions venueOptions;
     venueOptions.units = *options.units;
     venueOptions.firstAddress = QHostAddress(QString::fromStdString(options.firstAddress));
@@ -214,7 +215,6 @@ int RunVenue(const Options& options, int argc, char** argv) {
         return kExitRefused;
     }
 
-    QCoreApplication app(argc, argv);
     if (!QuitOnSignals(app)) return kExitRefused;
     std::string error;
     if (!venue->Start(error)) {
