@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/VirtualVenue.h"
+
 namespace korvade {
 
 namespace {
@@ -70,6 +72,36 @@ ControlResult ApplyControlCommand(VirtualUnit& unit, std::string_view line) {
     }
     unit.SetFaults(faults);
     return {true, DescribeFaults(faults)};
+}
+
+ControlResult ApplyControlCommand(VirtualVenue& venue, std::string_view line) {
+    auto words = Words(line);
+    if (words.empty()) return {true, ""};
+    if (words[0] == "unit" || words[0] == "twin") {
+        const std::string& name = words[0];
+        if (words.size() < 3) return Refused("expected: " + name + " K COMMAND");
+        auto k = Number(words[1], 1, venue.Size());
+        if (!k) return Refused(name + ": no unit " + words[1] + " (1.." + std::to_string(venue.Size()) + ")");
+        VirtualUnit* target = name == "unit" ? &venue.Unit(*k) : venue.Twin(*k);
+        if (!target) return Refused("twin: unit " + words[1] + " has no twin");
+        std::string rest;
+        for (std::size_t i = 2; i < words.size(); ++i) rest += words[i] + " ";
+        ControlResult result = ApplyControlCommand(*target, rest);
+        if (!result.message.empty()) result.message = name + " " + std::to_string(*k) + ": " + result.message;
+        return result;
+    }
+    // Every unit takes the same line; it is refused by all or by none.
+    ControlResult first = ApplyControlCommand(venue.Unit(1), line);
+    if (!first.ok) return first;
+    std::string text;
+    bool same = true;
+    for (int k = 1; k <= venue.Size(); ++k) {
+        ControlResult result = k == 1 ? first : ApplyControlCommand(venue.Unit(k), line);
+        same = same && result.message == first.message;
+        text += (k == 1 ? "" : "; ") + ("unit " + std::to_string(k) + ": " + result.message);
+    }
+    if (same) text = "every unit: " + first.message;
+    return {true, text};
 }
 
 }  // namespace korvade

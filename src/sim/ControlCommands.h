@@ -6,6 +6,8 @@
 
 namespace korvade {
 
+class VirtualVenue;
+
 // Run-time control of a running unit, one command per line (the korvade-unit program reads them
 // from its standard input):
 //   drop-every N      lose every Nth answer (0: none)
@@ -15,12 +17,19 @@ namespace korvade {
 //   vanish on|off     stop answering (and acting) entirely / come back
 //   faults            report the current settings
 // Blank lines are ignored.
+//
+// For a venue of several units a line is one of those commands, for every unit, or one of them
+// for a single unit:
+//   unit K LINE       LINE for unit K only (1..number of units)
+//   twin K LINE       LINE for the twin at unit K's address (see VirtualVenue::AddTwin)
 struct ControlResult {
     bool ok = true;
     std::string message;  // what was set, or why the line was refused
 };
 
 ControlResult ApplyControlCommand(VirtualUnit& unit, std::string_view line);
+// A refused line changes no unit.
+ControlResult ApplyControlCommand(VirtualVenue& venue, std::string_view line);
 
 // The fault settings as one line of text: "drop-every 0 delay 0 garbage off answer-id off vanish off".
 std::string DescribeFaults(const UnitFaults& faults);

@@ -17,6 +17,13 @@ namespace {
 constexpr std::uint16_t kPinkNoise = 1;
 }
 
+PresetRecord DemonstrationRecord() {
+    const std::string_view bytes = embedded::DemoPreset;
+    PresetRecord record = DefaultRecord();
+    record.SetImage(ParsePresetFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    return record;
+}
+
 void LoadDemonstration(VirtualUnit& unit) {
     const std::string_view bytes = embedded::DemoPreset;
     unit.Record().SetImage(

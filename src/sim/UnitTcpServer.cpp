@@ -14,9 +14,14 @@ UnitTcpServer::UnitTcpServer(VirtualUnit& unit, TwinFilter* twins, QObject* pare
     connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
 }
 
-bool UnitTcpServer::Listen(quint16 port, std::string& error) {
-    if (server_.listen(QHostAddress::LocalHost, port)) return true;
-    error = "cannot listen on TCP 127.0.0.1:" + std::to_string(port) + ": " + server_.errorString().toStdString();
+bool UnitTcpServer::Listen(quint16 port, std::string& error, const QHostAddress& address) {
+    const std::string where = address.toString().toStdString() + ":" + std::to_string(port);
+    if (!address.isLoopback()) {
+        error = "cannot listen on TCP " + where + ": not a loopback address";
+        return false;
+    }
+    if (server_.listen(address, port)) return true;
+    error = "cannot listen on TCP " + where + ": " + server_.errorString().toStdString();
     return false;
 }
 

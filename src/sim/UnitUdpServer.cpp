@@ -14,6 +14,10 @@ std::span<const std::uint8_t> AsBytes(const QByteArray& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
+std::string Where(const QHostAddress& address, quint16 port) {
+    return address.toString().toStdString() + ":" + std::to_string(port);
+}
+
 QNetworkInterface LoopbackInterface() {
     for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces())
         if (iface.flags().testFlag(QNetworkInterface::IsLoopBack)) return iface;
@@ -28,18 +32,26 @@ UnitUdpServer::UnitUdpServer(VirtualUnit& unit, TwinFilter* twins, QObject* pare
     connect(&discovery_, &QUdpSocket::readyRead, this, [this] { Read(discovery_, Source::DiscoveryText); });
 }
 
-bool UnitUdpServer::Bind(quint16 port, std::string& error) {
-    if (!socket_.bind(QHostAddress::LocalHost, port)) {
-        error = "cannot bind UDP 127.0.0.1:" + std::to_string(port) + ": " + socket_.errorString().toStdString();
+bool UnitUdpServer::Bind(quint16 port, std::string& error, const QHostAddress& address) {
+    if (!address.isLoopback()) {
+        error = "cannot bind UDP " + Where(address, port) + ": not a loopback address";
+        return false;
+    }
+    if (!socket_.bind(address, port)) {
+        error = "cannot bind UDP " + Where(address, port) + ": " + socket_.errorString().toStdString();
         return false;
     }
     JoinGroup(socket_.localPort());
     return true;
 }
 
-bool UnitUdpServer::BindDiscovery(quint16 port, std::string& error) {
-    if (!discovery_.bind(QHostAddress::LocalHost, port)) {
-        error = "cannot bind UDP 127.0.0.1:" + std::to_string(port) + ": " + discovery_.errorString().toStdString();
+bool UnitUdpServer::BindDiscovery(quint16 port, std::string& error, const QHostAddress& address) {
+    if (!address.isLoopback()) {
+        error = "cannot bind UDP " + Where(address, port) + ": not a loopback address";
+        return false;
+    }
+    if (!discovery_.bind(address, port)) {
+        error = "cannot bind UDP " + Where(address, port) + ": " + discovery_.errorString().toStdString();
         return false;
     }
     return true;
@@ -72,24 +84,32 @@ void UnitUdpServer::Read(QUdpSocket& socket, Source source) {
 
 void UnitUdpServer::Handle(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort, Source source) {
     if (!sender.isLoopback() || senderPort == 0) return;
-    if (auto text = unit_.AnswerDiscoveryText(AsBytes(datagram))) {
+    HandleAs(unit_, twins_, datagram, sender, senderPort, source);
+    if (second_) HandleAs(*second_, nullptr, datagram, sender, senderPort, source);
+}
+
+void UnitUdpServer::HandleAs(VirtualUnit& unit, TwinFilter* twins, const QByteArray& datagram,
+                             const QHostAddress& sender, quint16 senderPort, Source source) {
+    if (auto text = unit.AnswerDiscoveryText(AsBytes(datagram))) {
         QUdpSocket& from = source == Source::DiscoveryText ? discovery_ : socket_;
-        SendTo(from, QByteArray::fromStdString(*text), sender, senderPort);
+        SendTo(unit, from, QByteArray::fromStdString(*text), sender, senderPort);
         return;
     }
     if (source == Source::DiscoveryText) return;
     Bytes frame(datagram.begin(), datagram.end());
     // The multicast request has no TCP twin; unicast frames may.
-    if (source == Source::Unicast && twins_ && !twins_->Accept(TwinFilter::Path::Udp, frame)) return;
-    for (const Bytes& chunk : unit_.HandleFrame(frame, FrameOrigin::Datagram))
-        SendTo(socket_, QByteArray(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(chunk.size())),
-               sender, senderPort);
+    if (source == Source::Unicast && twins && !twins->Accept(TwinFilter::Path::Udp, frame)) return;
+    for (const Bytes& chunk : unit.HandleFrame(frame, FrameOrigin::Datagram))
+        SendTo(unit, socket_,
+               QByteArray(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(chunk.size())), sender,
+               senderPort);
 }
 
-void UnitUdpServer::SendTo(QUdpSocket& socket, QByteArray datagram, QHostAddress to, quint16 port) {
+void UnitUdpServer::SendTo(const VirtualUnit& unit, QUdpSocket& socket, QByteArray datagram, QHostAddress to,
+                           quint16 port) {
     if (!to.isLoopback()) return;
     QPointer<QUdpSocket> from(&socket);
-    AfterAnswerDelay(this, unit_.AnswerTimers(), unit_.Faults().delayMs, [from, datagram, to, port] {
+    AfterAnswerDelay(this, unit.AnswerTimers(), unit.Faults().delayMs, [from, datagram, to, port] {
         if (from) from->writeDatagram(datagram, to, port);
     });
 }

@@ -60,10 +60,17 @@ class VirtualUnit {
     // byte); nullopt for anything else, and while the unit has vanished.
     std::optional<std::string> AnswerDiscoveryText(std::span<const std::uint8_t> datagram) const;
 
+    // Recalls user preset `number` (1..30) as the recall command does: a stored one becomes the
+    // current preset and the active preset number; an empty one changes nothing; 0 recalls the
+    // factory default. Lock and journal are not involved.
+    void Recall(std::uint8_t number);
+
     // State.
     const PresetRecord& Record() const { return record_; }
     PresetRecord& Record() { return record_; }
     const UnitMemory& Memory() const { return memory_; }
+    // The stored content, for setting a unit up before it serves (nothing is journaled).
+    UnitMemory& Memory() { return memory_; }
     std::uint8_t ActivePreset() const { return activePreset_; }
     std::uint8_t SelectedSlot() const { return selectedSlot_; }
     bool Locked() const { return locked_; }
@@ -96,7 +103,6 @@ class VirtualUnit {
     Reply ReadCurrentBlock(std::span<const std::uint8_t> payload) const;
     Reply ReadSlotBlock(std::span<const std::uint8_t> payload) const;
     Reply WriteSlotBlock(std::span<const std::uint8_t> payload);
-    void Recall(std::uint8_t number);
     void Store(std::uint8_t number);
     void Restart();
     Reply Unlock(std::span<const std::uint8_t> payload);

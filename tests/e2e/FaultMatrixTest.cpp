@@ -7,49 +7,17 @@
 
 #include <algorithm>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <chrono>
-#include <thread>
 
 #include "E2eSupport.h"
+#include "FastClock.h"
 #include "cli/DeviceConnection.h"
-#include "link/ManualTimerSource.h"
 #include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
 
 namespace korvade::e2e {
 namespace {
-
-// Serves events as they come in real time; whenever nothing has happened for a few milliseconds
-// (the in-process unit has answered whatever it will answer), jumps to the next timer.
-class FastClock {
-  public:
-    FastClock() {
-        pump_.timers = &timers;
-        pump_.wait = [this](int maxMs) { Wait(maxMs); };
-        UseEventPump(&pump_);
-    }
-    ~FastClock() { UseEventPump(nullptr); }
-    FastClock(const FastClock&) = delete;
-    FastClock& operator=(const FastClock&) = delete;
-
-    ManualTimerSource timers;
-
-  private:
-    void Wait(int maxMs) {
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        for (int quiet = 0; quiet < 4; ++quiet) {
-            if (dispatcher->processEvents(QEventLoop::AllEvents)) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::optional<std::int64_t> next = timers.NextDueMs();
-        timers.Advance(next ? std::max<std::int64_t>(*next - timers.NowMs(), 0) : maxMs);
-    }
-
-    EventPump pump_;
-};
 
 enum class Operation { Read, Load, Backup, Restore, Store, Recall };
 enum class Fault { None, DropSecond, DropThird, Delay40, Delay150, Garbage, OtherId, Vanished };

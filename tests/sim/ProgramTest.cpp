@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -55,6 +56,10 @@ TEST_F(Program, BadOptionsAreAUsageError) {
     const QStringList cases[] = {
         {"--id", "0"},        {"--id", "251"},        {"--locked", "ABCDE"}, {"--tcp-port", "70000"},
         {"--no-such-option"}, {"--answer-id", "256"}, {"--delay", "x"},      {"--drop-every", "-1"},
+        {"--units", "0"},     {"--units", "254"},     {"--units", "3", "--first-address", "127.0.0.253"},
+        {"--units", "2", "--first-address", "192.168.1.10"},  {"--units", "2", "--serial"},
+        {"--twin", "1"},      {"--units", "2", "--twin", "3"}, {"--first-address", "127.0.0.2"},
+        {"--delay", "5", "--answer-delay", "5"},   {"--answer-delay", "-1"},
     };
     for (const auto& args : cases) EXPECT_EQ(RunToEnd(args), 2) << args.join(' ').toStdString();
 }
@@ -151,6 +156,58 @@ TEST_F(Program, ServesTcpAndSaysReady) {
     EXPECT_EQ(received.at(5), char(cmd::Status));
     EXPECT_EQ(received.at(6 + 5), 1);  // locked
     EXPECT_EQ(Stop(process), 0);
+}
+
+// A venue of three units: one "ready" line, a line per unit on stderr, control lines for one unit
+// or for all, and a journal per unit.
+TEST_F(Program, VenueServesEveryUnitOnItsOwnAddress) {
+    QTemporaryDir dir;
+    QString journal = dir.filePath("journal");
+    QProcess process;
+    ASSERT_EQ(Start(process, {"--units", "3", "--first-address", "127.0.11.2", "--tcp-port", "0", "--udp-port", "0",
+                              "--discovery-port", "0", "--id", "7", "--answer-delay", "1", "--journal", journal}),
+              "ready");
+    QString errors;
+    ASSERT_TRUE(WaitUntil([&] {
+        errors += QString::fromLocal8Bit(process.readAllStandardError());
+        return errors.count('\n') >= 3;
+    })) << errors.toStdString();
+    QRegularExpression line(QStringLiteral("unit (\\d) (127\\.0\\.11\\.\\d) id 7, .*TCP (\\d+),"));
+    std::vector<std::pair<QString, quint16>> units;
+    for (auto it = line.globalMatch(errors); it.hasNext();) {
+        auto m = it.next();
+        units.emplace_back(m.captured(2), static_cast<quint16>(m.captured(3).toUInt()));
+    }
+    ASSERT_EQ(units.size(), 3u) << errors.toStdString();
+    EXPECT_EQ(units[0].first, "127.0.11.2");
+    EXPECT_EQ(units[2].first, "127.0.11.4");
+
+    process.write("unit 2 answer-id 33\n");
+    ASSERT_TRUE(WaitUntil([&] { return process.canReadLine(); }));
+    EXPECT_EQ(QString::fromLocal8Bit(process.readLine()).trimmed().toStdString(),
+              "ok unit 2: drop-every 0 delay 1 garbage off answer-id 33 vanish off");
+
+    // The id each unit answers with: 33 from unit 2 alone.
+    Bytes poll = EditorFrame(7, cmd::Poll);
+    for (int k : {1, 2, 3}) {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress(units[static_cast<std::size_t>(k - 1)].first),
+                             units[static_cast<std::size_t>(k - 1)].second);
+        ASSERT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; })) << k;
+        client.write(reinterpret_cast<const char*>(poll.data()), static_cast<qint64>(poll.size()));
+        QByteArray received;
+        ASSERT_TRUE(WaitUntil([&] {
+            received += client.readAll();
+            return received.size() >= 9;
+        })) << k;
+        EXPECT_EQ(static_cast<std::uint8_t>(received.at(2)), k == 2 ? 33 : 7) << k;
+    }
+    EXPECT_EQ(Stop(process), 0);
+    for (int k : {1, 2, 3}) {
+        QFile file(journal + "." + QString::number(k));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << k;
+        EXPECT_EQ(file.readAll().toStdString(), HexLine(poll) + "\n") << k;
+    }
 }
 
 }  // namespace
