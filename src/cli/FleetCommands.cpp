@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -136,7 +137,7 @@ void PrintUnits(const FleetRun& run, bool named, std::ostream& out) {
         if (named) row.push_back(unit.Label());
         row.push_back(unit.Where());
         if (s.phase == UnitPhase::Failed) {
-            row.push_back("no answer: " + s.outcome);
+            row.push_back(s.outcome);
         } else {
             row.push_back(id.deviceId ? std::to_string(*id.deviceId) : "-");
             row.push_back(id.model);
@@ -240,13 +241,15 @@ void AddFleetCommands(CLI::App& app, const std::shared_ptr<DeviceOptions>& unit,
         }
         // Discovery has heard already whether two units share an address: such an address is not
         // asked again, and the others need no probe of their own.
-        auto run = RunFleet(venue, *args->unit, IdentifyUnits(!named, conflicts), err);
+        auto run = RunFleet(venue, *args->unit, IdentifyUnits(named, conflicts), err);
         if (args->json) {
             nlohmann::ordered_json rows = nlohmann::ordered_json::array();
             for (std::size_t i = 0; i < run->Size(); ++i) rows.push_back(UnitJson(venue.units[i], run->Status(i)));
             out << rows.dump(2) << "\n";
         } else {
-            PrintUnits(*run, named, out);
+            const bool names = std::any_of(venue.units.begin(), venue.units.end(),
+                                           [](const VenueUnit& u) { return !u.name.empty(); });
+            PrintUnits(*run, names, out);
         }
         result.status = run->FailedCount() > 0 ? kExitNoUnit : kExitOk;
     });

@@ -1,5 +1,7 @@
 #include "common/EventLoop.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -16,6 +18,13 @@ void EnsureQtApp() {
     static char name[] = "korvade_tests";
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
+    // Torn down when the last test has run, before the program's static objects go: a host name
+    // lookup still running in Qt's pool at exit (a search starts one) would meet them destroyed.
+    class ApplicationTeardown : public testing::Environment {
+      public:
+        void TearDown() override { delete QCoreApplication::instance(); }
+    };
+    testing::AddGlobalTestEnvironment(new ApplicationTeardown);
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

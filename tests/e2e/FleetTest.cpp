@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
@@ -82,6 +83,39 @@ TEST_F(FleetCommands, BackupCheckAndOneChangeFoundWhereItWasMade) {
     EXPECT_EQ(rows[1]["state"], "drifted");
     EXPECT_EQ(rows[1]["differences"], nlohmann::json::array({"Out1.mute: off in the design, on on the unit"}));
     EXPECT_EQ(rows[2]["state"], "same");
+}
+
+// Who answers, asked of named units and found by discovery: each unit with its model and the preset
+// it runs; an address two units answer from is named as such and not asked.
+TEST_F(FleetCommands, UnitsTellWhoAnswersAndWhatTheyRun) {
+    venue->AddTwin(2);
+    Start();
+    auto rowsOf = [this](const std::string& json) {
+        std::map<std::string, nlohmann::json> rows;  // ours only: other tests may run venues too
+        for (const auto& row : nlohmann::json::parse(json))
+            if (row["address"].get<std::string>().rfind("127.0.13.", 0) == 0) rows[row["address"]] = row;
+        return rows;
+    };
+    for (const bool discover : {false, true}) {
+        SCOPED_TRACE(discover ? "discovered" : "named");
+        const int status = discover ? Run({"units", "--seconds", "1", "--json"}) : Run({"units", "--hosts", Hosts(), "--json"});
+        EXPECT_EQ(status, kExitNoUnit) << "a unit could not be asked";
+        auto rows = rowsOf(out.str());
+        ASSERT_EQ(rows.size(), 3u) << out.str();
+        for (int k : {1, 3}) {
+            const auto& row = rows[venue->AddressText(k)];
+            EXPECT_EQ(row["answered"], true) << row;
+            EXPECT_EQ(row["id"], 1);
+            EXPECT_EQ(row["model"], "KORVADE V010 1.00");
+            EXPECT_EQ(row["preset"], nlohmann::json({{"slot", "U01"}, {"name", "Main " + std::to_string(k)}}));
+            EXPECT_EQ(row["locked"], false);
+        }
+        const auto& shared = rows[venue->AddressText(2)];
+        EXPECT_EQ(shared["answered"], false);
+        EXPECT_NE(shared["reason"].get<std::string>().find("two units answer from this address"), std::string::npos);
+    }
+    for (VirtualUnit* unit : {&venue->Unit(2), venue->Twin(2)})
+        for (const std::string& code : CommandsOf(unit->GetJournal().Lines())) EXPECT_EQ(code, "16");
 }
 
 // Each fault gets its unit's row and reason and the right exit status; the other units finish.
