@@ -1,6 +1,9 @@
 #include "cli/FleetTable.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 
 namespace korvade {
@@ -34,9 +37,26 @@ std::string FleetTable::Row(std::size_t index) const {
 
 void FleetTable::Update() {
     if (!live_) return;
+    // A terminal need not be redrawn for every slot of every unit: ten times a second is plenty.
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ > 0 && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
     if (drawn_ > 0) err_ << "\033[" << drawn_ << "A";
-    for (std::size_t i = 0; i < run_.Size(); ++i) err_ << "\r" << Row(i) << "\033[K\n";
-    drawn_ = run_.Size();
+    // A table taller than the terminal cannot be redrawn in place: then one line counts the units.
+    winsize size{};
+    const bool fits = ::ioctl(2, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || run_.Size() < size.ws_row;
+    if (fits) {
+        for (std::size_t i = 0; i < run_.Size(); ++i) err_ << "\r" << Row(i) << "\033[K\n";
+        drawn_ = run_.Size();
+    } else {
+        std::size_t ended = 0, failed = 0;
+        for (std::size_t i = 0; i < run_.Size(); ++i) {
+            ended += Ended(run_.Status(i).phase) ? 1 : 0;
+            failed += run_.Status(i).phase == UnitPhase::Failed ? 1 : 0;
+        }
+        err_ << "\r" << ended << " of " << run_.Size() << " units done, " << failed << " failed\033[K\n";
+        drawn_ = 1;
+    }
     err_ << std::flush;
 }
 

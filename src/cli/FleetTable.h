@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <iosfwd>
 #include <string>
 
@@ -29,6 +30,7 @@ class FleetTable {
     std::ostream& err_;
     bool live_;
     std::size_t drawn_ = 0;  // rows on the terminal now
+    std::chrono::steady_clock::time_point lastDrawn_;
     std::size_t nameWidth_ = 4;
     std::size_t whereWidth_ = 5;
 };
