@@ -49,8 +49,10 @@ class UnitsWindow : public QDialog, public SessionObserver {
     bool Running() const { return job_ != nullptr; }
     // The running procedure holds the edited unit: the editor must not connect to it meanwhile.
     bool HoldsEditedUnit() const { return holding_; }
-    // Looks at every unit but the edited one now (the timer does so while the window is shown).
+    // Looks at every unit but the edited one now (the timer does so while the window is shown); not
+    // while a look or a run is under way.
     void Refresh();
+    bool Looking() const { return refresh_ && !refresh_->Finished(); }
     void BackUpAll();
     void CheckAll();
 
