@@ -13,6 +13,12 @@ void UnitRow::Seen(const UnitStatus& status) {
     if (job && Ended(job->phase) && !(Drifted() && status.phase == UnitPhase::Done)) job.reset();
 }
 
+const UnitIdentity* UnitRow::Identity() const {
+    if (job && !job->identity.model.empty()) return &job->identity;
+    if (seen && seen->phase == UnitPhase::Done) return &seen->identity;
+    return nullptr;
+}
+
 QString UnitRow::Problem() const {
     if (job && job->phase == UnitPhase::Failed) return FromUtf8(job->outcome);
     if (!job && seen && seen->phase == UnitPhase::Failed) return FromUtf8(seen->outcome);

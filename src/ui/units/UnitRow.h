@@ -23,6 +23,9 @@ struct UnitRow {
     void Seen(const UnitStatus& status);
     bool JobRunning() const { return job && !Ended(job->phase); }
     bool Drifted() const { return job && jobKind == FleetJob::Check && job->drifted && !JobRunning(); }
+    // Who the unit said it is, as last heard: from the procedure (which met it after the last look)
+    // when it got as far, else from the last look; null when it never answered.
+    const UnitIdentity* Identity() const;
     // Why the procedure failed, or what the look found amiss; empty when nothing is to be said.
     QString Problem() const;
 };

@@ -1,5 +1,6 @@
 #include "ui/units/UnitsTable.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include "ui/app/UiText.h"
@@ -9,8 +10,10 @@ namespace korvade {
 namespace {
 constexpr const char* kHeaderKeys[] = {"SID_UNITS_NAME",  "SID_UNITS_ADDRESS", "SID_UNITS_ID",
                                        "SID_UNITS_MODEL", "SID_UNITS_PRESET",  "SID_UNITS_STATE"};
-// Room for "KORVADE V010 1.00", "U30 "Front fill    "" and an address or device path.
-constexpr int kColumnWidths[] = {110, 130, 40, 140, 150};
+// The least room of each column but the state, which takes the rest; a column grows with its texts.
+constexpr int kColumnWidths[] = {90, 110, 40, 150, 160};
+// Room beside a cell's text.
+constexpr int kCellPadding = 16;
 }  // namespace
 
 UnitsTable::UnitsTable(QWidget* parent) : QTableWidget(0, ColumnCount, parent) {
@@ -45,6 +48,10 @@ void UnitsTable::ShowRow(int row, const RowTexts& texts) {
         font.setBold(texts.edited);
         cell->setFont(font);
         if (c == Id) cell->setTextAlignment(Qt::AlignCenter);
+        // A column grows to show its longest text whole (never shrinks under the user's hand).
+        if (c == State) continue;
+        const int needed = QFontMetrics(font).horizontalAdvance(cells[c]) + kCellPadding;
+        if (needed > columnWidth(c)) setColumnWidth(c, needed);
     }
     item(row, State)->setToolTip(texts.hint);
 }

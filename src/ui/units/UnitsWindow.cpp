@@ -267,11 +267,10 @@ void UnitsWindow::ShowRow(std::size_t index) {
         if (session_.LinkOnline())
             texts.preset = PresetText(session_.CurrentPresetNumber(),
                                       Trimmed(NameUtf8(session_.Unit().record.PresetName())));
-    } else if (row.seen && row.seen->phase == UnitPhase::Done) {
-        const UnitIdentity& id = row.seen->identity;
-        if (id.deviceId) texts.id = QString::number(*id.deviceId);
-        texts.model = Utf8(id.model);
-        if (id.activePreset) texts.preset = PresetText(*id.activePreset, id.presetName);
+    } else if (const UnitIdentity* id = row.Identity()) {
+        if (id->deviceId) texts.id = QString::number(*id->deviceId);
+        texts.model = Utf8(id->model);
+        if (id->activePreset) texts.preset = PresetText(*id->activePreset, id->presetName);
     }
     texts.state = StateText(row, edited, session_.LinkOnline());
     texts.hint = row.Problem();
