@@ -16,6 +16,9 @@
 #include "presets/AtomicFile.h"
 #include "presets/UnitFile.h"
 #include "sim/PtyUnit.h"
+#include "sim/TwinFilter.h"
+#include "sim/UnitTcpServer.h"
+#include "sim/UnitUdpServer.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/units/UnitsWindow.h"
@@ -234,6 +237,37 @@ TEST_F(UnitsWindowTest, CheckAllShowsTheDriftedUnitAndWhatDiffers) {
     EXPECT_GT(Connects(units_[1]->Unit().GetJournal()), looks);
     EXPECT_EQ(State(1), "drifted");
     EXPECT_EQ(State(2), "on line");
+}
+
+// Without a venue the window lists the units discovery finds, beside the one the editor edits.
+TEST(UnitsWindowDiscoveryTest, ListsTheUnitsDiscoveryFinds) {
+    test::EnsureGuiApplication();
+    VirtualUnit networked;
+    TwinFilter twins;
+    UnitUdpServer udp(networked, &twins);
+    UnitTcpServer tcp(networked, &twins);
+    std::string error;
+    ASSERT_TRUE(udp.Bind(0, error)) << error;
+    ASSERT_TRUE(tcp.Listen(0, error)) << error;
+    PtyUnit edited;
+    ASSERT_TRUE(edited.Open(error)) << error;
+    EditorOptions options;
+    options.port = QString::fromStdString(edited.Path());
+    options.udpPort = udp.Port();
+    options.tcpPort = tcp.Port();
+    auto window = std::make_unique<MainWindow>(options);
+    ASSERT_TRUE(test::WaitUntil([&] { return window->GetSession().LinkOnline(); }));
+    EXPECT_EQ(window->windowTitle(), "Belmarq DSP Korvade Editor V1.0") << "no venue names the unit";
+
+    window->Menu().Action(QStringLiteral("Units"))->trigger();
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("tvUnits"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return table->rowCount() == 1 && table->item(0, kStateColumn)->text() == "on line"; }))
+        << window->findChild<QLabel*>(QStringLiteral("lblUnitsStatus"))->text().toStdString();
+    EXPECT_EQ(table->item(0, 1)->text(), "127.0.0.1");
+    EXPECT_EQ(table->item(0, 3)->text(), "KORVADE V010 1.00");
+    EXPECT_FALSE(networked.GetJournal().Lines().empty());
+    window.reset();
 }
 
 }  // namespace
