@@ -250,6 +250,8 @@ void UnitsWindow::Edit(int row) {
     refresh_.reset();
     emit EditRequested(venue_.units[static_cast<std::size_t>(row)]);
     ShowRows();
+    // The unit left is one to look at now.
+    if (isVisible()) Refresh();
 }
 
 void UnitsWindow::ShowRow(std::size_t index) {
