@@ -121,6 +121,14 @@ TEST_F(UnitsWindowTest, ListsTheVenueAndLooksAtEveryUnitButTheEditedOne) {
     ASSERT_TRUE(test::WaitUntil([&] { return State(2) == "off line"; }, 30000)) << State(2).toStdString();
     EXPECT_FALSE(table->item(2, kStateColumn)->toolTip().isEmpty());
     EXPECT_EQ(State(1), "on line");
+
+    // The window follows the editor's language.
+    window_->SelectLanguage(language::German);
+    EXPECT_EQ(units->windowTitle(), "Geräte");
+    EXPECT_EQ(Find<QPushButton>("btnBackupAll")->text(), "Alle sichern…");
+    EXPECT_EQ(table->horizontalHeaderItem(kStateColumn)->text(), "Zustand");
+    EXPECT_EQ(State(0), "bearbeitet");
+    EXPECT_EQ(State(1), "online");
 }
 
 TEST_F(UnitsWindowTest, ADoubleClickMakesThatUnitTheEditedOne) {
@@ -177,7 +185,8 @@ TEST_F(UnitsWindowTest, BackUpAllWritesEveryUnitsFileAndLeavesAFailedUnitsFileAl
     // The run has the edited unit: the editor is off line and cannot connect meanwhile.
     EXPECT_FALSE(Session().HasLink());
     EXPECT_FALSE(Find<QPushButton>("rzbMenuLink")->isEnabled());
-    EXPECT_TRUE(Find<QLabel>("lblUnitsStatus")->text().contains("off line")) << Find<QLabel>("lblUnitsStatus")->text().toStdString();
+    const QString status = Find<QLabel>("lblUnitsStatus")->text();
+    EXPECT_TRUE(status.contains("off line")) << status.toStdString();
     EXPECT_FALSE(Find<QPushButton>("btnBackupAll")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>("btnCheckAll")->isEnabled());
 
@@ -262,7 +271,8 @@ TEST(UnitsWindowDiscoveryTest, ListsTheUnitsDiscoveryFinds) {
     window->Menu().Action(QStringLiteral("Units"))->trigger();
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("tvUnits"));
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(test::WaitUntil([&] { return table->rowCount() == 1 && table->item(0, kStateColumn)->text() == "on line"; }))
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return table->rowCount() == 1 && table->item(0, kStateColumn)->text() == "on line"; }))
         << window->findChild<QLabel*>(QStringLiteral("lblUnitsStatus"))->text().toStdString();
     EXPECT_EQ(table->item(0, 1)->text(), "127.0.0.1");
     EXPECT_EQ(table->item(0, 3)->text(), "KORVADE V010 1.00");

@@ -134,7 +134,8 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
     }
     const bool venueConnects = options.venue && ways == 0;
     if (venueConnects && p.parser.isSet(p.id)) {
-        result.error = QStringLiteral("--id: the venue gives its units' device ids (--id goes with --port, --host or --usb)");
+        result.error =
+            QStringLiteral("--id: the venue gives its units' device ids (--id goes with --port, --host or --usb)");
         return result;
     }
     auto udp = NetworkPort(p.parser.value(p.udpPort));

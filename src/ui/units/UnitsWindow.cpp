@@ -220,7 +220,8 @@ void UnitsWindow::FinishRun() {
     const RunOutcomes outcomes = CountOutcomes(*job_);
     const std::size_t size = job_->Size();
     job_.reset();
-    const QString units = size == 1 ? Text("SID_UNITS_COUNT_ONE") : Text("SID_UNITS_COUNT").arg(static_cast<qulonglong>(size));
+    const QString units =
+        size == 1 ? Text("SID_UNITS_COUNT_ONE") : Text("SID_UNITS_COUNT").arg(static_cast<qulonglong>(size));
     if (jobKind_ == FleetJob::BackUp) {
         SetStatus(Text("SID_UNITS_SUMMARY_BACKUP")
                       .arg(units)
