@@ -2,9 +2,10 @@
 // in-process virtual unit playing pink noise, so the meters show levels; then the windows that keep
 // a tuning (store, recall, preset name, factory default, progress) and those that work on whole
 // channels (link groups, copy, names), the service windows and the connection window in both
-// languages.
-//   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]
-// With --preset the virtual unit holds that preset as its current one before the editor reads it.
+// languages, and the Units window over a venue of three virtual units.
+//   editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs] [--units]
+// With --preset the virtual unit holds that preset as its current one before the editor reads it;
+// with --units only the Units window is taken.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -51,6 +52,7 @@
 #include "ui/mainwindow/PresetActions.h"
 #include "ui/mainwindow/ServiceActions.h"
 #include "ui/views/ViewTable.h"
+#include "UnitsScreenshot.h"
 
 namespace {
 
@@ -110,8 +112,9 @@ void Settle(int ms) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const char* usage = "usage: editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs]\n";
+    const char* usage = "usage: editor-screenshots OUTPUT_DIR [WIDTHxHEIGHT] [--preset FILE.prs] [--units]\n";
     QStringList arguments = app.arguments();
+    const bool unitsOnly = arguments.removeAll(QStringLiteral("--units")) > 0;
     std::optional<korvade::PresetImage> preset;
     int presetAt = static_cast<int>(arguments.indexOf(QStringLiteral("--preset")));
     if (presetAt > 0) {
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
         return 1;
     }
+    if (unitsOnly) return korvade::TakeUnitsScreenshot(out) ? 0 : 1;
     QSize size(1118, 720);
     if (arguments.size() > 2) {
         QStringList parts = arguments[2].split(QLatin1Char('x'));
@@ -421,5 +425,5 @@ int main(int argc, char** argv) {
     }
     window.GetSession().RemoveObserver(&watch);
     window.ShowView(korvade::view::Gain);
-    return 0;
+    return korvade::TakeUnitsScreenshot(out) ? 0 : 1;
 }

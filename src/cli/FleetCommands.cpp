@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -16,13 +15,12 @@
 #include "cli/SettingCommand.h"
 #include "fleet/FleetProcedures.h"
 #include "fleet/FleetRun.h"
+#include "fleet/VenueDiscovery.h"
 #include "cli/FleetTable.h"
-#include "link/Discovery.h"
 #include "link/EventWait.h"
 #include "model/PresetSlot.h"
 #include "presets/FileError.h"
 #include "presets/PresetFile.h"
-#include "protocol/Message.h"
 
 namespace korvade {
 
@@ -99,11 +97,6 @@ int FinishRun(const FleetRun& run, std::ostream& out, const std::string& doneWor
     return run.FailedCount() > 0 ? kExitNoUnit : kExitOk;
 }
 
-std::string AddressText(std::uint32_t a) {
-    return std::to_string((a >> 24) & 255) + "." + std::to_string((a >> 16) & 255) + "." +
-           std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255);
-}
-
 nlohmann::ordered_json UnitJson(const VenueUnit& unit, const UnitStatus& status) {
     nlohmann::ordered_json row;
     if (!unit.name.empty()) row["name"] = unit.name;
@@ -162,34 +155,14 @@ void PrintUnits(const FleetRun& run, bool named, std::ostream& out) {
 // Listens to discovery for `seconds`; the units found, and the addresses two units answered from.
 Venue DiscoverVenue(const DeviceOptions& options, int seconds, std::vector<std::string>& conflicts, bool& sent) {
     EnsureApplication();
-    Discovery::Targets targets;
-    targets.multicastPort = static_cast<quint16>(options.udpPort);
-    Discovery discovery(targets);
-    // One unit answers the discovery frame once and the text once: two answers of one kind from
-    // one address are two units.
-    std::map<std::pair<std::uint32_t, bool>, int> answers;
-    std::map<std::uint32_t, int> ids;
-    discovery.onAnswer = [&](const QHostAddress& sender, std::span<const std::uint8_t> bytes) {
-        bool ok = false;
-        const std::uint32_t ip = sender.toIPv4Address(&ok);
-        if (!ok) return;
-        const bool frame = !bytes.empty() && bytes[0] == 0x10;
-        if (++answers[{ip, frame}] == 2) conflicts.push_back(AddressText(ip));
-        if (frame) ids[ip] = Message::Decode(bytes).deviceId;
-    };
-    sent = discovery.Discover();
-    Venue venue;
-    if (!sent) return venue;
+    VenueDiscovery discovery(static_cast<quint16>(options.udpPort));
+    sent = discovery.Start();
+    if (!sent) return Venue{};
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 1000) WaitForEvents(50);
-    for (std::uint32_t a : discovery.Addresses()) {
-        VenueUnit unit;
-        unit.host = AddressText(a);
-        if (auto id = ids.find(a); id != ids.end() && id->second >= 1 && id->second <= 250) unit.deviceId = id->second;
-        venue.units.push_back(std::move(unit));
-    }
-    return venue;
+    conflicts = discovery.Conflicts();
+    return discovery.Found();
 }
 
 }  // namespace

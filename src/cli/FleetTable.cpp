@@ -75,17 +75,7 @@ void FleetTable::Finish(std::ostream& out, const std::string& summary) {
 }
 
 std::string FleetSummary(const FleetRun& run, const std::string& doneWord) {
-    std::size_t done = 0, drifted = 0, failed = 0;
-    for (std::size_t i = 0; i < run.Size(); ++i) {
-        const UnitStatus& s = run.Status(i);
-        if (s.phase == UnitPhase::Failed) {
-            ++failed;
-        } else if (s.drifted) {
-            ++drifted;
-        } else {
-            ++done;
-        }
-    }
+    const auto [done, drifted, failed] = CountOutcomes(run);
     std::string text = std::to_string(run.Size()) + (run.Size() == 1 ? " unit: " : " units: ") +
                        std::to_string(done) + " " + doneWord;
     if (drifted) text += ", " + std::to_string(drifted) + " drifted";

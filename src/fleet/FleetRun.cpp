@@ -84,4 +84,19 @@ std::size_t FleetRun::FailedCount() const {
                                                   [](const UnitStatus& s) { return s.phase == UnitPhase::Failed; }));
 }
 
+RunOutcomes CountOutcomes(const FleetRun& run) {
+    RunOutcomes outcomes;
+    for (std::size_t i = 0; i < run.Size(); ++i) {
+        const UnitStatus& s = run.Status(i);
+        if (s.phase == UnitPhase::Failed) {
+            ++outcomes.failed;
+        } else if (s.drifted) {
+            ++outcomes.drifted;
+        } else {
+            ++outcomes.done;
+        }
+    }
+    return outcomes;
+}
+
 }  // namespace korvade

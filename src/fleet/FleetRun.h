@@ -75,4 +75,13 @@ class FleetRun {
     bool finishedReported_ = false;
 };
 
+// How the units of a run ended: well (and, for a check, the same as their design), drifted from it,
+// or failed.
+struct RunOutcomes {
+    std::size_t done = 0;
+    std::size_t drifted = 0;
+    std::size_t failed = 0;
+};
+RunOutcomes CountOutcomes(const FleetRun& run);
+
 }  // namespace korvade

@@ -1,6 +1,7 @@
 #include "fleet/UnitLink.h"
 
 #include "fleet/AddressProbe.h"
+#include "fleet/UnitPlace.h"
 #include "link/ConnectionTargets.h"
 #include "model/Latin1.h"
 #include "text/TextTables.h"
@@ -35,13 +36,7 @@ UnitLink::UnitLink(VenueUnit unit, const FleetTiming& timing, TimerSource& timer
       timers_(timers),
       session_(std::make_unique<Session>(state_, timers)),
       silence_(timers.CreateTimer()) {
-    ConnectionTarget target;
-    switch (unit_.kind) {
-        case VenueUnit::Kind::Network: target = ConnectionTarget::Named("", unit_.host, false, timing_.ports); break;
-        case VenueUnit::Kind::Serial: target = ConnectionTarget::Named(unit_.port, "", false, timing_.ports); break;
-        case VenueUnit::Kind::Usb: target = ConnectionTarget::Named("", "", true, timing_.ports); break;
-    }
-    targets_ = std::make_unique<ConnectionTargets>(std::move(target));
+    targets_ = std::make_unique<ConnectionTargets>(UnitTarget(unit_, timing_.ports));
     session_->AddObserver(this);
     session_->SetDeviceId(unit_.deviceId);
     session_->SetPatience(timing_.answerTimeoutMs, timing_.retries);

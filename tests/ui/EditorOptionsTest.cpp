@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "common/ScratchDir.h"
 #include "ui/app/EditorOptions.h"
 
 namespace korvade {
@@ -89,6 +90,57 @@ TEST(EditorOptionsTest, DeviceIdAndServiceModeAreTaken) {
     }
     EXPECT_TRUE(Parse({"--service"}).options->service);
     EXPECT_FALSE(Parse({"--id", "0"}).error.isEmpty());
+}
+
+TEST(EditorOptionsTest, AVenueListsTheUnitsAndItsFirstUnitIsConnectedUnlessAnotherIsNamed) {
+    test::ScratchDir dir;
+    const std::string venue = dir.Write("club.json", R"({ "venue": "Club", "units": [
+        { "name": "Main L", "port": "/dev/ttyUSB3", "id": 7 }, { "name": "Sub", "host": "127.0.0.9" } ] })");
+    ParsedOptions parsed = Parse({"--venue", venue.c_str()});
+    ASSERT_TRUE(parsed.options) << parsed.error.toStdString();
+    ASSERT_TRUE(parsed.options->venue);
+    EXPECT_EQ(parsed.options->venue->units.size(), 2u);
+    EXPECT_EQ(parsed.options->port, "/dev/ttyUSB3");
+    EXPECT_TRUE(parsed.options->host.isEmpty());
+    EXPECT_EQ(parsed.options->deviceId, 7);
+    EXPECT_TRUE(parsed.options->ConnectionGiven()) << "a venue is no search";
+
+    // Another connection option wins; the venue is still the list of the Units window.
+    ParsedOptions named = Parse({"--venue", venue.c_str(), "--host", "127.0.0.9"});
+    ASSERT_TRUE(named.options) << named.error.toStdString();
+    EXPECT_EQ(named.options->host, "127.0.0.9");
+    EXPECT_TRUE(named.options->port.isEmpty());
+    EXPECT_EQ(named.options->deviceId, 1);
+    EXPECT_TRUE(named.options->venue);
+
+    ParsedOptions hosts = Parse({"--hosts", "127.0.0.5,127.0.0.6"});
+    ASSERT_TRUE(hosts.options) << hosts.error.toStdString();
+    EXPECT_EQ(hosts.options->host, "127.0.0.5");
+    EXPECT_EQ(hosts.options->venue->units.size(), 2u);
+}
+
+TEST(EditorOptionsTest, AnUnusableVenueIsRefusedInOneLine) {
+    test::ScratchDir dir;
+    const std::string broken = dir.Write("broken.json", "{ \"units\": [ { \"name\": \"A\" } ] }");
+    const std::string venue = dir.Write("v.json", R"({ "units": [ { "host": "127.0.0.5" } ] })");
+    const std::string missing = dir.Path("missing.json");
+    const std::vector<std::vector<const char*>> cases = {
+        {"--venue", missing.c_str()},
+        {"--venue", broken.c_str()},                        // a unit without a place
+        {"--venue", venue.c_str(), "--hosts", "127.0.0.5"},  // two lists
+        {"--venue", venue.c_str(), "--id", "3"},             // the venue gives the ids
+        {"--hosts", "127.0.0.5,,127.0.0.6"},
+        {"--hosts", "127.0.0.5,127.0.0.5"},
+    };
+    for (const auto& args : cases) {
+        QStringList list{QStringLiteral("korvade-editor")};
+        for (const char* a : args) list << QString::fromUtf8(a);
+        ParsedOptions parsed = ParseEditorOptions(list);
+        EXPECT_FALSE(parsed.options) << list.join(' ').toStdString();
+        EXPECT_FALSE(parsed.error.isEmpty()) << list.join(' ').toStdString();
+        EXPECT_FALSE(parsed.error.contains(QLatin1Char('\n'))) << parsed.error.toStdString();
+    }
+    EXPECT_TRUE(Parse({"--venue", missing.c_str()}).error.contains(QString::fromStdString(missing)));
 }
 
 TEST(EditorOptionsTest, LockCodeSettingTakesOnlyAUsableCode) {

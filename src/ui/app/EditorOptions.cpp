@@ -21,6 +21,14 @@ struct Parser {
     QCommandLineOption host{QStringLiteral("host"), QStringLiteral("Connect to the network unit at this IPv4 address."),
                             QStringLiteral("ADDR")};
     QCommandLineOption usb{QStringLiteral("usb"), QStringLiteral("Connect to the unit on USB.")};
+    QCommandLineOption venue{QStringLiteral("venue"),
+                             QStringLiteral("The venue file (JSON) that lists the units of the installation; without "
+                                            "another connection option the editor connects to its first unit."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption hosts{QStringLiteral("hosts"),
+                             QStringLiteral("The network units of the installation by address, comma-separated "
+                                            "(device id 1), as a venue without a file."),
+                             QStringLiteral("A,B,C")};
     QCommandLineOption udpPort{QStringLiteral("udp-port"), QStringLiteral("The network unit's UDP port."),
                                QStringLiteral("N"), QStringLiteral("39030")};
     QCommandLineOption tcpPort{QStringLiteral("tcp-port"), QStringLiteral("The network unit's TCP port."),
@@ -41,7 +49,7 @@ struct Parser {
         parser.setApplicationDescription(QStringLiteral("Korvade Editor: edits a Belmarq DSP Korvade unit."));
         exitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOptions(
-            {virtualUnit, demo, port, host, usb, udpPort, tcpPort, language, id, service, help, version, exitWhenShown});
+            {virtualUnit, demo, port, host, usb, venue, hosts, udpPort, tcpPort, language, id, service, help, version, exitWhenShown});
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("A preset file (.prs) to open, as File > Open does: off line the "
                                                     "editor shows it, on line the unit takes it."),
@@ -112,6 +120,24 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
             return result;
         }
     }
+    if (p.parser.isSet(p.venue) && p.parser.isSet(p.hosts)) {
+        result.error = QStringLiteral("--venue and --hosts exclude each other");
+        return result;
+    }
+    try {
+        if (p.parser.isSet(p.venue)) options.venue = ReadVenueFile(p.parser.value(p.venue).toStdString());
+        if (p.parser.isSet(p.hosts)) options.venue = VenueFromHosts(p.parser.value(p.hosts).toStdString());
+    } catch (const VenueError& e) {
+        result.error = QStringLiteral("%1%2").arg(p.parser.isSet(p.venue) ? QStringLiteral("--venue: ") : QString(),
+                                                   QString::fromStdString(e.what()));
+        return result;
+    }
+    const bool venueConnects = options.venue && ways == 0;
+    if (venueConnects && p.parser.isSet(p.id)) {
+        result.error =
+            QStringLiteral("--id: the venue gives its units' device ids (--id goes with --port, --host or --usb)");
+        return result;
+    }
     auto udp = NetworkPort(p.parser.value(p.udpPort));
     auto tcp = NetworkPort(p.parser.value(p.tcpPort));
     if (!udp || !tcp) {
@@ -134,6 +160,14 @@ ParsedOptions ParseEditorOptions(const QStringList& arguments) {
                            .arg(kMinDeviceId)
                            .arg(kMaxDeviceId);
         return result;
+    }
+    if (venueConnects) {
+        // As with --port, --host or --usb: the venue's first unit.
+        const VenueUnit& first = options.venue->units.front();
+        options.port = QString::fromStdString(first.port);
+        options.host = QString::fromStdString(first.host);
+        options.usb = first.kind == VenueUnit::Kind::Usb;
+        options.deviceId = first.deviceId;
     }
     options.service = p.parser.isSet(p.service);
     options.exitWhenShown = p.parser.isSet(p.exitWhenShown);

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "fleet/Venue.h"
 #include "procedures/UnitProcedures.h"
 
 namespace korvade {
@@ -22,6 +23,9 @@ struct EditorOptions {
     bool service = false;                     // show the service items (traffic logs) in the menu
     bool exitWhenShown = false;  // quit once the main window has painted (start-up timing; not in --help)
     QString presetFile;          // a preset file to open as File › Open does (korvade-editor FILE.prs)
+    // The units of the venue (--venue FILE, --hosts A,B,C), which the Units window lists. Without
+    // another connection option the editor connects to its first unit.
+    std::optional<Venue> venue;
 
     // The command line says where the unit is (or starts a virtual one).
     bool ConnectionGiven() const { return virtualUnit || !port.isEmpty() || !host.isEmpty() || usb; }

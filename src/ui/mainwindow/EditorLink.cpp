@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "fleet/UnitPlace.h"
 #include "link/ConnectionTargets.h"
 #include "ui/dialogs/ScanDialog.h"
 #include "ui/app/UiText.h"
@@ -50,6 +51,16 @@ void EditorLink::UseTarget(const ConnectionTarget& target) {
     if (Scanning()) targets_->StartDiscovery();
     SetCandidates(targets_->Candidates());
     RequestConnect();
+}
+
+void EditorLink::GoOffline() {
+    scan_->CloseDialog();
+    if (session_.HasLink() || session_.State() != LinkState::Offline) session_.Disconnect();
+}
+
+std::optional<std::size_t> EditorLink::UnitIn(const Venue& venue) const {
+    if (session_.HasLink()) return UnitOfLink(venue, session_);
+    return UnitNamedBy(venue, targets_->Target(), session_.CurrentDeviceId());
 }
 
 QString EditorLink::UnitAddress() const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "fleet/Venue.h"
 #include "link/ConnectionManager.h"
 #include "link/Session.h"
 #include "link/SessionObserver.h"
@@ -52,6 +53,11 @@ class EditorLink : public QObject, public SessionObserver {
     // Looks for the unit at `target` from now on: an open link is closed (the editor goes off line)
     // and a connection to the new place starts at once.
     void UseTarget(const ConnectionTarget& target);
+    // Goes off line now: a search under way ends, an open link closes (no "Link Broken").
+    void GoOffline();
+    // The unit of `venue` the editor edits: the one its link leads to, else the one its target names;
+    // none while it searches without a link.
+    std::optional<std::size_t> UnitIn(const Venue& venue) const;
 
     // The dialog that shows the search for a unit; owned by the main window.
     void SetScanDialog(ScanDialog* dialog);

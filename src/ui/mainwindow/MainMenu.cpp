@@ -75,6 +75,7 @@ MainMenu::MainMenu(QMenuBar* bar) {
     QMenu* connectMenu = AddMenu(bar, "Connect", "SID_CONNECT", kShown);
     AddItem(connectMenu, "Connected", "SID_CONNECT", kShown);
     AddItem(connectMenu, "ChooseConnection", "SID_MENU_CONNECTION", kShown);
+    AddItem(connectMenu, "Units", "SID_UNITS_MENU", kShown);
     AddItem(connectMenu, "ConnectHelp", "SID_CONNECT_HELP", kHidden);
 
     AddBarItem(bar, "About", "SID_ABOUT", kShown);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "fleet/UnitPlace.h"
 #include "link/LinkTimer.h"
 #include "model/LinkGroup.h"
 #include "model/PresetSlot.h"
@@ -49,6 +50,7 @@
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/app/UiText.h"
 #include "ui/views/ViewTable.h"
+#include "ui/units/UnitsWindow.h"
 
 namespace korvade {
 
@@ -91,6 +93,8 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     setWindowTitle(QLatin1String(kProductTitle));
     SetCurrentLanguage(language::English);
     session_->SetDeviceId(options.deviceId);  // the unit is addressed by this id from the start
+    venue_ = options.venue;
+    fleetTiming_.ports = NetPorts{static_cast<quint16>(options.udpPort), static_cast<quint16>(options.tcpPort)};
 
     menu_ = std::make_unique<MainMenu>(menuBar());
     eqResetDialog_ = new EqResetDialog(this);
@@ -147,8 +151,9 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     link_ = std::make_unique<EditorLink>(*session_, options);
     link_->SetScanDialog(scanDialog_);
     connect(scanDialog_, &QDialog::finished, this, [this] {
-        linkButton_->setEnabled(true);
-        menu_->Action(QStringLiteral("Connect"))->setEnabled(true);
+        const bool held = unitsWindow_ && unitsWindow_->HoldsEditedUnit();
+        linkButton_->setEnabled(!held);
+        menu_->Action(QStringLiteral("Connect"))->setEnabled(!held);
     });
     presets_ = std::make_unique<PresetActions>(*this, *session_, *link_);
     channels_ = std::make_unique<ChannelActions>(*this, *session_);
@@ -184,6 +189,7 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
     deviceIdLabel_->setText(QStringLiteral("ID : %1").arg(session_->CurrentDeviceId()));
     addressLabel_->setText(EditorLink::DisconnectedText());
     interfaceLabel_->setText(link_->BarText());
+    ShowEditedUnit();
     FillPanelsFromRecord();
     if (options.language == QLatin1String("de")) {
         SelectLanguage(language::German);
@@ -201,6 +207,7 @@ MainWindow::MainWindow(const EditorOptions& options, TimerSource& timers, QWidge
 
 MainWindow::~MainWindow() {
     // Windows that watch the session go before it.
+    delete unitsWindow_;
     delete unlockDialog_;
     session_->RemoveObserver(this);
     channels_.reset();
@@ -374,6 +381,11 @@ void MainWindow::ConnectMenu() {
     menu_->Action(QStringLiteral("About"))->setShortcut(QKeySequence(Qt::Key_F1));
     connect(menu_->Action(QStringLiteral("ChooseConnection")), &QAction::triggered, this,
             [this] { ShowConnectionWindow(); });
+    connect(menu_->Action(QStringLiteral("Units")), &QAction::triggered, this, [this] {
+        Units().show();
+        Units().raise();
+        Units().activateWindow();
+    });
     connect(menu_->Action(QStringLiteral("Exit")), &QAction::triggered, this, [this] { exitDialog_->Ask(); });
     connect(menu_->Action(QStringLiteral("About")), &QAction::triggered, this, [this] { aboutDialog_->ShowAbout(); });
     connect(menu_->Action(QStringLiteral("English")), &QAction::triggered, this,
@@ -402,6 +414,7 @@ void MainWindow::ApplyLanguage() {
     }
     gains_->ApplyLanguage();
     for (ViewPanel* panels : BuiltViews()) panels->ApplyLanguage();
+    if (unitsWindow_) unitsWindow_->ApplyLanguage();
     ApplyControlHints(this);
 }
 
@@ -446,11 +459,45 @@ ConnectionDialog& MainWindow::Connection() {
         connectionFromScan_ = false;
         if (settings_) settings_->SetLastConnection(choice);
         link_->UseTarget(choice);
+        ShowEditedUnit();
     });
     connect(connectionDialog_, &QDialog::rejected, this, [this] {
         if (std::exchange(connectionFromScan_, false)) scanDialog_->ShowScan();
     });
     return *connectionDialog_;
+}
+
+UnitsWindow& MainWindow::Units() {
+    if (unitsWindow_) return *unitsWindow_;
+    unitsWindow_ = new UnitsWindow(*session_, *link_, venue_, fleetTiming_, this);
+    connect(unitsWindow_, &UnitsWindow::EditRequested, this, [this](const VenueUnit& unit) { EditUnit(unit); });
+    connect(unitsWindow_, &UnitsWindow::EditedUnitHeld, this, [this](bool held) { EnableConnecting(!held); });
+    return *unitsWindow_;
+}
+
+void MainWindow::EditUnit(const VenueUnit& unit) {
+    if (unitsWindow_ && unitsWindow_->HoldsEditedUnit()) return;
+    session_->SetDeviceId(unit.deviceId);
+    link_->UseTarget(UnitTarget(unit, fleetTiming_.ports));
+    ShowEditedUnit();
+}
+
+QString MainWindow::EditedUnitName() const {
+    if (!venue_) return {};
+    const std::optional<std::size_t> edited = link_->UnitIn(*venue_);
+    return edited ? QString::fromStdString(venue_->units[*edited].name) : QString();
+}
+
+void MainWindow::ShowEditedUnit() {
+    const QString name = EditedUnitName();
+    setWindowTitle(name.isEmpty() ? QLatin1String(kProductTitle)
+                                  : QStringLiteral("%1 \u2014 %2").arg(QLatin1String(kProductTitle), name));
+}
+
+void MainWindow::EnableConnecting(bool enabled) {
+    const bool busy = session_->LinkConnecting() || session_->State() == LinkState::Connected;
+    linkButton_->setEnabled(enabled && !busy);
+    menu_->Action(QStringLiteral("Connect"))->setEnabled(enabled && !busy);
 }
 
 void MainWindow::ShowConnectionWindow() {
@@ -485,6 +532,8 @@ void MainWindow::ShowView(int code) {
 }
 
 void MainWindow::LinkButtonClick() {
+    // A fleet run has the edited unit: the editor connects again when it ends.
+    if (unitsWindow_ && unitsWindow_->HoldsEditedUnit()) return;
     // Enabled again when the scan dialog closes or the link state settles.
     linkButton_->setEnabled(false);
     menu_->Action(QStringLiteral("Connect"))->setEnabled(false);
@@ -506,20 +555,21 @@ void MainWindow::LinkStateChanged(LinkState state) {
     linkButton_->setText(Text(online ? "SID_ONLINE" : "SID_OFFLINE"));
     linkButton_->setChecked(online);
     menu_->Action(QStringLiteral("Connected"))->setText(Text(online ? "SID_DISCONNECT" : "SID_CONNECT"));
-    bool busy = state == LinkState::Connecting || state == LinkState::Connected;
-    linkButton_->setEnabled(!busy);
-    menu_->Action(QStringLiteral("Connect"))->setEnabled(!busy);
+    EnableConnecting(!(unitsWindow_ && unitsWindow_->HoldsEditedUnit()));
+    ShowEditedUnit();
     if (online) {
         addressLabel_->setText(link_->Where());
+        QString kind;
         switch (session_->Kind().value_or(LinkKind::Serial)) {
-            case LinkKind::Serial: interfaceLabel_->setText(QStringLiteral("RS232")); break;
-            case LinkKind::Usb: interfaceLabel_->setText(QStringLiteral("USB")); break;
-            case LinkKind::Network: interfaceLabel_->setText(QStringLiteral("Ethernet")); break;
+            case LinkKind::Serial: kind = QStringLiteral("RS232"); break;
+            case LinkKind::Usb: kind = QStringLiteral("USB"); break;
+            case LinkKind::Network: kind = QStringLiteral("Ethernet"); break;
         }
+        const QString name = EditedUnitName();
+        interfaceLabel_->setText(name.isEmpty() ? kind : QStringLiteral("%1 (%2)").arg(name, kind));
     } else if (state == LinkState::Offline) {
         // The link kind goes with the link; the search's line or "Disconnected" comes from the link.
         addressLabel_->setText(EditorLink::DisconnectedText());
-        setWindowTitle(QLatin1String(kProductTitle));
     }
 }
 

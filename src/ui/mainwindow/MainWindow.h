@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "fleet/UnitLink.h"
+#include "fleet/Venue.h"
 #include "link/LinkTimer.h"
 #include "link/Session.h"
 #include "link/SessionObserver.h"
@@ -43,6 +45,7 @@ class ServiceActions;
 class ConnectionDialog;
 class EqFileActions;
 class EditorSettings;
+class UnitsWindow;
 
 // The editor's main window: the function bar with the view buttons and the link button, the main
 // area with one page per view, the preset bar and the menu. It owns the record holder and the
@@ -82,6 +85,10 @@ class MainWindow : public QMainWindow, public SessionObserver {
     // Made when first asked for: listing the serial ports takes a while.
     ConnectionDialog& Connection();
     EqFileActions& EqFiles() { return *eqFiles_; }
+    // The Units window (Connect › Units…), made when first asked for.
+    UnitsWindow& Units();
+    // Edits `unit` from now on: the editor leaves the unit it edits and connects to that one.
+    void EditUnit(const VenueUnit& unit);
 
     // Shows the whole record in every control of the views built so far and renews the responses of
     // the outputs whose pages are not; nothing is sent while doing so.
@@ -133,6 +140,11 @@ class MainWindow : public QMainWindow, public SessionObserver {
     // button's hint is its channel's name.
     void ShowLinkCaptions();
     void ShowChannelHints();
+    // The title and the function bar name the edited unit by its venue name, where it has one.
+    void ShowEditedUnit();
+    QString EditedUnitName() const;
+    // Whether the link button and Connect may start a connection (not while a fleet run holds the unit).
+    void EnableConnecting(bool enabled);
 
     UnitState unit_;
     QtTranslations qtTexts_;  // Qt's own buttons and dialogs in the chosen language
@@ -150,6 +162,9 @@ class MainWindow : public QMainWindow, public SessionObserver {
     AboutDialog* aboutDialog_;
     ScanDialog* scanDialog_;
     ConnectionDialog* connectionDialog_ = nullptr;
+    UnitsWindow* unitsWindow_ = nullptr;
+    std::optional<Venue> venue_;  // the venue the command line named
+    FleetTiming fleetTiming_;     // how the Units window's runs reach the units
     // The preset the unit last confirmed, which the preset bar shows.
     int confirmedPreset_ = 0;
     EditorSettings* settings_ = nullptr;
