@@ -33,18 +33,12 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
 
 // Stored presets: slot, name (14 characters) and the InA gain code of each.
 UnitFileContent Stored(std::initializer_list<std::tuple<int, const char*, int>> stored) {
-    UnitFileContent content;
-    for (auto& block : content.blocks) block.fill(kEmptySlotFill);
+    UnitFileContent content = EmptyUnitFileContent();
     for (auto [slot, name, gain] : stored) {
         PresetRecord record = DefaultRecord();
         std::copy_n(name, rec::kPresetNameSize, record.PresetName().begin());
         record.SetGain(0, static_cast<std::uint16_t>(gain));
-        record.bytes[rec::SlotMark] = 255;
-        auto& block = content.blocks[static_cast<std::size_t>(slot - 1)];
-        block[0] = static_cast<std::uint8_t>(slot);
-        std::copy_n(record.bytes.begin(), 429, block.begin() + 1);
-        block[430] = 0x0D;
-        block[431] = 0x0A;
+        StoreSlot(content, slot, record);
     }
     return content;
 }

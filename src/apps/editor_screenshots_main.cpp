@@ -75,18 +75,12 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
 
 // A few presets in the unit's slots, so the slot lists show names.
 korvade::UnitFileContent ShowPresets() {
-    korvade::UnitFileContent content;
-    for (auto& block : content.blocks) block.fill(korvade::kEmptySlotFill);
+    korvade::UnitFileContent content = korvade::EmptyUnitFileContent();
     const std::pair<int, const char*> stored[] = {{1, "Main L/R      "}, {2, "Front fill    "}, {5, "Sub cardioid  "}};
     for (auto [slot, name] : stored) {
         korvade::PresetRecord record = korvade::DefaultRecord();
         std::copy_n(name, korvade::rec::kPresetNameSize, record.PresetName().begin());
-        record.bytes[korvade::rec::SlotMark] = 255;
-        auto& block = content.blocks[static_cast<std::size_t>(slot - 1)];
-        block[0] = static_cast<std::uint8_t>(slot);
-        std::copy_n(record.bytes.begin(), 429, block.begin() + 1);
-        block[430] = 0x0D;
-        block[431] = 0x0A;
+        korvade::StoreSlot(content, slot, record);
     }
     return content;
 }

@@ -79,12 +79,6 @@ bool CompareBits(const PlacedField& placed, int design, int unit, const std::str
     return false;
 }
 
-PresetRecord SlotRecord(const UnitFileContent& content, std::size_t k) {
-    PresetRecord record;
-    std::copy_n(content.blocks[k].begin() + 1, rec::kSize - 1, record.bytes.begin());
-    return record;
-}
-
 std::string SlotLabel(const UnitFileContent& content, std::size_t k) {
     return PresetSlotLabel(static_cast<int>(k) + 1) + " \"" + Trim(NameUtf8(SlotRecord(content, k).PresetName())) + "\"";
 }

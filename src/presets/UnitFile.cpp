@@ -16,6 +16,31 @@ namespace {
 std::string SlotLabel(std::size_t index) { return PresetSlotLabel(static_cast<int>(index) + 1); }
 }  // namespace
 
+UnitFileContent EmptyUnitFileContent() {
+    UnitFileContent content;
+    for (auto& block : content.blocks) {
+        block.fill(kEmptySlotFill);
+        block[kSlotBlockSize - 2] = 0x0D;
+        block[kSlotBlockSize - 1] = 0x0A;
+    }
+    return content;
+}
+
+void StoreSlot(UnitFileContent& content, int slot, const PresetRecord& record) {
+    auto& block = content.blocks.at(static_cast<std::size_t>(slot - 1));
+    block[0] = static_cast<std::uint8_t>(slot);
+    std::copy_n(record.bytes.begin(), kSlotBlockSize - 3, block.begin() + 1);
+    block[1 + rec::SlotMark] = 255;
+    block[kSlotBlockSize - 2] = 0x0D;
+    block[kSlotBlockSize - 1] = 0x0A;
+}
+
+PresetRecord SlotRecord(const UnitFileContent& content, std::size_t k) {
+    PresetRecord record;
+    std::copy_n(content.blocks.at(k).begin() + 1, kSlotBlockSize - 3, record.bytes.begin());
+    return record;
+}
+
 std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kUnitFileSize);

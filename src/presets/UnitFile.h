@@ -25,6 +25,14 @@ struct UnitFileContent {
     bool SlotStored(std::size_t k) const { return blocks[k][1] == 255; }
 };
 
+// A backup with every slot empty and the header zero.
+UnitFileContent EmptyUnitFileContent();
+// Puts `record` into slot `slot` (1..30) of a backup: the block names its slot and holds the
+// record's first 429 bytes, marked as stored.
+void StoreSlot(UnitFileContent& content, int slot, const PresetRecord& record);
+// The record the block of slot k + 1 holds (its last byte 0).
+PresetRecord SlotRecord(const UnitFileContent& content, std::size_t k);
+
 // The bytes of a backup built from an upload: the header, and each slot whose flag is set from
 // its slot image, the others as empty blocks.
 std::vector<std::uint8_t> UnitFileBytes(const UnitState& unit);

@@ -27,19 +27,13 @@ inline UnitOptions LockedWith(std::array<std::uint8_t, 4> code) {
 
 // A unit's stored content with presets in the given slots, each named and with its own InA gain.
 inline UnitFileContent StoredSlots(std::initializer_list<std::pair<int, const char*>> stored) {
-    UnitFileContent content;
-    for (auto& block : content.blocks) block.fill(kEmptySlotFill);
+    UnitFileContent content = EmptyUnitFileContent();
     for (auto [slot, name] : stored) {
         PresetRecord record = DefaultRecord();
         record.SetGain(0, static_cast<std::uint16_t>(100 + slot));
         std::string padded = std::string(name) + std::string(14 - std::string(name).size(), ' ');
         std::copy(padded.begin(), padded.end(), record.PresetName().begin());
-        record.bytes[rec::SlotMark] = 255;
-        auto& block = content.blocks[static_cast<std::size_t>(slot - 1)];
-        block[0] = static_cast<std::uint8_t>(slot);
-        std::copy_n(record.bytes.begin(), 429, block.begin() + 1);
-        block[430] = 0x0D;
-        block[431] = 0x0A;
+        StoreSlot(content, slot, record);
     }
     return content;
 }

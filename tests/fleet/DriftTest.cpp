@@ -21,23 +21,10 @@ class DriftTest : public testing::Test {
         std::copy_n(name, std::char_traits<char>::length(name), field.begin());
         return record;
     }
-    static void Store(UnitFileContent& content, int slot, const PresetRecord& record) {
-        auto& block = content.blocks[static_cast<std::size_t>(slot - 1)];
-        block[0] = static_cast<std::uint8_t>(slot);
-        std::copy_n(record.bytes.begin(), rec::kSize - 1, block.begin() + 1);
-        block[1] = 255;  // the stored flag
-        block[kSlotBlockSize - 2] = 0x0D;
-        block[kSlotBlockSize - 1] = 0x0A;
-    }
-    static UnitFileContent Empty() {
-        UnitFileContent content;
-        for (std::size_t k = 0; k < kUserSlots; ++k) content.blocks[k].fill(kEmptySlotFill);
-        return content;
-    }
     void SetUp() override {
-        design_.backup = Empty();
-        Store(*design_.backup, 1, Named("Main"));
-        Store(*design_.backup, 4, Named("Sub"));
+        design_.backup = EmptyUnitFileContent();
+        StoreSlot(*design_.backup, 1, Named("Main"));
+        StoreSlot(*design_.backup, 4, Named("Sub"));
         unit_.stored = design_.backup;
         unit_.live = Named("Main");
         unit_.live.bytes[0] = 255;
@@ -57,15 +44,15 @@ TEST_F(DriftTest, EachDifferenceIsOneLineInTheUsersUnits) {
     unit_.live.SetBand(5, 2, band);
     PresetRecord main = Named("Main");
     main.SetBand(5, 2, planned);
-    Store(*design_.backup, 1, main);
+    StoreSlot(*design_.backup, 1, main);
     unit_.stored = design_.backup;
     unit_.live.SetMute(4, true);
-    Store(*unit_.stored, 7, Named("Band"));
+    StoreSlot(*unit_.stored, 7, Named("Band"));
     unit_.stored->blocks[3].fill(kEmptySlotFill);  // U04 gone from the unit
     PresetRecord changed = Named("Main");
     changed.SetBand(5, 2, planned);
     changed.SetGain(4, 200);
-    Store(*unit_.stored, 1, changed);
+    StoreSlot(*unit_.stored, 1, changed);
     unit_.stored->header[5] = 1;
 
     const std::vector<std::string> expected = {
