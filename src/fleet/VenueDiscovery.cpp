@@ -1,5 +1,7 @@
 #include "fleet/VenueDiscovery.h"
 
+#include <algorithm>
+
 #include "link/Discovery.h"
 #include "protocol/DeviceId.h"
 #include "protocol/Message.h"
@@ -20,7 +22,9 @@ VenueDiscovery::VenueDiscovery(quint16 udpPort) {
         const std::uint32_t ip = sender.toIPv4Address(&ok);
         if (!ok) return;
         const bool frame = !bytes.empty() && bytes[0] == 0x10;
-        if (++answers_[{ip, frame}] == 2) conflicts_.push_back(AddressText(ip));
+        const std::string address = AddressText(ip);
+        if (++answers_[{ip, frame}] == 2 && std::find(conflicts_.begin(), conflicts_.end(), address) == conflicts_.end())
+            conflicts_.push_back(address);
         if (frame) ids_[ip] = Message::Decode(bytes).deviceId;
     };
     discovery_->onAddressesChanged = [this](const std::vector<std::uint32_t>&, int) {
@@ -30,7 +34,12 @@ VenueDiscovery::VenueDiscovery(quint16 udpPort) {
 
 VenueDiscovery::~VenueDiscovery() = default;
 
-bool VenueDiscovery::Start() { return discovery_->Discover(); }
+bool VenueDiscovery::Start() {
+    // Each request is answered anew: answers are counted per request, while an address found shared
+    // stays named.
+    answers_.clear();
+    return discovery_->Discover();
+}
 
 Venue VenueDiscovery::Found() const {
     Venue venue;

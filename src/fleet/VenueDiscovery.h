@@ -23,7 +23,8 @@ class VenueDiscovery {
     VenueDiscovery(const VenueDiscovery&) = delete;
     VenueDiscovery& operator=(const VenueDiscovery&) = delete;
 
-    // Sends the discovery request; false when it could not be sent.
+    // Sends the discovery request (again: units switched on since are heard too); false when it could
+    // not be sent.
     bool Start();
     // The units heard so far, in discovery's order.
     Venue Found() const;
