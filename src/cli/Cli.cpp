@@ -9,6 +9,7 @@
 
 #include "cli/Completion.h"
 #include "cli/FleetCommands.h"
+#include "cli/ReportSourceCommands.h"
 #include "cli/DeviceCommands.h"
 #include "cli/EqCommands.h"
 #include "cli/ManPage.h"
@@ -128,6 +129,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
     AddFleetCommands(app, unit, out, err, in, result);
+    CLI::App* report = app.add_subcommand("report", "The as-built report: what a report holds");
+    report->require_subcommand(1);
+    AddReportSourceCommands(*report, unit, out, err, in, result);
     PlainPositionals(app);
 
     // The completion scripts, made at build time: not a command a user is shown.

@@ -85,8 +85,9 @@ std::string SlotLabel(const UnitFileContent& content, std::size_t k) {
 
 }  // namespace
 
-Design ReadDesign(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kUnitFileSize);
+Design ReadDesign(const std::string& path) { return DesignOf(ReadWholeFile(path, kUnitFileSize), path); }
+
+Design DesignOf(std::span<const std::uint8_t> bytes, const std::string& path) {
     Design design;
     design.path = path;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@ struct Design {
     std::optional<PresetImage> preset;
 };
 
-// Reads a design file: a backup (.unt) or a preset file (.prs), told apart by their signature.
-// Throws FileError naming the file.
+// Reads a design file: a backup (.unt) or a preset file (.prs), told apart by their size and
+// signature. Throws FileError naming the file.
 Design ReadDesign(const std::string& path);
+// The same from the bytes of such a file; `name` says in messages where they come from.
+Design DesignOf(std::span<const std::uint8_t> bytes, const std::string& name);
 
 // What was read from a unit for the comparison.
 struct UnitReading {

@@ -121,7 +121,9 @@ class Restore : public UnitProcedure {
 class Check : public UnitProcedure {
   public:
     explicit Check(std::string path) : path_(std::move(path)) {}
+    explicit Check(Design design) : design_(std::move(design)), given_(true) {}
     std::optional<std::string> Refusal() override {
+        if (given_) return std::nullopt;
         try {
             design_ = ReadDesign(path_);
         } catch (const FileError& e) {
@@ -158,6 +160,7 @@ class Check : public UnitProcedure {
 
     std::string path_;
     Design design_;
+    bool given_ = false;
     UnitReading reading_;
     std::unique_ptr<UnitTransfer> transfer_;
 };
@@ -227,6 +230,10 @@ ProcedureFactory CheckAgainst(const std::string& folder) {
     return [folder](const VenueUnit& unit) {
         return std::make_unique<Check>(unit.design.empty() ? InFolder(folder, unit) : unit.design);
     };
+}
+
+ProcedureFactory CheckAgainstDesign(const Design& design) {
+    return [design](const VenueUnit&) { return std::make_unique<Check>(design); };
 }
 
 ProcedureFactory LoadInto(const PresetImage& image, const std::string& name) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fleet/Drift.h"
 #include "fleet/FleetRun.h"
 #include "presets/PresetFile.h"
 
@@ -29,6 +30,9 @@ ProcedureFactory RestoreFrom(const std::string& folder);
 // design file when it names one, else `folder`/NAME.unt. The differences are the unit's findings;
 // a unit with any is drifted. A design that cannot be read fails the unit.
 ProcedureFactory CheckAgainst(const std::string& folder);
+
+// The same against one design given for every unit (a report's source).
+ProcedureFactory CheckAgainstDesign(const Design& design);
 
 // Sends one preset to every unit (what it runs; no slot is stored). `name` says which in outcomes.
 ProcedureFactory LoadInto(const PresetImage& image, const std::string& name);
