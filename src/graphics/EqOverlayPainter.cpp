@@ -1,4 +1,4 @@
-#include "ui/widgets/EqOverlayPainter.h"
+#include "graphics/EqOverlayPainter.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "response/SectionKind.h"
-#include "ui/widgets/PlotGeometry.h"
-#include "ui/widgets/PlotLabels.h"
+#include "graphics/PlotGeometry.h"
+#include "graphics/PlotLabels.h"
 
 class QPainter;
 
