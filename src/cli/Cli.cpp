@@ -15,6 +15,7 @@
 #include "cli/NearestName.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
+#include "cli/ReportCommand.h"
 #include "cli/ResponseCommand.h"
 #include "model/QuotedText.h"
 
@@ -128,6 +129,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
     AddFleetCommands(app, unit, out, err, in, result);
+    AddReportCommand(app, out, err, result);
     PlainPositionals(app);
 
     // The completion scripts, made at build time: not a command a user is shown.

@@ -1,0 +1,11 @@
+#pragma once
+#include <iosfwd>
+
+#include "cli/PresetCommands.h"
+
+namespace korvade {
+
+// korvade report (FILE.unt | FILE.prs) -o REPORT.pdf|REPORT.html [--title TEXT] [--site TEXT] [--all-slots]
+void AddReportCommand(CLI::App& app, std::ostream& out, std::ostream& err, CommandResult& result);
+
+}  // namespace korvade
