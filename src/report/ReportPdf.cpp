@@ -27,6 +27,8 @@ QFont PointFont(double size, bool bold = false) {
     // Sizes are given in pixels of a painter that draws in points, so they mean the same on any device.
     font.setPixelSize(static_cast<int>(size));
     font.setBold(bold);
+    // No ligatures: the text read out of the PDF (search, copy, pdftotext) is then the text written.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
