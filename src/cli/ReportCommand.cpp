@@ -53,6 +53,7 @@ void AddReportCommand(CLI::App& app, std::ostream& out, std::ostream& err, Comma
             if (!report::ReportFormatOfPath(args->output))
                 throw FileError(args->output + ": a report is written as .pdf or .html");
             const report::ReportSource source = report::ReadReportSource(args->file);
+            report::CheckReportSource(source);
             report::ReportOptions options;
             options.title = args->title;
             options.site = args->site;

@@ -4,6 +4,7 @@
 
 #include "presets/AtomicFile.h"
 #include "presets/FileError.h"
+#include "presets/PresetFile.h"
 #include "presets/UnitFile.h"
 #include "report/ReportDocument.h"
 
@@ -23,6 +24,17 @@ std::optional<ReportFormat> ReportFormatOfPath(const std::string& path) {
 
 ReportSource ReadReportSource(const std::string& path) {
     return ReportSource{path, ReadWholeFile(path, kSourceLimit)};
+}
+
+void CheckReportSource(const ReportSource& source) {
+    const QString name = QString::fromStdString(source.fileName);
+    if (name.endsWith(".unt", Qt::CaseInsensitive)) {
+        ParseUnitFile(source.bytes);
+    } else if (name.endsWith(".prs", Qt::CaseInsensitive)) {
+        ParsePresetFile(source.bytes);
+    } else {
+        throw FileError(source.fileName + ": not a preset (.prs) or backup (.unt) file");
+    }
 }
 
 std::vector<std::uint8_t> ReportPdf(const ReportSource& source, const ReportOptions& options) {

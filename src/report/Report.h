@@ -40,6 +40,9 @@ std::optional<ReportFormat> ReportFormatOfPath(const std::string& path);
 // Reads a source file whole (a preset or a backup). Throws FileError.
 ReportSource ReadReportSource(const std::string& path);
 
+// Throws FileError unless the source is a preset or a backup that a report can be made of.
+void CheckReportSource(const ReportSource& source);
+
 // The report's bytes. Throws FileError when the source is no readable preset or backup. Needs a
 // QGuiApplication (fonts).
 std::vector<std::uint8_t> ReportPdf(const ReportSource& source, const ReportOptions& options);
