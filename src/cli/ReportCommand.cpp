@@ -44,9 +44,10 @@ void AddReportCommand(CLI::App& app, std::ostream& out, std::ostream& err, Comma
         "report", "Write the as-built report of a backup (.unt) or a preset file (.prs) as PDF or HTML");
     command->add_option("FILE", args->file, "Backup (.unt) or preset file (.prs)")->required();
     command->add_option("-o,--output", args->output, "The report: REPORT.pdf or REPORT.html (the ending says which)")
-        ->required();
-    command->add_option("--title", args->title, "Title on the cover (default: As-built report)");
-    command->add_option("--site", args->site, "Site named on the cover");
+        ->required()
+        ->type_name("REPORT");
+    command->add_option("--title", args->title, "Title on the cover (default: As-built report)")->type_name("TITLE");
+    command->add_option("--site", args->site, "Site named on the cover")->type_name("SITE");
     command->add_flag("--all-slots", args->allSlots, "Every stored slot of a backup with its full tables");
     command->callback([args, &out, &err, &result] {
         Guarded(err, result, [&] {

@@ -5,7 +5,7 @@
 
 namespace korvade {
 
-// korvade report (FILE.unt | FILE.prs) -o REPORT.pdf|REPORT.html [--title TEXT] [--site TEXT] [--all-slots]
+// korvade report (FILE.unt | FILE.prs) -o REPORT.pdf|REPORT.html [--title TITLE] [--site SITE] [--all-slots]
 void AddReportCommand(CLI::App& app, std::ostream& out, std::ostream& err, CommandResult& result);
 
 }  // namespace korvade
