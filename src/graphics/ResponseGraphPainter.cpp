@@ -101,7 +101,8 @@ void PaintGraphFrame(QPainter& painter, const GraphLayout& layout, const QFont& 
     painter.fillRect(QRect(QPoint(0, 0), layout.size), Qt::black);
     painter.setFont(labelFont);
     painter.setPen(kLabelColour);
-    for (const PlacedLabel& label : PlaceXLabels(layout, labelFont)) DrawTextAt(painter, label.rect.topLeft(), label.text);
+    for (const PlacedLabel& label : PlaceXLabels(layout, labelFont))
+        DrawTextAt(painter, label.rect.topLeft(), label.text);
     for (const PlacedLabel& label : PlaceYLabels(layout, labelFont, axis))
         DrawTextAt(painter, label.rect.topLeft(), label.text);
 }
@@ -139,7 +140,8 @@ void PaintGraphBackground(QPainter& painter, const PlotMapping& m, int levelGrid
 
 // A 2-pixel line, drawn as 1-pixel lines at three offsets: the same pixels as a wide pen in every
 // direction, at a fraction of its cost.
-void PaintGraphCurve(QPainter& painter, const PlotMapping& mapping, const std::vector<double>& y, const QColor& colour) {
+void PaintGraphCurve(QPainter& painter, const PlotMapping& mapping, const std::vector<double>& y,
+                     const QColor& colour) {
     painter.setPen(QPen(colour, 1));
     const auto pieces = CurvePieces(mapping, y.data(), static_cast<int>(y.size()));
     for (QPoint offset : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1)}) {

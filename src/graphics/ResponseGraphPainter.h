@@ -82,7 +82,6 @@ struct GraphCurve {
 // Paints a whole graph laid out at `graphSize` pixels (frame, background, `curves` in drawing order,
 // then `overlays` when given) scaled onto `target` of any QPainter, e.g. a PDF page.
 void PaintResponseGraph(QPainter& painter, const QRectF& target, QSize graphSize, const QFont& labelFont,
-                        const LevelAxis& axis, const std::vector<GraphCurve>& curves,
-                        const EqOverlayPainter* overlays);
+                        const LevelAxis& axis, const std::vector<GraphCurve>& curves, const EqOverlayPainter* overlays);
 
 }  // namespace korvade

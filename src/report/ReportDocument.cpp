@@ -25,9 +25,13 @@ constexpr int kLowPassMarker = 11;
 // The markers' numbers as large against the graph as on a screen of 96 pixels per inch.
 constexpr double kGraphPixelsPerPoint = 96.0 / 72.0;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-QString Trimmed(const std::string& s) { return Q(s).trimmed(); }
+QString Trimmed(const std::string& s) {
+    return Q(s).trimmed();
+}
 
 QColor OutputQColour(int channel) {
     const response::Rgb rgb = response::OutputColour(channel - kInputs);
@@ -38,7 +42,9 @@ QString ChannelTitle(const PresetRecord& record, int channel) {
     return Q(ChannelLabel(channel)) + " \"" + Trimmed(NameUtf8(record.Name(channel))) + "\"";
 }
 
-QString PresetTitle(const PresetRecord& record) { return "\"" + Trimmed(NameUtf8(record.PresetName())) + "\""; }
+QString PresetTitle(const PresetRecord& record) {
+    return "\"" + Trimmed(NameUtf8(record.PresetName())) + "\"";
+}
 
 struct Builder {
     ReportDocument doc;
@@ -88,7 +94,8 @@ std::vector<QStringList> MatrixRows(const PresetRecord& record) {
     std::vector<QStringList> rows{header};
     for (int out = kInputs; out < kChannels; ++out) {
         QStringList row{ChannelTitle(record, out)};
-        for (int in = 0; in < kInputs; ++in) row << ((record.MatrixMask(out) >> in) & 1 ? QString("routed") : QString("-"));
+        for (int in = 0; in < kInputs; ++in)
+            row << ((record.MatrixMask(out) >> in) & 1 ? QString("routed") : QString("-"));
         rows.push_back(row);
     }
     return rows;
@@ -112,11 +119,12 @@ ReportGraph OutputGraph(const PresetRecord& record, int channel) {
         graph.overlays->SetMarkerReadout(b, band.freqHz, band.gainDb, band.q, plot.section(b).kind());
     }
     if (filters.highPass.slopeCode != 0)
-        graph.overlays->PlaceMarker(kHighPassMarker, MarkerShape::HighPass, response::GridPosition(filters.highPass.freqHz),
-                                    0.0, MarkerQColour(kHighPassMarker));
+        graph.overlays->PlaceMarker(kHighPassMarker, MarkerShape::HighPass,
+                                    response::GridPosition(filters.highPass.freqHz), 0.0,
+                                    MarkerQColour(kHighPassMarker));
     if (filters.lowPass.slopeCode != 0)
-        graph.overlays->PlaceMarker(kLowPassMarker, MarkerShape::LowPass, response::GridPosition(filters.lowPass.freqHz),
-                                    0.0, MarkerQColour(kLowPassMarker));
+        graph.overlays->PlaceMarker(kLowPassMarker, MarkerShape::LowPass,
+                                    response::GridPosition(filters.lowPass.freqHz), 0.0, MarkerQColour(kLowPassMarker));
     return graph;
 }
 
@@ -228,7 +236,8 @@ ReportDocument BuildReportDocument(const ReportSource& source, const ReportOptio
     std::optional<std::size_t> shown;
     if (options.unit) {
         for (std::size_t k = 0; k < kUserSlots; ++k)
-            if (backup->SlotStored(k) && PresetSlotLabel(static_cast<int>(k) + 1) == options.unit->activePreset) shown = k;
+            if (backup->SlotStored(k) && PresetSlotLabel(static_cast<int>(k) + 1) == options.unit->activePreset)
+                shown = k;
     }
     for (std::size_t k = 0; k < kUserSlots && !shown; ++k)
         if (backup->SlotStored(k)) shown = k;
@@ -264,7 +273,8 @@ ReportDocument BuildReportDocument(const ReportSource& source, const ReportOptio
 }
 
 std::string SourceSha256(const ReportSource& source) {
-    const QByteArray bytes(reinterpret_cast<const char*>(source.bytes.data()), static_cast<qsizetype>(source.bytes.size()));
+    const QByteArray bytes(reinterpret_cast<const char*>(source.bytes.data()),
+                           static_cast<qsizetype>(source.bytes.size()));
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 

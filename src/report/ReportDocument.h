@@ -14,9 +14,9 @@ namespace korvade::report {
 // A report's content before it is laid out: headings, paragraphs, tables and response graphs in
 // reading order. The PDF and the HTML writer both lay out this one list.
 struct ReportGraph {
-    std::vector<GraphCurve> curves;  // drawing order
+    std::vector<GraphCurve> curves;              // drawing order
     std::shared_ptr<EqOverlayPainter> overlays;  // none on the overview
-    QStringList legend;              // one entry per curve, in its colour
+    QStringList legend;                          // one entry per curve, in its colour
     std::vector<QColor> legendColours;
 };
 

@@ -8,7 +8,8 @@ namespace korvade::report {
 
 namespace {
 
-const char* const kStyle = R"(body{font-family:sans-serif;font-size:14px;max-width:60em;margin:2em auto;padding:0 1em;color:#000;background:#fff}
+const char* const kStyle =
+    R"(body{font-family:sans-serif;font-size:14px;max-width:60em;margin:2em auto;padding:0 1em;color:#000;background:#fff}
 h1{font-size:1.8em}h2{font-size:1.4em;margin-top:2em;border-bottom:1px solid #aaa}h3{font-size:1.15em;margin-top:1.5em}
 p.channel{font-weight:bold;margin:1em 0 .3em}
 table{border-collapse:collapse;width:100%;margin:.3em 0 1em}
@@ -20,7 +21,9 @@ figcaption span.key{display:inline-block;width:1.2em;height:.5em;margin:0 .4em 0
 hr{border:0;page-break-after:always;break-after:page}
 )";
 
-QString Escaped(const QString& s) { return s.toHtmlEscaped(); }
+QString Escaped(const QString& s) {
+    return s.toHtmlEscaped();
+}
 
 // The graph drawn by the same painter as the PDF's, as a PNG data URI.
 QString GraphDataUri(const ReportGraph& graph) {
@@ -64,13 +67,27 @@ std::vector<std::uint8_t> LayOutHtml(const ReportDocument& document) {
                    "</style>\n</head>\n<body>\n";
     for (const ReportBlock& block : document.blocks) {
         switch (block.kind) {
-            case ReportBlock::Kind::Title: html += "<h1>" + Escaped(block.text) + "</h1>\n"; break;
-            case ReportBlock::Kind::Heading: html += "<h2>" + Escaped(block.text) + "</h2>\n"; break;
-            case ReportBlock::Kind::Subheading: html += "<h3>" + Escaped(block.text) + "</h3>\n"; break;
-            case ReportBlock::Kind::Label: html += "<p class=\"channel\">" + Escaped(block.text) + "</p>\n"; break;
-            case ReportBlock::Kind::Paragraph: html += "<p>" + Escaped(block.text) + "</p>\n"; break;
-            case ReportBlock::Kind::Table: html += TableHtml(block.rows); break;
-            case ReportBlock::Kind::PageBreak: html += "<hr>\n"; break;
+            case ReportBlock::Kind::Title:
+                html += "<h1>" + Escaped(block.text) + "</h1>\n";
+                break;
+            case ReportBlock::Kind::Heading:
+                html += "<h2>" + Escaped(block.text) + "</h2>\n";
+                break;
+            case ReportBlock::Kind::Subheading:
+                html += "<h3>" + Escaped(block.text) + "</h3>\n";
+                break;
+            case ReportBlock::Kind::Label:
+                html += "<p class=\"channel\">" + Escaped(block.text) + "</p>\n";
+                break;
+            case ReportBlock::Kind::Paragraph:
+                html += "<p>" + Escaped(block.text) + "</p>\n";
+                break;
+            case ReportBlock::Kind::Table:
+                html += TableHtml(block.rows);
+                break;
+            case ReportBlock::Kind::PageBreak:
+                html += "<hr>\n";
+                break;
             case ReportBlock::Kind::Graph: {
                 html += "<figure><img alt=\"Response of " + Escaped(block.graph.legend.join(", ")) + "\" width=\"" +
                         QString::number(kReportGraphWidth) + "\" height=\"" + QString::number(kReportGraphHeight) +

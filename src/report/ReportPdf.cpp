@@ -54,13 +54,27 @@ class PdfLayout {
 
     void Block(const ReportBlock& block) {
         switch (block.kind) {
-            case ReportBlock::Kind::Title: Text(block.text, PointFont(22, true), 18, 14); break;
-            case ReportBlock::Kind::Heading: Text(block.text, PointFont(15, true), 16, 8, 60); break;
-            case ReportBlock::Kind::Subheading: Text(block.text, PointFont(12, true), 10, 4, 60); break;
-            case ReportBlock::Kind::Label: Text(block.text, PointFont(10, true), 6, 3, 30); break;
-            case ReportBlock::Kind::Paragraph: Text(block.text, PointFont(10), 6, 6); break;
-            case ReportBlock::Kind::Table: Table(block.rows); break;
-            case ReportBlock::Kind::Graph: Graph(block.graph); break;
+            case ReportBlock::Kind::Title:
+                Text(block.text, PointFont(22, true), 18, 14);
+                break;
+            case ReportBlock::Kind::Heading:
+                Text(block.text, PointFont(15, true), 16, 8, 60);
+                break;
+            case ReportBlock::Kind::Subheading:
+                Text(block.text, PointFont(12, true), 10, 4, 60);
+                break;
+            case ReportBlock::Kind::Label:
+                Text(block.text, PointFont(10, true), 6, 3, 30);
+                break;
+            case ReportBlock::Kind::Paragraph:
+                Text(block.text, PointFont(10), 6, 6);
+                break;
+            case ReportBlock::Kind::Table:
+                Table(block.rows);
+                break;
+            case ReportBlock::Kind::Graph:
+                Graph(block.graph);
+                break;
             case ReportBlock::Kind::PageBreak:
                 if (y_ > kMargin) NewPage();
                 break;
@@ -144,7 +158,8 @@ class PdfLayout {
         const std::vector<double> widths = ColumnWidths(rows);
         const QFont body = PointFont(10);
         const QFont head = PointFont(10, true);
-        const bool hasHeader = std::any_of(rows.front().begin(), rows.front().end(), [](const QString& s) { return !s.isEmpty(); });
+        const bool hasHeader =
+            std::any_of(rows.front().begin(), rows.front().end(), [](const QString& s) { return !s.isEmpty(); });
         const double headHeight = hasHeader ? RowHeight(rows.front(), widths, head) : 0.0;
         y_ += 2;
         Need(headHeight + (rows.size() > 1 ? RowHeight(rows[1], widths, body) : 0.0));

@@ -1,6 +1,7 @@
 // Reports draw text, which needs a GUI application: one on the offscreen platform for the program.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The report command as a program: a file it cannot read, or an output it cannot write, ends it with
 // one line and status 1, and leaves every file as it was.
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include "presets/AtomicFile.h"
 #include "report/ReportFixture.h"
@@ -26,7 +27,6 @@ RunResult RunKorvade(const QStringList& args) {
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
-
 
 struct RefusedCase {
     const char* what;
@@ -53,8 +53,8 @@ TEST_P(ReportCommandRefuses, WithOneLineAndWritesNothing) {
     dir.Write("kept.html", before);
     const std::size_t entries = dir.EntryCount();
 
-    const RunResult r = RunKorvade({"report", QString::fromStdString(dir.Path(c.input)), "-o",
-                                    QString::fromStdString(dir.Path(c.output))});
+    const RunResult r = RunKorvade(
+        {"report", QString::fromStdString(dir.Path(c.input)), "-o", QString::fromStdString(dir.Path(c.output))});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
@@ -66,20 +66,21 @@ TEST_P(ReportCommandRefuses, WithOneLineAndWritesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportCommandRefuses,
-    ::testing::Values(RefusedCase{"missing", "absent.prs", "new.pdf", "absent.prs"},
-                      RefusedCase{"cut preset", "short.prs", "kept.pdf", "435 bytes"},
-                      RefusedCase{"cut preset, html", "short.prs", "kept.html", "435 bytes"},
-                      RefusedCase{"backup without signature", "unsigned.unt", "kept.pdf", "signature"},
-                      RefusedCase{"no preset or backup", "notes.txt", "new.html", "not a preset (.prs) or backup (.unt)"},
-                      RefusedCase{"unknown report kind", "good.prs", "new.docx", ".pdf or .html"}),
-    [](const ::testing::TestParamInfo<RefusedCase>& param) {
-        std::string name = param.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportCommandRefuses,
+                         ::testing::Values(RefusedCase{"missing", "absent.prs", "new.pdf", "absent.prs"},
+                                           RefusedCase{"cut preset", "short.prs", "kept.pdf", "435 bytes"},
+                                           RefusedCase{"cut preset, html", "short.prs", "kept.html", "435 bytes"},
+                                           RefusedCase{"backup without signature", "unsigned.unt", "kept.pdf",
+                                                       "signature"},
+                                           RefusedCase{"no preset or backup", "notes.txt", "new.html",
+                                                       "not a preset (.prs) or backup (.unt)"},
+                                           RefusedCase{"unknown report kind", "good.prs", "new.docx", ".pdf or .html"}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& param) {
+                             std::string name = param.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST(ReportCommand, WritesPdfOrHtmlByTheEnding) {
     ScratchDir dir;

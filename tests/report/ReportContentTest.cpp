@@ -1,8 +1,9 @@
 // What a report holds: every parameter of the preset under its own channel, in the PDF's text and
 // in the HTML; a backup's slot names; the source's hash.
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QString>
-#include <gtest/gtest.h>
 
 #include "model/PresetSlot.h"
 #include "model/PresetText.h"
@@ -39,7 +40,9 @@ QString ChannelPart(const QString& text, int channel, const QString& quote = "\"
     return text.mid(from, to - from);
 }
 
-std::string NameOf(const ParamLine& line) { return line.label.substr(line.label.find('.') + 1); }
+std::string NameOf(const ParamLine& line) {
+    return line.label.substr(line.label.find('.') + 1);
+}
 
 class ReportContent : public ::testing::Test {
   protected:
@@ -97,8 +100,8 @@ TEST_F(ReportContent, DelaysShowAsTimeAndDistanceAndTheMatrixAsATable) {
     EXPECT_TRUE(out1.contains(QRegularExpression("delay \\(distance\\)\\s+3\\.5\\d\\d m, 11\\.\\d+ ft")))
         << out1.toStdString();
     // Out3 takes InA and InC; the others their own input.
-    EXPECT_TRUE(text.contains(QRegularExpression("Out3 \"Ch6x\"\\s+routed\\s+-\\s+routed\\s+-\\s*$",
-                                                 QRegularExpression::MultilineOption)))
+    EXPECT_TRUE(text.contains(
+        QRegularExpression("Out3 \"Ch6x\"\\s+routed\\s+-\\s+routed\\s+-\\s*$", QRegularExpression::MultilineOption)))
         << text.toStdString();
 }
 
@@ -108,11 +111,10 @@ TEST_F(ReportContent, CoverNamesTheSourceWithItsSha256) {
     options.site = "Stadthalle Nord";
     options.made = QDateTime(QDate(2026, 3, 14), QTime(9, 30));
     const QString text = WriteAndRead("r.pdf", source, options);
-    const QByteArray expected =
-        QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(source.bytes.data()),
-                                            static_cast<qsizetype>(source.bytes.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex();
+    const QByteArray expected = QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(source.bytes.data()),
+                                                                    static_cast<qsizetype>(source.bytes.size())),
+                                                         QCryptographicHash::Sha256)
+                                    .toHex();
     QString compact = text;
     compact.remove(QRegularExpression("\\s"));
     EXPECT_TRUE(compact.contains(QString::fromLatin1(expected)));
@@ -124,7 +126,8 @@ TEST_F(ReportContent, CoverNamesTheSourceWithItsSha256) {
 
 TEST_F(ReportContent, UnitIdentityIsPrintedAndNeverALockCode) {
     ReportOptions options;
-    options.unit = report::UnitIdentity{"127.0.0.1:10001", "3", "Korvade 4x4 v1.2", "U02", true, "pink noise", "forget"};
+    options.unit =
+        report::UnitIdentity{"127.0.0.1:10001", "3", "Korvade 4x4 v1.2", "U02", true, "pink noise", "forget"};
     const QString text = WriteAndRead("r.pdf", source, options);
     EXPECT_TRUE(text.contains(PdfRow("Address", "127.0.0.1:10001")));
     EXPECT_TRUE(text.contains(PdfRow("Device id", "3")));

@@ -37,8 +37,10 @@ inline PresetRecord DistinctPreset(const std::string& name) {
         r.SetHighPass(c, static_cast<std::uint16_t>(40 + 5 * k), static_cast<std::uint8_t>(1 + k));
         r.SetLowPass(c, static_cast<std::uint16_t>(250 - 7 * k), static_cast<std::uint8_t>(k == 3 ? 0 : 5 + k));
         for (int b = 0; b < kBands; ++b)
-            r.SetBand(c, b, PeqBand{static_cast<std::uint16_t>(60 + 13 * b + 3 * k), static_cast<std::uint16_t>(30 + 35 * b + k),
-                                    static_cast<std::uint8_t>(20 + 9 * b + k), static_cast<std::uint8_t>((b + k) % 7)});
+            r.SetBand(
+                c, b,
+                PeqBand{static_cast<std::uint16_t>(60 + 13 * b + 3 * k), static_cast<std::uint16_t>(30 + 35 * b + k),
+                        static_cast<std::uint8_t>(20 + 9 * b + k), static_cast<std::uint8_t>((b + k) % 7)});
         r.SetPeqBypassMask(c, static_cast<std::uint16_t>(1u << k));
     }
     return r;
