@@ -16,6 +16,7 @@
 #include "cli/NearestName.h"
 #include "cli/PresetCommands.h"
 #include "cli/ProcedureCommands.h"
+#include "cli/ReportCommand.h"
 #include "cli/ResponseCommand.h"
 #include "model/QuotedText.h"
 
@@ -129,8 +130,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddDeviceCommands(app, unit, out, err, in, result);
     AddProcedureCommands(app, unit, out, err, in, result);
     AddFleetCommands(app, unit, out, err, in, result);
-    CLI::App* report = app.add_subcommand("report", "The as-built report: what a report holds");
-    report->require_subcommand(1);
+    CLI::App* report = AddReportCommand(app, out, err, result);
     AddReportSourceCommands(*report, unit, out, err, in, result);
     PlainPositionals(app);
 

@@ -14,7 +14,7 @@
 #include "cli/Choices.h"
 #include "cli/Cli.h"
 #include "cli/DeviceConnection.h"
-#include "cli/PresetText.h"
+#include "model/PresetText.h"
 #include "cli/RecordJson.h"
 #include "cli/SettingCommand.h"
 #include "cli/StreamFiles.h"

@@ -7,7 +7,7 @@
 
 #include "cli/Cli.h"
 #include "cli/PresetJsonInput.h"
-#include "cli/PresetText.h"
+#include "model/PresetText.h"
 #include "cli/RecordJson.h"
 #include "cli/StreamFiles.h"
 #include "model/ImageRanges.h"

@@ -17,6 +17,9 @@
 
 namespace korvade {
 
+using report::ReportSource;
+using report::SourceOfReport;
+
 namespace {
 
 // A report is a few pages with one backup inside; anything far larger is no report of ours.
@@ -118,7 +121,7 @@ void AddReportSourceCommands(CLI::App& report, const std::shared_ptr<DeviceOptio
         Design design;
         try {
             const ReportSource source = SourceIn(args->report, in);
-            design = DesignOf(source.bytes, InputName(args->report) + " (" + source.name + ")");
+            design = DesignOf(source.bytes, InputName(args->report) + " (" + source.fileName + ")");
             if (!args->live) {
                 const Design file = DesignOf(ReadInput(args->file, in, kUnitFileSize), InputName(args->file));
                 if (design.backup.has_value() != file.backup.has_value())

@@ -13,7 +13,7 @@
 
 #include "presets/FileError.h"
 
-namespace korvade {
+namespace korvade::report {
 
 namespace {
 
@@ -47,7 +47,7 @@ std::optional<ReportSource> SourceOfPdf(std::span<const std::uint8_t> pdf) {
         const auto& spec = embedded.begin()->second;
         std::shared_ptr<Buffer> data = spec->getEmbeddedFileStream().getStreamData();
         ReportSource source;
-        source.name = spec->getFilename();
+        source.fileName = spec->getFilename();
         source.bytes.assign(data->getBuffer(), data->getBuffer() + data->getSize());
         return source;
     } catch (const QPDFExc& e) {
@@ -70,8 +70,8 @@ std::optional<ReportSource> SourceOfHtml(std::string_view page) {
     const std::size_t end = nameEnd == std::string_view::npos ? nameEnd : page.find(kBlockEnd, nameEnd);
     if (end == std::string_view::npos) throw FileError("the report's data block is cut off");
     ReportSource source;
-    source.name = std::string(page.substr(nameStart, nameEnd - nameStart));
-    if (!PlainName(source.name)) throw FileError("the report's data block names no usable file");
+    source.fileName = std::string(page.substr(nameStart, nameEnd - nameStart));
+    if (!PlainName(source.fileName)) throw FileError("the report's data block names no usable file");
     const std::string_view text = page.substr(nameEnd + 2, end - nameEnd - 2);
     const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                                                         QByteArray::AbortOnBase64DecodingErrors);
@@ -88,7 +88,7 @@ std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> PdfWithSource(std::span<const std::uint8_t> pdf, const ReportSource& source) {
-    if (!PlainName(source.name)) throw FileError("cannot embed a file named \"" + source.name + "\"");
+    if (!PlainName(source.fileName)) throw FileError("cannot embed a file named \"" + source.fileName + "\"");
     try {
         QPDF document;
         document.setSuppressWarnings(true);
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> PdfWithSource(std::span<const std::uint8_t> pdf, const
             document, std::string(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size()));
         stream.setSubtype("application/octet-stream");
         QPDFEmbeddedFileDocumentHelper files(document);
-        files.replaceEmbeddedFile(source.name, QPDFFileSpecObjectHelper::createFileSpec(document, source.name, stream)
+        files.replaceEmbeddedFile(source.fileName, QPDFFileSpecObjectHelper::createFileSpec(document, source.fileName, stream)
                                                    .setDescription("The file this report was made from"));
         QPDFWriter writer(document);
         writer.setOutputMemory();
@@ -120,9 +120,9 @@ std::optional<ReportSource> SourceOfReport(std::span<const std::uint8_t> documen
 }
 
 std::string HtmlSourceBlock(const ReportSource& source) {
-    if (!PlainName(source.name)) throw FileError("cannot embed a file named \"" + source.name + "\"");
-    return std::string(kBlockStart) + source.name + "\">" + AsQt(source.bytes).toBase64().toStdString() +
+    if (!PlainName(source.fileName)) throw FileError("cannot embed a file named \"" + source.fileName + "\"");
+    return std::string(kBlockStart) + source.fileName + "\">" + AsQt(source.bytes).toBase64().toStdString() +
            std::string(kBlockEnd);
 }
 
-}  // namespace korvade
+}  // namespace korvade::report

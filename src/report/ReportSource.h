@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-namespace korvade {
+namespace korvade::report {
 
-// The bytes a report was made from (a backup .unt or a preset .prs), kept inside the report so that
-// it can rebuild the unit and check it later: in a PDF as an embedded file (an attachment every PDF
-// reader lists), in an HTML page as a data block.
+// The bytes a report is made from: a preset file (.prs) or a backup (.unt), by the name's ending.
+// The report keeps them inside, so that it can rebuild the unit and check it later: in a PDF as an
+// embedded file (an attachment every PDF reader lists), in an HTML page as a data block.
 struct ReportSource {
-    std::string name;  // the file name it is extracted under: "main-l.unt"
+    std::string fileName;  // as shown on the cover and extracted under; its ending says the kind
     std::vector<std::uint8_t> bytes;
 };
 
@@ -32,4 +32,4 @@ std::optional<ReportSource> SourceOfReport(std::span<const std::uint8_t> documen
 // to be written anywhere in the page's body.
 std::string HtmlSourceBlock(const ReportSource& source);
 
-}  // namespace korvade
+}  // namespace korvade::report

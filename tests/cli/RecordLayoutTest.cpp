@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/PresetText.h"
+#include "model/PresetText.h"
 #include "cli/RecordJson.h"
 #include "model/PresetRecord.h"
 

@@ -39,7 +39,7 @@ check() {
 }
 
 check "preset"                       -- korvade pre
-check "recall restore read response report" -- korvade re
+check "recall restore read report response" -- korvade re
 check "show diff from-json"          -- korvade preset ""
 check "set set-id set-ip"            -- korvade --port /dev/ttyUSB0 set
 check "recall"                       -- korvade --id 3 --log k.log rec

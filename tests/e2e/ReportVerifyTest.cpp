@@ -12,6 +12,12 @@
 namespace korvade::e2e {
 namespace {
 
+using report::HtmlSourceBlock;
+using report::PdfWithSource;
+using report::ReportSource;
+using report::Sha256Hex;
+using report::SourceOfReport;
+
 // A unit of a virtual venue, its backup, and a page that holds that backup as a report does.
 class ReportVerify : public ::testing::Test {
   protected:

@@ -14,6 +14,12 @@
 namespace korvade {
 namespace {
 
+using report::HtmlSourceBlock;
+using report::PdfWithSource;
+using report::ReportSource;
+using report::Sha256Hex;
+using report::SourceOfReport;
+
 // A one-page PDF as Qt writes it, with nothing embedded.
 std::vector<std::uint8_t> PlainPdf(const std::string& path) {
     static int argc = 1;
@@ -47,7 +53,7 @@ TEST(ReportSourceTest, APdfHoldsTheSourceAsAnAttachmentAnyReaderLists) {
     const std::vector<std::uint8_t> report = PdfWithSource(plain, source);
     const std::optional<ReportSource> back = SourceOfReport(report);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->name, source.name);
+    EXPECT_EQ(back->fileName, source.fileName);
     EXPECT_EQ(back->bytes, source.bytes) << "byte for byte";
 
     // Another program sees it too.
@@ -72,7 +78,7 @@ TEST(ReportSourceTest, AnHtmlPageHoldsTheSourceInOneDataBlock) {
     const auto bytes = std::vector<std::uint8_t>(page.begin(), page.end());
     const auto back = SourceOfReport(bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->name, source.name);
+    EXPECT_EQ(back->fileName, source.fileName);
     EXPECT_EQ(back->bytes, source.bytes);
     const std::string none = "<!DOCTYPE html><html><body></body></html>";
     EXPECT_EQ(SourceOfReport(std::vector<std::uint8_t>(none.begin(), none.end())), std::nullopt);

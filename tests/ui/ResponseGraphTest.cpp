@@ -476,3 +476,45 @@ TEST_F(ResponseGraphTest, MouseEventsAreReportedInControlPixels) {
 
 }  // namespace
 }  // namespace korvade
+
+namespace korvade {
+namespace {
+
+// A printed graph is drawn by the same code as the control: painted whole onto an image of the
+// control's size, it gives the control's own pixels, with curves, labels, markers and a read-out,
+// at the level axis of phase units as well as of dB.
+TEST_F(ResponseGraphTest, PaintedWholeItGivesTheControlsPixels) {
+    for (const LevelAxis& axis : {LevelAxis{}, LevelAxis{7, QString(), 10.0}}) {
+        SCOPED_TRACE(axis.unit.toStdString());
+        plot->resize(900, 280);
+        plot->SetLevelAxis(axis.gridLines, axis.unit, axis.labelScale);
+        const std::vector<double> bump = Bump(6.0);
+        const std::vector<double> dip = Bump(-9.0);
+        plot->SetCurve(bump.data(), kPoints, 1, Qt::red);
+        plot->SetCurve(dip.data(), kPoints, 2, Qt::green);
+        plot->Overlays().PlaceMarker(0, MarkerShape::Band, 2625.0, 6.0, MarkerQColour(0));
+        plot->Overlays().PlaceMarker(10, MarkerShape::HighPass, 1500.0, 0.0, MarkerQColour(10));
+        plot->Overlays().SetMarkerReadout(0, 1000.0, 6.0, 1.7, SectionKind::Peaking);
+        plot->Overlays().SetAllReadoutsShown(true);
+        plot->RepaintCurves();
+        const QImage shown = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage painted(plot->size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        QPainter painter(&painted);
+        QFont labelFont = plot->font();
+        labelFont.setPointSize(8);
+        // The control draws its curves newest first.
+        std::vector<GraphCurve> curves;
+        for (int id : plot->CurveIds()) curves.push_back({plot->CurveValues(id), plot->CurveColour(id)});
+        PaintResponseGraph(painter, QRectF(QPointF(0, 0), plot->size()), plot->size(), labelFont, axis, curves,
+                           &plot->Overlays());
+        painter.end();
+        ASSERT_EQ(shown.size(), painted.size());
+        EXPECT_TRUE(shown == painted);
+        EXPECT_GT(CountColour(painted, Qt::red, plot->CurveRect()), 100);
+    }
+}
+
+}  // namespace
+}  // namespace korvade

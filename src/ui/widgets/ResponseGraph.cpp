@@ -11,25 +11,6 @@
 
 namespace korvade {
 
-namespace {
-
-constexpr int kTopMargin = 10;
-constexpr int kRightMargin = 10;
-const QColor kAxisColour(0, 140, 0);
-const QColor kGridColour(0, 72, 0);
-const QColor kLabelColour(180, 180, 180);  // the system's active-border grey
-// The level labels' band is as wide as this text less 26 pixels, the width it has had since the
-// first layouts (when it was sized for the widest number the plot could print); every label the
-// graph prints ("+18dB", "-180") fits in it.
-const QString kLevelBandSample = QStringLiteral("3.1416E-0100");
-constexpr int kLevelBandReduction = 26;
-
-void DrawTextAt(QPainter& painter, QPoint topLeft, const QString& text) {
-    painter.drawText(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent(), text);
-}
-
-}  // namespace
-
 ResponseGraph::ResponseGraph(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -96,9 +77,7 @@ void ResponseGraph::AllCurvesChanged() {
 }
 
 void ResponseGraph::SetLevelAxis(int gridLines, const QString& unit, double labelScale) {
-    levelGridLines_ = std::max(gridLines, 0);
-    levelUnit_ = unit;
-    levelLabelScale_ = labelScale;
+    levelAxis_ = LevelAxis{std::max(gridLines, 0), unit, labelScale};
     LayoutChanged();
 }
 
@@ -151,43 +130,12 @@ QRect ResponseGraph::CurveRect() const {
 
 PlotMapping ResponseGraph::Mapping() const {
     EnsureLayout();
-    return PlotMapping{layout_.curve.width(), layout_.curve.height(), kXMin, kXMax, kYMin, kYMax};
+    return GraphMapping(layout_);
 }
 
-// Margins follow the label font: the x labels take 1.2 text heights at the bottom, the level labels
-// the band of kLevelBandSample on the left. Labels that leave no room for the curves are switched
-// off for this size.
 void ResponseGraph::EnsureLayout() const {
     if (!layoutDirty_ && layout_.size == size()) return;
-    const int wc = width();
-    const int hc = height();
-    const QFontMetrics labelMetrics(labelFont_);
-    const int levelBand = labelMetrics.horizontalAdvance(kLevelBandSample);
-
-    Layout l;
-    l.size = size();
-    l.xLabelsOn = true;
-    l.yLabelsOn = true;
-    int left = 0, labelBand = 0, w = 0, h = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        labelBand = l.xLabelsOn ? static_cast<int>(std::ceil(1.2 * labelMetrics.height())) : 0;
-        left = l.yLabelsOn ? std::max(0, levelBand - kLevelBandReduction) : 0;
-        w = wc - left - kRightMargin;
-        h = hc - kTopMargin - labelBand;
-        if (h < 1 && l.xLabelsOn) {
-            l.xLabelsOn = false;
-        } else if (w < 1 && l.yLabelsOn) {
-            l.yLabelsOn = false;
-        } else {
-            break;
-        }
-    }
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    l.curve = QRect(left, kTopMargin, w, h);
-    l.yLabels = QRect(0, kTopMargin, left, h);
-    l.xLabels = QRect(left, kTopMargin + h, w, labelBand);
-    layout_ = l;
+    layout_ = LayOutGraph(size(), labelFont_);
     layoutDirty_ = false;
 }
 
@@ -201,37 +149,12 @@ void ResponseGraph::LayoutChanged() {
 
 std::vector<PlacedLabel> ResponseGraph::XLabels() const {
     EnsureLayout();
-    std::vector<PlacedLabel> placed;
-    if (!layout_.xLabelsOn) return placed;
-    const QFontMetrics fm(labelFont_);
-    const PlotMapping m = Mapping();
-    for (const XAxisLabelText& label : XAxisLabelTexts(width())) {
-        const int w = fm.horizontalAdvance(label.text);
-        const int centre = layout_.curve.left() + RoundToPixel(m.ScreenX(response::GridPosition(label.hz)));
-        placed.push_back({label.text, QRect(centre - w / 2, layout_.xLabels.top() + 1, w, fm.height())});
-    }
-    return placed;
+    return PlaceXLabels(layout_, labelFont_);
 }
 
 std::vector<PlacedLabel> ResponseGraph::YLabels() const {
     EnsureLayout();
-    std::vector<PlacedLabel> placed;
-    if (!layout_.yLabelsOn) return placed;
-    const QFontMetrics fm(labelFont_);
-    const PlotMapping m = Mapping();
-    const YAxisLabelSettings settings{kYMin, kYMax, levelGridLines_, levelLabelScale_, levelUnit_};
-    const int right = layout_.yLabels.left() + layout_.yLabels.width() - 2;
-    for (const YAxisLabelText& label : YAxisLabelTexts(settings)) {
-        const int w = fm.horizontalAdvance(label.text);
-        const int h = fm.height();
-        int top = layout_.curve.top();
-        if (label.anchor == YLabelAnchor::Bottom) top += RoundToPixel(m.ScreenY(label.value)) - h;
-        if (label.anchor == YLabelAnchor::Centre) top += RoundToPixel(m.ScreenY(label.value)) - h / 2;
-        placed.push_back({label.text, QRect(right - w, top, w, h)});
-    }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const PlacedLabel& a, const PlacedLabel& b) { return a.rect.top() < b.rect.top(); });
-    return placed;
+    return PlaceYLabels(layout_, labelFont_, levelAxis_);
 }
 
 QStringList ResponseGraph::XLabelTexts() const {
@@ -333,62 +256,13 @@ void ResponseGraph::PaintCurveLayer(QPainter& painter) const {
     overlays_.Paint(painter, Mapping(), labelFont_);
 }
 
-// Painted straight onto the control: it changes seldom and covers little, and an image of the whole
-// control cost a fill of a megabyte or more per graph at every start.
-void ResponseGraph::PaintFrame(QPainter& painter) const {
-    painter.fillRect(rect(), Qt::black);
-    painter.setFont(labelFont_);
-    painter.setPen(kLabelColour);
-    for (const PlacedLabel& label : XLabels()) DrawTextAt(painter, label.rect.topLeft(), label.text);
-    for (const PlacedLabel& label : YLabels()) DrawTextAt(painter, label.rect.topLeft(), label.text);
-}
-
-// Horizontal grid lines evenly spaced between the range's ends; vertical lines on the logarithmic
-// frequency grid, decade lines in the axis colour; a box around the layer and the 0 line.
 void ResponseGraph::RenderBackground(QImage& image) const {
-    const PlotMapping m = Mapping();
-    const int w = m.width;
-    const int h = m.height;
-    image.fill(Qt::black);
     QPainter painter(&image);
-
-    std::vector<int> horizontal;
-    for (int i = 1; i <= levelGridLines_; ++i) {
-        const double v = m.yMin + i * (m.yMax - m.yMin) / (levelGridLines_ + 1);
-        horizontal.push_back(RoundToPixel(m.ScreenY(v)));
-    }
-    std::vector<std::pair<int, bool>> vertical;  // x, decade line
-    for (int i = 1; i <= 14; ++i) {
-        for (int j = 1; j <= 10; ++j) {
-            const int x = RoundToPixel(m.ScreenX(response::GridPosition(j * std::pow(10.0, i))));
-            if (x >= 0 && x < w) vertical.emplace_back(x, j == 1);
-        }
-    }
-    painter.setPen(QPen(kGridColour, 1));
-    for (int y : horizontal) painter.drawLine(0, y, w - 1, y);
-    for (auto [x, decade] : vertical) {
-        painter.setPen(QPen(decade ? kAxisColour : kGridColour, 1));
-        painter.drawLine(x, 0, x, h - 1);
-    }
-    painter.setPen(QPen(kAxisColour, 1));
-    painter.drawRect(0, 0, w - 1, h - 1);
-    const int zero = RoundToPixel(m.ScreenY(0.0));
-    painter.drawLine(0, zero, w - 1, zero);
+    PaintGraphBackground(painter, Mapping(), levelAxis_.gridLines);
 }
 
-// A 2-pixel line, drawn as 1-pixel lines at three offsets: the same pixels as a wide pen in every
-// direction, at a fraction of its cost.
 void ResponseGraph::DrawCurve(QPainter& painter, const PlotCurve& curve) const {
-    painter.setPen(QPen(curve.colour, 1));
-    const auto pieces = CurvePieces(Mapping(), curve.y.data(), static_cast<int>(curve.y.size()));
-    for (QPoint offset : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1)}) {
-        painter.save();
-        painter.translate(offset);
-        for (const std::vector<QPoint>& piece : pieces) {
-            painter.drawPolyline(piece.data(), static_cast<int>(piece.size()));
-        }
-        painter.restore();
-    }
+    PaintGraphCurve(painter, Mapping(), curve.y, curve.colour);
 }
 
 void ResponseGraph::paintEvent(QPaintEvent* event) {
@@ -399,7 +273,9 @@ void ResponseGraph::paintEvent(QPaintEvent* event) {
     if (!framePainted.isEmpty()) {
         painter.save();
         painter.setClipRegion(framePainted);
-        PaintFrame(painter);
+        // Painted straight onto the control: it changes seldom and covers little, and an image of
+        // the whole control cost a fill of a megabyte or more per graph at every start.
+        PaintGraphFrame(painter, layout_, labelFont_, levelAxis_);
         painter.restore();
         // The frame on screen is the current one once all of it that can be seen has been painted (a
         // part scrolled out of sight is painted, as it is now, when it comes back).

@@ -8,26 +8,14 @@
 #include <climits>
 #include <vector>
 
-#include "response/MarkerColour.h"
-#include "ui/widgets/EqOverlayPainter.h"
-#include "ui/widgets/PlotGeometry.h"
-#include "ui/widgets/PlotLabels.h"
+#include "graphics/EqOverlayPainter.h"
+#include "graphics/PlotGeometry.h"
+#include "graphics/PlotLabels.h"
+#include "graphics/ResponseGraphPainter.h"
 
 class QPainter;
 
 namespace korvade {
-
-// The colour of a marker slot (response::MarkerColour) as a QColor.
-inline QColor MarkerQColour(int slot) {
-    const response::Rgb rgb = response::MarkerColour(slot);
-    return {rgb.red, rgb.green, rgb.blue};
-}
-
-// A text placed on the control, in control pixels.
-struct PlacedLabel {
-    QString text;
-    QRect rect;
-};
 
 // An output's response graph: curves on the 4096-point grid between grid positions 966 and 3840
 // (20 Hz .. 20 kHz at 96 kHz) and -18..+18 dB (or phase units), over a logarithmic frequency grid,
@@ -40,10 +28,10 @@ class ResponseGraph : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr double kXMin = 966.0;
-    static constexpr double kXMax = 3840.0;
-    static constexpr double kYMin = -18.0;
-    static constexpr double kYMax = 18.0;
+    static constexpr double kXMin = kGraphXMin;
+    static constexpr double kXMax = kGraphXMax;
+    static constexpr double kYMin = kGraphYMin;
+    static constexpr double kYMax = kGraphYMax;
 
     explicit ResponseGraph(QWidget* parent = nullptr);
 
@@ -107,14 +95,6 @@ class ResponseGraph : public QWidget {
         QColor colour;
         int id = 0;
     };
-    struct Layout {
-        QSize size;
-        QRect curve{0, 0, 1, 1};
-        QRect xLabels, yLabels;
-        bool xLabelsOn = false;
-        bool yLabelsOn = false;
-    };
-
     // Curve `index` (drawing order) changed; `shifted`: the curves from it on moved (one added or removed).
     void CurvesChanged(int index, bool shifted);
     void AllCurvesChanged();
@@ -122,22 +102,19 @@ class ResponseGraph : public QWidget {
     void EnsureLayout() const;
 
     void EnsureRendered();
-    void PaintFrame(QPainter& painter) const;
     // Fill, grid and axis of the curve area.
     void RenderBackground(QImage& image) const;
     void DrawCurve(QPainter& painter, const PlotCurve& curve) const;
     void PaintCurveLayer(QPainter& painter) const;
 
     QFont labelFont_;
-    int levelGridLines_ = 11;
-    QString levelUnit_ = "dB";
-    double levelLabelScale_ = 1.0;
+    LevelAxis levelAxis_;
 
     std::vector<PlotCurve> curves_;  // newest first = drawing order
     EqOverlayPainter overlays_;
 
     // Layout and layers. The layout follows the control's size and is brought up to date on use.
-    mutable Layout layout_;
+    mutable GraphLayout layout_;
     mutable bool layoutDirty_ = true;
     QSize framePaintedSize_;  // the size at which the whole frame (labels) was last painted
     QImage prefix_;  // the background (fill, grid, axis) and the first prefixCount_ curves in drawing order

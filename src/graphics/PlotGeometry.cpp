@@ -1,4 +1,4 @@
-#include "ui/widgets/PlotGeometry.h"
+#include "graphics/PlotGeometry.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -1,4 +1,4 @@
-#include "ui/widgets/PlotLabels.h"
+#include "graphics/PlotLabels.h"
 
 #include <algorithm>
 #include <array>

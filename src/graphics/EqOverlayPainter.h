@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "response/SectionKind.h"
-#include "ui/widgets/PlotGeometry.h"
-#include "ui/widgets/PlotLabels.h"
+#include "graphics/PlotGeometry.h"
+#include "graphics/PlotLabels.h"
 
 class QPainter;
 
@@ -46,6 +46,10 @@ class EqOverlayPainter {
     // The notice text with its top-left at layer pixel (x, y); an empty text shows none.
     void SetNotice(int x, int y, int pointSize, const QColor& colour, const QString& fontFamily, const QString& text);
     QString Notice() const { return notice_.text; }
+
+    // The overlay texts are sized in points of the painter's device; a device whose points are not
+    // the graph's pixels (a PDF page) sets how many graph pixels make a point instead.
+    void SetFontPixelsPerPoint(double pixelsPerPoint) { pixelsPerPoint_ = pixelsPerPoint; }
 
     // Paints the fill, the markers, the read-outs and the notice; `font` gives the family of the
     // markers' numbers and of the read-outs.
@@ -88,6 +92,7 @@ class EqOverlayPainter {
     bool selectedShown_ = false;
     bool allReadoutsShown_ = false;
     NoticeText notice_;
+    double pixelsPerPoint_ = 0.0;  // 0: sizes in the device's points
 };
 
 }  // namespace korvade

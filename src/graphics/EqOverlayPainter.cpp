@@ -1,7 +1,8 @@
-#include "ui/widgets/EqOverlayPainter.h"
+#include "graphics/EqOverlayPainter.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace korvade {
 
@@ -9,9 +10,14 @@ namespace {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < EqOverlayPainter::kSlotCount; }
 
-QFont Sized(const QFont& font, int pointSize) {
+// A font of `pointSize` points, or of that many points at `pixelsPerPoint` in pixels when it is set.
+QFont Sized(const QFont& font, int pointSize, double pixelsPerPoint) {
     QFont f = font;
-    f.setPointSize(pointSize);
+    if (pixelsPerPoint > 0) {
+        f.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * pixelsPerPoint))));
+    } else {
+        f.setPointSize(pointSize);
+    }
     return f;
 }
 
@@ -24,8 +30,8 @@ QPoint Pixel(const PlotMapping& mapping, double x, double y) {
 }
 
 void DrawReadout(QPainter& painter, const std::vector<ReadoutLine>& lines, QPoint at, const QColor& colour,
-                 const QFont& font) {
-    painter.setFont(Sized(font, 8));
+                 const QFont& font, double pixelsPerPoint) {
+    painter.setFont(Sized(font, 8, pixelsPerPoint));
     painter.setPen(colour);
     for (const ReadoutLine& line : lines) DrawTextAt(painter, QPoint(at.x() + kReadoutDx, at.y() + line.dy), line.text);
 }
@@ -99,12 +105,10 @@ void EqOverlayPainter::Paint(QPainter& painter, const PlotMapping& mapping, cons
     PaintMarkers(painter, mapping, font);
     if (selectedShown_) {
         DrawReadout(painter, ReadoutLines(selected_.kind, selected_.gain, selected_.frequency, selected_.q),
-                    Pixel(mapping, selected_.x, selected_.gain), Qt::yellow, font);
+                    Pixel(mapping, selected_.x, selected_.gain), Qt::yellow, font, pixelsPerPoint_);
     }
     if (!notice_.text.isEmpty()) {
-        QFont f(notice_.fontFamily);
-        f.setPointSize(std::max(notice_.size, 1));
-        painter.setFont(f);
+        painter.setFont(Sized(QFont(notice_.fontFamily), std::max(notice_.size, 1), pixelsPerPoint_));
         painter.setPen(notice_.colour);
         DrawTextAt(painter, QPoint(notice_.x, notice_.y), notice_.text);
     }
@@ -113,8 +117,8 @@ void EqOverlayPainter::Paint(QPainter& painter, const PlotMapping& mapping, cons
 // A square or circle in the slot's colour with its number, "LPF" or "HPF" in white; band markers
 // other than the selected band carry their read-out while all read-outs are shown.
 void EqOverlayPainter::PaintMarkers(QPainter& painter, const PlotMapping& mapping, const QFont& font) const {
-    const QFont numberFont = Sized(font, 11);
-    const QFont nameFont = Sized(font, 8);
+    const QFont numberFont = Sized(font, 11, pixelsPerPoint_);
+    const QFont nameFont = Sized(font, 8, pixelsPerPoint_);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const Marker& m = markers_[static_cast<std::size_t>(slot)];
         if (!m.placed) continue;
@@ -140,7 +144,7 @@ void EqOverlayPainter::PaintMarkers(QPainter& painter, const PlotMapping& mappin
         }
         const bool selected = selectedShown_ && m.x == selected_.x && m.y == selected_.gain;
         if (m.shape == MarkerShape::Band && allReadoutsShown_ && !selected) {
-            DrawReadout(painter, MarkerReadoutLines(slot), c, Qt::white, font);
+            DrawReadout(painter, MarkerReadoutLines(slot), c, Qt::white, font, pixelsPerPoint_);
         }
     }
 }

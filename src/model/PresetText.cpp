@@ -1,4 +1,4 @@
-#include "cli/PresetText.h"
+#include "model/PresetText.h"
 
 #include <string>
 
