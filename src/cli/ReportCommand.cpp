@@ -1,6 +1,5 @@
 #include "cli/ReportCommand.h"
 
-
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
 #include <functional>

@@ -1,5 +1,8 @@
 #include "report/Report.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <QString>
 
 #include "presets/AtomicFile.h"
@@ -38,11 +41,17 @@ void CheckReportSource(const ReportSource& source) {
 }
 
 std::vector<std::uint8_t> ReportPdf(const ReportSource& source, const ReportOptions& options) {
-    return LayOutPdf(BuildReportDocument(source, options));
+    // The source goes inside, so that the report can rebuild the unit and check it later.
+    return PdfWithSource(LayOutPdf(BuildReportDocument(source, options)), source);
 }
 
 std::vector<std::uint8_t> ReportHtml(const ReportSource& source, const ReportOptions& options) {
-    return LayOutHtml(BuildReportDocument(source, options));
+    std::vector<std::uint8_t> page = LayOutHtml(BuildReportDocument(source, options));
+    const std::string block = HtmlSourceBlock(source) + "\n";
+    static constexpr std::string_view kBodyEnd = "</body>";
+    const auto end = std::search(page.begin(), page.end(), kBodyEnd.begin(), kBodyEnd.end());
+    page.insert(end, block.begin(), block.end());
+    return page;
 }
 
 void WriteReport(const std::string& path, const ReportSource& source, const ReportOptions& options) {

@@ -83,12 +83,20 @@ std::optional<ReportSource> SourceOfHtml(std::string_view page) {
 
 }  // namespace
 
+std::string EmbeddedFileName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    for (char& c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == ' ')) c = '_';
+    if (name.size() > 255) name.erase(0, name.size() - 255);
+    return name.empty() || name == "." || name == ".." ? "source" : name;
+}
+
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
     return QCryptographicHash::hash(AsQt(bytes), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
 std::vector<std::uint8_t> PdfWithSource(std::span<const std::uint8_t> pdf, const ReportSource& source) {
-    if (!PlainName(source.fileName)) throw FileError("cannot embed a file named \"" + source.fileName + "\"");
+    const std::string name = EmbeddedFileName(source.fileName);
     try {
         QPDF document;
         document.setSuppressWarnings(true);
@@ -97,8 +105,8 @@ std::vector<std::uint8_t> PdfWithSource(std::span<const std::uint8_t> pdf, const
             document, std::string(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size()));
         stream.setSubtype("application/octet-stream");
         QPDFEmbeddedFileDocumentHelper files(document);
-        files.replaceEmbeddedFile(source.fileName, QPDFFileSpecObjectHelper::createFileSpec(document, source.fileName, stream)
-                                                   .setDescription("The file this report was made from"));
+        files.replaceEmbeddedFile(name, QPDFFileSpecObjectHelper::createFileSpec(document, name, stream)
+                                            .setDescription("The file this report was made from"));
         QPDFWriter writer(document);
         writer.setOutputMemory();
         writer.setDeterministicID(true);
@@ -120,8 +128,7 @@ std::optional<ReportSource> SourceOfReport(std::span<const std::uint8_t> documen
 }
 
 std::string HtmlSourceBlock(const ReportSource& source) {
-    if (!PlainName(source.fileName)) throw FileError("cannot embed a file named \"" + source.fileName + "\"");
-    return std::string(kBlockStart) + source.fileName + "\">" + AsQt(source.bytes).toBase64().toStdString() +
+    return std::string(kBlockStart) + EmbeddedFileName(source.fileName) + "\">" + AsQt(source.bytes).toBase64().toStdString() +
            std::string(kBlockEnd);
 }
 

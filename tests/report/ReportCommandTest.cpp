@@ -97,5 +97,34 @@ TEST(ReportCommand, WritesPdfOrHtmlByTheEnding) {
     EXPECT_TRUE(PdfText(dir.Path("r.pdf")).contains(PdfRow("Site", "Hall 2")));
 }
 
+// A report holds its source: extract gives it back byte for byte, and verify compares a file with it.
+TEST(ReportCommand, HoldsItsSourceForExtractAndVerify) {
+    ScratchDir dir;
+    UnitFileContent stored = EmptyUnitFileContent();
+    StoreSlot(stored, 3, DistinctPreset("Three"));
+    const std::string inputs[] = {dir.Write("hall.prs", Bytes(PresetBytes(DistinctPreset("Hall")))),
+                                  dir.Write("Main L.unt", Bytes(BackupBytes(stored)))};
+    const std::string other = dir.Write("other.prs", Bytes(PresetBytes(DistinctPreset("Other"))));
+    for (const std::string& input : inputs) {
+        for (const char* ending : {".pdf", ".html"}) {
+            SCOPED_TRACE(input + ending);
+            const QString report = QString::fromStdString(input + ending);
+            ASSERT_EQ(RunKorvade({"report", QString::fromStdString(input), "-o", report}).status, 0);
+            const std::string back = dir.Path("back");
+            const RunResult extracted = RunKorvade({"report", "extract", report, "-o", QString::fromStdString(back)});
+            ASSERT_EQ(extracted.status, 0) << extracted.err.toStdString();
+            EXPECT_EQ(ReadWholeFile(back), ReadWholeFile(input));
+            const RunResult same = RunKorvade({"report", "verify", report, QString::fromStdString(input)});
+            EXPECT_EQ(same.status, 0) << same.err.toStdString();
+            EXPECT_EQ(same.out, "same\n");
+            if (input.ends_with(".prs")) {
+                const RunResult differs = RunKorvade({"report", "verify", report, QString::fromStdString(other)});
+                EXPECT_EQ(differs.status, 1) << differs.err.toStdString();
+                EXPECT_TRUE(differs.out.contains("preset.name: \"Hall")) << differs.out.toStdString();
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvade::test

@@ -96,7 +96,11 @@ TEST(ReportSourceTest, WhatIsNoReportOrADamagedOneIsRefused) {
     };
     for (const std::string& text : cases)
         EXPECT_THROW(SourceOfReport(std::vector<std::uint8_t>(text.begin(), text.end())), FileError) << text.substr(0, 80);
-    EXPECT_THROW(HtmlSourceBlock(ReportSource{"a\"><script>", {}}), FileError);
+    // A name is written into the page only as letters, digits and a few signs.
+    const std::string odd = "<html>" + HtmlSourceBlock(ReportSource{"/some/dir/a\"><script>.unt", {1, 2}});
+    const auto back = SourceOfReport(std::vector<std::uint8_t>(odd.begin(), odd.end()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->fileName, "a___script_.unt");
     EXPECT_THROW(PdfWithSource(std::vector<std::uint8_t>{'x'}, Backup()), FileError);
 }
 
