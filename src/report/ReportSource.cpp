@@ -3,15 +3,9 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFEFStreamObjectHelper.hh>
-#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFFileSpecObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "presets/FileError.h"
+#include "report/PdfAttachment.h"
 
 namespace korvade::report {
 
@@ -36,26 +30,15 @@ bool PlainName(std::string_view name) {
 }
 
 std::optional<ReportSource> SourceOfPdf(std::span<const std::uint8_t> pdf) {
+    std::vector<pdf::Attachment> files;
     try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("report", reinterpret_cast<const char*>(pdf.data()), pdf.size());
-        QPDFEmbeddedFileDocumentHelper files(document);
-        const auto embedded = files.getEmbeddedFiles();
-        if (embedded.empty()) return std::nullopt;
-        if (embedded.size() > 1) throw FileError("the report holds " + std::to_string(embedded.size()) + " files, not one");
-        const auto& spec = embedded.begin()->second;
-        std::shared_ptr<Buffer> data = spec->getEmbeddedFileStream().getStreamData();
-        ReportSource source;
-        source.fileName = spec->getFilename();
-        source.bytes.assign(data->getBuffer(), data->getBuffer() + data->getSize());
-        return source;
-    } catch (const QPDFExc& e) {
-        throw FileError(std::string("a damaged PDF: ") + e.what());
+        files = pdf::Attachments(std::string(reinterpret_cast<const char*>(pdf.data()), pdf.size()));
     } catch (const std::runtime_error& e) {
-        if (dynamic_cast<const FileError*>(&e)) throw;
         throw FileError(std::string("a damaged PDF: ") + e.what());
     }
+    if (files.empty()) return std::nullopt;
+    if (files.size() > 1) throw FileError("the report holds " + std::to_string(files.size()) + " files, not one");
+    return ReportSource{files.front().name, std::vector<std::uint8_t>(files.front().data.begin(), files.front().data.end())};
 }
 
 std::optional<ReportSource> SourceOfHtml(std::string_view page) {
@@ -96,27 +79,13 @@ std::string Sha256Hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> PdfWithSource(std::span<const std::uint8_t> pdf, const ReportSource& source) {
-    const std::string name = EmbeddedFileName(source.fileName);
+    const pdf::Attachment file{EmbeddedFileName(source.fileName),
+                               std::string(source.bytes.begin(), source.bytes.end())};
     try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("report", reinterpret_cast<const char*>(pdf.data()), pdf.size());
-        auto stream = QPDFEFStreamObjectHelper::createEFStream(
-            document, std::string(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size()));
-        stream.setSubtype("application/octet-stream");
-        QPDFEmbeddedFileDocumentHelper files(document);
-        files.replaceEmbeddedFile(name, QPDFFileSpecObjectHelper::createFileSpec(document, name, stream)
-                                            .setDescription("The file this report was made from"));
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.setDeterministicID(true);
-        writer.write();
-        std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-        return std::vector<std::uint8_t>(out->getBuffer(), out->getBuffer() + out->getSize());
-    } catch (const QPDFExc& e) {
-        throw FileError(std::string("not a PDF: ") + e.what());
+        const std::string out = pdf::WithAttachment(std::string(reinterpret_cast<const char*>(pdf.data()), pdf.size()),
+                                                    file, "The file this report was made from");
+        return std::vector<std::uint8_t>(out.begin(), out.end());
     } catch (const std::runtime_error& e) {
-        if (dynamic_cast<const FileError*>(&e)) throw;
         throw FileError(std::string("not a PDF: ") + e.what());
     }
 }
