@@ -113,7 +113,8 @@ void UnitLink::Fail(const std::string& reason) {
         if (!note.empty()) status_.outcome += "; " + note;
     }
     silence_->Stop();
-    probe_.reset();
+    // A probe still waiting is left to end on its own (Connect then does nothing): this may run
+    // from its own callback.
     disconnectExpected_ = true;
     if (session_->HasLink()) session_->Disconnect();
     Report();
