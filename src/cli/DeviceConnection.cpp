@@ -38,6 +38,10 @@ void UseEventPump(const EventPump* pump) { g_pump = pump; }
 
 const EventPump* CurrentEventPump() { return g_pump; }
 
+TimerSource& PumpTimers() { return g_pump && g_pump->timers ? *g_pump->timers : QtTimerSource(); }
+
+void PumpWait(int maxMs) { g_pump && g_pump->wait ? g_pump->wait(maxMs) : WaitForEvents(maxMs); }
+
 DeviceConnection::DeviceConnection(DeviceOptions options, std::ostream& err)
     : options_(std::move(options)),
       err_(err),

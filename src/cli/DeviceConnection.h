@@ -49,6 +49,9 @@ struct EventPump {
 void UseEventPump(const EventPump* pump);
 // The pump in use; null for the Qt event loop.
 const EventPump* CurrentEventPump();
+// The timers of the pump in use (Qt's without one), and a wait of at most `maxMs` on it.
+TimerSource& PumpTimers();
+void PumpWait(int maxMs);
 
 // A failure of a device command: its exit status and a one-line reason.
 class DeviceError : public std::runtime_error {

@@ -77,15 +77,12 @@ FleetTiming TimingOf(const DeviceOptions& options) {
 std::unique_ptr<FleetRun> RunFleet(const Venue& venue, const DeviceOptions& options, const ProcedureFactory& factory,
                                    std::ostream& err) {
     EnsureApplication();
-    const EventPump* pump = CurrentEventPump();
-    TimerSource& timers = pump && pump->timers ? *pump->timers : QtTimerSource();
-    const std::function<void(int)> wait = pump && pump->wait ? pump->wait : std::function<void(int)>(WaitForEvents);
-    auto run = std::make_unique<FleetRun>(venue, TimingOf(options), timers);
+    auto run = std::make_unique<FleetRun>(venue, TimingOf(options), PumpTimers());
     FleetTable table(*run, err, ::isatty(2));
     run->onStatus = [&table](std::size_t, const UnitStatus&) { table.Update(); };
     run->Start(factory);
     table.Update();
-    while (!run->Finished()) wait(50);
+    while (!run->Finished()) PumpWait(50);
     // The caller writes the final rows; the live ones go.
     table.Clear();
     run->onStatus = nullptr;

@@ -143,10 +143,9 @@ void AddReportSourceCommands(CLI::App& report, const std::shared_ptr<DeviceOptio
         FleetTiming timing;
         timing.answerTimeoutMs = args->unit->answerTimeoutMs;
         timing.ports = NetPorts{static_cast<quint16>(args->unit->udpPort), static_cast<quint16>(args->unit->tcpPort)};
-        const EventPump* pump = CurrentEventPump();
-        FleetRun run(venue, timing, pump && pump->timers ? *pump->timers : QtTimerSource());
+        FleetRun run(venue, timing, PumpTimers());
         run.Start(CheckAgainstDesign(design));
-        while (!run.Finished()) pump && pump->wait ? pump->wait(50) : WaitForEvents(50);
+        while (!run.Finished()) PumpWait(50);
         const UnitStatus& status = run.Status(0);
         if (status.phase == UnitPhase::Failed) {
             err << "korvade: " << status.outcome << "\n";
